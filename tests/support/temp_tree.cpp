@@ -22,14 +22,15 @@ TempTree::TempTree() {
 TempTree::~TempTree() {
   std::error_code ec;
   // Folders made unreadable by a test must be opened again before they can be removed.
-  for (auto it = fs::recursive_directory_iterator(root_, fs::directory_options::skip_permission_denied, ec);
+  for (auto it = fs::recursive_directory_iterator(
+           root_, fs::directory_options::skip_permission_denied, ec);
        it != fs::recursive_directory_iterator(); it.increment(ec)) {
     if (it->is_directory(ec) && !it->is_symlink(ec)) chmod(it->path().c_str(), 0700);
   }
   chmod(root_.c_str(), 0700);
   for (int pass = 0; pass < 3; ++pass) {
-    for (auto it = fs::recursive_directory_iterator(root_, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(root_, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
       if (it->is_directory(ec) && !it->is_symlink(ec)) chmod(it->path().c_str(), 0700);
     }
     fs::remove_all(root_, ec);

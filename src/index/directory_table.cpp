@@ -1,0 +1,27 @@
+#include "index/directory_table.h"
+
+namespace hopp {
+
+uint32_t DirectoryTable::AddTarget(std::string pathWithSlash) {
+  targets_.push_back(std::move(pathWithSlash));
+  rows_.push_back({kNoParent, static_cast<uint32_t>(targets_.size() - 1)});
+  return static_cast<uint32_t>(rows_.size() - 1);
+}
+
+uint32_t DirectoryTable::AddFolder(uint32_t parentRow, uint32_t folderEntry) {
+  rows_.push_back({parentRow, folderEntry});
+  return static_cast<uint32_t>(rows_.size() - 1);
+}
+
+void DirectoryTable::Clear() {
+  rows_.clear();
+  targets_.clear();
+}
+
+size_t DirectoryTable::MemoryBytes() const {
+  size_t bytes = rows_.capacity() * sizeof(Row) + targets_.capacity() * sizeof(std::string);
+  for (const auto& t : targets_) bytes += t.capacity();
+  return bytes;
+}
+
+}  // namespace hopp

@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+
+namespace hopp {
+
+// Attribute bits with the values the settings and the rules of the program test.
+inline constexpr uint32_t kAttrReadOnly = 0x01;
+inline constexpr uint32_t kAttrFolder = 0x10;
+inline constexpr uint32_t kAttrLink = 0x400;
+
+// One index entry: 32 bytes, no pointers. The names live in the arenas of the FileIndex.
+struct AList {
+  int64_t Time = 0;          // modification time, nanoseconds since the epoch
+  int64_t Size = 0;          // bytes; folders and links report 0
+  uint32_t NameOffset = 0;   // on-disk name, NUL-terminated, in the name arena
+  uint32_t LowerOffset = 0;  // lower-cased name, NUL-terminated, in the search arena
+  uint32_t DirIndex = 0;     // DirectoryTable row of the folder holding the entry
+  uint32_t KindIndex : 26 = 0;
+  uint32_t folder : 1 = 0;
+  uint32_t readOnly : 1 = 0;
+  uint32_t link : 1 = 0;
+  uint32_t nameInSearchArena : 1 = 0;  // the on-disk name equals the lowered one: stored once
+  uint32_t unused : 2 = 0;
+
+  uint32_t Attr() const {
+    return (folder ? kAttrFolder : 0) | (readOnly ? kAttrReadOnly : 0) | (link ? kAttrLink : 0);
+  }
+  bool IsFolder() const { return folder; }
+};
+static_assert(sizeof(AList) == 32);
+
+inline constexpr uint32_t kMaxKindIndex = (1u << 26) - 1;
+
+}  // namespace hopp

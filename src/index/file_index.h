@@ -1,0 +1,52 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "index/directory_table.h"
+#include "index/entry.h"
+
+namespace hopp {
+
+// The in-memory index of one rebuild: entries in walk order (pre-order of the targets), the
+// DirectoryTable, and two name arenas. The search arena holds every lowered name, NUL-separated,
+// newest entry first, so that one memmem pass over it yields hits already in time order.
+class FileIndex {
+ public:
+  size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  const AList& operator[](size_t i) const { return entries_[i]; }
+  const std::vector<AList>& Entries() const { return entries_; }
+  const DirectoryTable& Directories() const { return dirs_; }
+
+  std::string_view Name(uint32_t entry) const;       // as on disk
+  std::string_view LowerName(uint32_t entry) const;  // as matched
+  // Folder path of a DirectoryTable row, ending with "/", as on disk or lowered.
+  std::string FolderPath(uint32_t row) const;
+  std::string LowerFolderPath(uint32_t row) const;
+  // The on-disk full path of an entry: its folder row followed by its name.
+  std::string FullPath(uint32_t entry) const;
+
+  // Entries newest first (ties keep walk order), and the search arena laid out in that order.
+  const std::vector<uint32_t>& NewestFirst() const { return newestFirst_; }
+  std::string_view SearchArena() const { return searchArena_; }
+  // Offset of rank k's name in the search arena.
+  uint32_t RankOffset(uint32_t rank) const { return entries_[newestFirst_[rank]].LowerOffset; }
+
+  // Gives the entry a new on-disk name (after a rename on disk); both spellings follow it.
+  void Rename(uint32_t entry, std::string_view newName);
+
+  // Bytes held by the index itself: entries, arenas, order and directory rows.
+  size_t MemoryBytes() const;
+
+ private:
+  friend class IndexAssembler;
+  std::vector<AList> entries_;
+  std::string names_;        // on-disk names that differ from their lowered form
+  std::string searchArena_;  // lowered names, newest first
+  std::vector<uint32_t> newestFirst_;
+  DirectoryTable dirs_;
+};
+
+}  // namespace hopp

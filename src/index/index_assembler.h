@@ -1,0 +1,33 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "index/file_index.h"
+#include "index/folder_walk.h"
+#include "index/kind_table.h"
+#include "index/string_hash.h"
+
+namespace hopp {
+
+// Lays the walker threads' listings out as one FileIndex in the pre-order of a single-threaded
+// walk: each folder's entry is followed by everything below it, then by its later siblings.
+class IndexAssembler {
+ public:
+  IndexAssembler(const WalkedTree& tree, KindTable& kinds) : tree_(tree), kinds_(kinds) {}
+
+  FileIndex Assemble(const std::vector<std::string>& targets);
+
+ private:
+  void WalkDirectory(const std::string& target, int32_t node);
+  uint32_t KindOf(std::string_view lowerName, std::string_view folderPath, std::string_view name);
+  void Append(const FolderListing& listing, const ListedChild& child, uint32_t row, uint32_t kind);
+  void LayOutNewestFirst();
+
+  const WalkedTree& tree_;
+  KindTable& kinds_;
+  FileIndex index_;
+  std::string lowerNames_;  // lowered names in walk order, until laid out newest first
+  std::unordered_map<std::string, uint32_t, TransparentStringHash, std::equal_to<>> kindCache_;
+};
+
+}  // namespace hopp

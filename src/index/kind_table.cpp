@@ -1,0 +1,53 @@
+#include "index/kind_table.h"
+
+#include "index/entry.h"
+#include "shell/errors.h"
+#include "shell/text_case.h"
+
+namespace hopp {
+
+std::string ExtensionOf(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  const size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
+  return LowerCase(path.substr(dot));
+}
+
+uint32_t KindTable::KindIndexFor(std::string_view path) {
+  return RowForExtension(ExtensionOf(path), path);
+}
+
+uint32_t KindTable::RowForExtension(std::string_view ext, std::string_view path) {
+  {
+    std::lock_guard lock(mutex_);
+    if (auto it = byExt_.find(ext); it != byExt_.end()) return it->second;
+  }
+  // The platform call may take a while: the window must still be able to read rows meanwhile.
+  std::string typeName = typeNames_.GetFileTypeName(std::string(path));
+  std::lock_guard lock(mutex_);
+  if (auto it = byExt_.find(ext); it != byExt_.end()) return it->second;
+  if (rows_.size() > kMaxKindIndex) throw UserError("Too many different file extensions to index.");
+  rows_.push_back({std::move(typeName), std::string(ext)});
+  const auto row = static_cast<uint32_t>(rows_.size() - 1);
+  byExt_.emplace(std::string(ext), row);
+  return row;
+}
+
+const TExtName& KindTable::Row(uint32_t row) const {
+  std::lock_guard lock(mutex_);
+  return rows_.at(row);
+}
+
+size_t KindTable::size() const {
+  std::lock_guard lock(mutex_);
+  return rows_.size();
+}
+
+size_t KindTable::MemoryBytes() const {
+  std::lock_guard lock(mutex_);
+  size_t bytes = 0;
+  for (const auto& r : rows_) bytes += sizeof(TExtName) + r.TypeName.capacity() + r.Ext.capacity();
+  return bytes + byExt_.size() * (sizeof(std::string) + sizeof(uint32_t) + 2 * sizeof(void*));
+}
+
+}  // namespace hopp

@@ -1,0 +1,106 @@
+#include "index/rebuild.h"
+
+#include <algorithm>
+
+#include "index/exclusion_list.h"
+#include "index/folder_walk.h"
+#include "index/index_assembler.h"
+
+namespace hopp {
+
+RebuildResult BuildIndex(const RebuildRequest& request, KindTable& kinds,
+                         SpecialFolders& specialFolders, const std::atomic<bool>* cancel) {
+  RebuildResult result;
+  try {
+    const ScanPlan plan = PlanScan(request.dirList, request.options, specialFolders);
+    const auto start = std::chrono::steady_clock::now();
+    const ExclusionList exclusions(plan.exclusions);
+    WalkOptions walk;
+    walk.onlyFolders = request.options.ScanOnlyFolder;
+    walk.threads = request.threads;
+    walk.cancel = cancel;
+    const WalkedTree tree = WalkFolders(plan.targets, exclusions, walk);
+    result.index = std::make_shared<FileIndex>(IndexAssembler(tree, kinds).Assemble(plan.targets));
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    result.ReloadTimeMs = static_cast<uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+  } catch (const std::exception& e) {
+    result.error = e.what();
+    result.index = std::make_shared<FileIndex>();
+  }
+  result.LastUpdateTime = std::chrono::system_clock::now();
+  return result;
+}
+
+void ClearEntries(FileIndex& index) {
+  index = FileIndex();
+}
+
+void PushRecentDocuments(const FileIndex& index, int n, RecentDocuments& recent) {
+  if (n <= 0) return;
+  const auto& newest = index.NewestFirst();
+  const size_t count = std::min(static_cast<size_t>(n), newest.size());
+  for (size_t k = count; k-- > 0;) recent.AddToRecentDocs(index.FullPath(newest[k]));
+}
+
+IndexRebuilder::IndexRebuilder(KindTable& kinds, SpecialFolders& specialFolders,
+                               RecentDocuments& recent, RebuildView& view, Post post)
+    : kinds_(kinds),
+      specialFolders_(specialFolders),
+      recent_(recent),
+      view_(view),
+      post_(std::move(post)) {}
+
+IndexRebuilder::~IndexRebuilder() {
+  cancel_ = true;
+  if (worker_.joinable()) worker_.join();
+}
+
+bool IndexRebuilder::RebuildIndex(RebuildRequest request, Ready ready) {
+  if (running_.exchange(true)) return false;
+  view_.SetBusyCursor(true);
+  view_.SetCaption(texts_.gettingFileList);
+  view_.SetTrayReady(false);
+  if (worker_.joinable()) worker_.join();  // the previous worker has already posted its result
+  worker_ = std::thread([this, request = std::move(request), ready = std::move(ready)]() mutable {
+    RebuildResult result = BuildIndex(request, kinds_, specialFolders_, &cancel_);
+    if (cancel_) return;
+    post_([this, request = std::move(request), result = std::move(result),
+           ready = std::move(ready)]() mutable {
+      Finish(std::move(request), std::move(result), std::move(ready));
+    });
+  });
+  return true;
+}
+
+void IndexRebuilder::Finish(RebuildRequest request, RebuildResult result, Ready ready) {
+  // Whatever the window or the recent documents throw, the next rebuild must be able to start
+  // and the waiting senders must be answered.
+  struct Done {
+    IndexRebuilder& self;
+    ~Done() {
+      self.running_ = false;
+      auto waiters = std::move(self.idleWaiters_);
+      self.idleWaiters_.clear();
+      for (auto& w : waiters) w();
+    }
+  } done{*this};
+  const bool failed = !result.error.empty();
+  std::shared_ptr<const FileIndex> index = result.index;
+  view_.SetCaption(texts_.fileListComplete);
+  view_.SetBusyCursor(false);
+  ready(std::move(result));
+  view_.UpdateStatusBar();
+  view_.SetTrayReady(true);
+  if (!failed && request.options.ResetRecent)
+    PushRecentDocuments(*index, request.options.ResetRecentCount, recent_);
+}
+
+void IndexRebuilder::WhenIdle(std::function<void()> callback) {
+  if (!running_)
+    callback();
+  else
+    idleWaiters_.push_back(std::move(callback));
+}
+
+}  // namespace hopp

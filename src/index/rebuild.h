@@ -1,0 +1,92 @@
+#pragma once
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "index/file_index.h"
+#include "index/kind_table.h"
+#include "index/scan_targets.h"
+#include "shell/shell_services.h"
+
+namespace hopp {
+
+struct RebuildRequest {
+  std::vector<std::string> dirList;  // target-directory lines as the options dialog keeps them
+  ScanOptions options;
+  unsigned threads = 0;  // 0: one per core
+};
+
+struct RebuildResult {
+  std::shared_ptr<const FileIndex> index;  // never null
+  uint32_t ReloadTimeMs = 0;               // time spent walking the targets
+  std::chrono::system_clock::time_point LastUpdateTime;
+  std::string error;  // set when the rebuild could not run; the index is then empty
+};
+
+// The rebuild itself, on the calling thread: plans the targets, walks them and lays out the
+// new index. Never throws; a failure is reported in `error`.
+RebuildResult BuildIndex(const RebuildRequest& request, KindTable& kinds,
+                         SpecialFolders& specialFolders, const std::atomic<bool>* cancel = nullptr);
+
+// Frees every entry of the index.
+void ClearEntries(FileIndex& index);
+
+// Hands the n newest entries to the recent documents, the newest last so that it ends first.
+void PushRecentDocuments(const FileIndex& index, int n, RecentDocuments& recent);
+
+// What the window shows of a rebuild. Called on the thread that owns the window.
+class RebuildView {
+ public:
+  virtual ~RebuildView() = default;
+  virtual void SetCaption(const std::string& caption) = 0;
+  virtual void SetBusyCursor(bool busy) = 0;
+  virtual void SetTrayReady(bool ready) = 0;
+  virtual void UpdateStatusBar() = 0;
+};
+
+// Runs rebuilds on a worker thread, one at a time, and hands each finished index to the
+// window's thread through `post`.
+class IndexRebuilder {
+ public:
+  using Post = std::function<void(std::function<void()>)>;
+  using Ready = std::function<void(RebuildResult)>;
+
+  struct Texts {
+    std::string gettingFileList = "Getting File Names...";
+    std::string fileListComplete = "File List Complete";
+  };
+
+  IndexRebuilder(KindTable& kinds, SpecialFolders& specialFolders, RecentDocuments& recent,
+                 RebuildView& view, Post post);
+  ~IndexRebuilder();
+
+  // Starts a rebuild unless one is running (then returns false and changes nothing). `ready`
+  // runs on the window's thread with the new index, before the view shows completion.
+  bool RebuildIndex(RebuildRequest request, Ready ready);
+  bool Running() const { return running_.load(); }
+  // Runs `callback` on the window's thread once no rebuild is running (at once if none is).
+  void WhenIdle(std::function<void()> callback);
+  void SetTexts(Texts texts) { texts_ = std::move(texts); }
+
+ private:
+  void Finish(RebuildRequest request, RebuildResult result, Ready ready);
+
+  KindTable& kinds_;
+  SpecialFolders& specialFolders_;
+  RecentDocuments& recent_;
+  RebuildView& view_;
+  Post post_;
+  Texts texts_;
+  std::atomic<bool> running_{false};
+  std::atomic<bool> cancel_{false};
+  std::thread worker_;
+  std::vector<std::function<void()>> idleWaiters_;
+};
+
+}  // namespace hopp

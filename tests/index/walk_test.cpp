@@ -1,0 +1,280 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "index/rebuild.h"
+#include "support/fake_services.h"
+#include "support/temp_tree.h"
+
+namespace hopp {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+// Every entry as one line: path, size, time, attributes, kind and folder row.
+std::vector<std::string> Dump(const FileIndex& index, const KindTable& kinds) {
+  std::vector<std::string> lines;
+  for (uint32_t i = 0; i < index.size(); ++i) {
+    std::ostringstream line;
+    line << index.FullPath(i) << " size=" << index[i].Size << " time=" << index[i].Time
+         << " attr=0x" << std::hex << index[i].Attr() << std::dec
+         << " kind=" << kinds.TypeName(index[i].KindIndex) << " row=" << index[i].DirIndex;
+    lines.push_back(line.str());
+  }
+  return lines;
+}
+
+std::vector<std::string> Paths(const FileIndex& index) {
+  std::vector<std::string> paths;
+  for (uint32_t i = 0; i < index.size(); ++i) paths.push_back(index.FullPath(i));
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+class WalkTest : public ::testing::Test {
+ protected:
+  RebuildResult Build(std::vector<std::string> dirList, unsigned threads = 4,
+                      bool onlyFolders = false) {
+    RebuildRequest request;
+    request.dirList = std::move(dirList);
+    request.options.ScanMyDocument = false;
+    request.options.ScanDeskTop = false;
+    request.options.IgnoreSystem = false;
+    request.options.ScanOnlyFolder = onlyFolders;
+    request.threads = threads;
+    RebuildResult result = BuildIndex(request, kinds, folders);
+    EXPECT_EQ(result.error, "");
+    return result;
+  }
+
+  test::TempTree tree;
+  test::RecordingTypeNames typeNames;
+  test::FixedSpecialFolders folders;
+  KindTable kinds{typeNames};
+};
+
+TEST_F(WalkTest, RecordsHardCasesAndSkipsHiddenAndSpecialEntries) {
+  tree.WriteFile("a/Report.TXT", "12345");
+  tree.WriteFile("a/.hidden.txt");
+  tree.WriteFile("a/.secret/inner.txt");
+  tree.WriteFile("a/日本語 ファイル.md");
+  tree.WriteFile("a/bad\xff.bin");
+  tree.Symlink("Report.TXT", "a/link-to-file");
+  tree.Symlink("../b", "a/link-to-folder");
+  tree.Symlink("nowhere", "a/broken");
+  tree.WriteFile("b/inside-b.txt");
+  ASSERT_EQ(mkfifo(tree.Path("a/pipe").c_str(), 0600), 0);
+  chmod(tree.WriteFile("a/readonly.txt").c_str(), 0444);
+  tree.SetMtime("a/Report.TXT", 1'700'000'000, 123);
+
+  const auto result = Build({tree.Path("a")});
+  const FileIndex& index = *result.index;
+  EXPECT_THAT(Paths(index), ElementsAre(tree.Path("a/Report.TXT"), tree.Path("a/bad\xff.bin"),
+                                        tree.Path("a/broken"), tree.Path("a/link-to-file"),
+                                        tree.Path("a/link-to-folder"), tree.Path("a/readonly.txt"),
+                                        tree.Path("a/日本語 ファイル.md")));
+  for (uint32_t i = 0; i < index.size(); ++i) {
+    const std::string name(index.Name(i));
+    const AList& e = index[i];
+    if (name == "Report.TXT") {
+      EXPECT_EQ(index.LowerName(i), "report.txt");
+      EXPECT_EQ(e.Size, 5);
+      EXPECT_EQ(e.Time, 1'700'000'000'000'000'123);
+      EXPECT_EQ(e.Attr(), 0u);
+    }
+    if (name == "link-to-folder") {
+      EXPECT_EQ(e.Attr(), 0x410u);
+    }
+    if (name == "link-to-file" || name == "broken") {
+      EXPECT_EQ(e.Attr(), 0x400u);
+    }
+    if (name == "readonly.txt") {
+      EXPECT_EQ(e.Attr(), 0x01u);
+    }
+    if (name.find("link") == 0) {
+      EXPECT_EQ(e.Size, 0);
+    }
+  }
+  // The link to a folder is never entered: nothing of b is reached through it.
+  EXPECT_EQ(index.Directories().size(), 1u);
+}
+
+TEST_F(WalkTest, PreOrderFoldersFollowedByTheirContents) {
+  tree.WriteFile("t/x/y/deep.txt");
+  tree.WriteFile("t/x/file.txt");
+  tree.WriteFile("t/top.txt");
+  const auto result = Build({tree.Path("t")}, 1);
+  const FileIndex& index = *result.index;
+  // Every entry's folder row was entered before the entry appeared, and the entries below a
+  // folder directly follow that folder's own entry.
+  std::vector<std::string> order;
+  for (uint32_t i = 0; i < index.size(); ++i) order.push_back(index.FullPath(i));
+  const auto pos = [&](const std::string& rel) {
+    return std::find(order.begin(), order.end(), tree.Path(rel)) - order.begin();
+  };
+  EXPECT_EQ(pos("t/x/y"), pos("t/x") + (pos("t/x/file.txt") < pos("t/x/y") ? 2 : 1));
+  EXPECT_EQ(pos("t/x/y/deep.txt"), pos("t/x/y") + 1);
+  EXPECT_EQ(index.FolderPath(0), tree.Path("t") + "/");
+  EXPECT_EQ(index.Directories().size(), 3u);
+}
+
+TEST_F(WalkTest, OneThreadAndManyThreadsGiveIdenticalIndexes) {
+  for (int d = 0; d < 30; ++d)
+    for (int f = 0; f < 20; ++f)
+      tree.WriteFile("t/d" + std::to_string(d) + "/s" + std::to_string(f % 3) + "/F" +
+                     std::to_string(f) + (f % 2 ? ".txt" : ".Jpg"));
+  tree.WriteFile("u/other.txt");
+  const auto one = Build({tree.Path("t"), tree.Path("u")}, 1);
+  const auto many = Build({tree.Path("t"), tree.Path("u")}, 8);
+  ASSERT_EQ(one.index->size(), 30u * (1 + 3 + 20) + 1);
+  EXPECT_THAT(Dump(*many.index, kinds), ElementsAreArray(Dump(*one.index, kinds)));
+  EXPECT_EQ(one.index->NewestFirst(), many.index->NewestFirst());
+  EXPECT_EQ(one.index->SearchArena(), many.index->SearchArena());
+}
+
+TEST_F(WalkTest, ExclusionsKeepTheFolderEntryButNotItsContents) {
+  tree.WriteFile("t/keep/a.txt");
+  tree.WriteFile("t/skip/b.txt");
+  tree.WriteFile("t/skip2/c.txt");
+  tree.WriteFile("t/skipper/d.txt");  // shares a prefix with an exclusion, still walked
+  const auto result =
+      Build({tree.Path("t"), "-" + tree.Path("t/skip"), "-" + tree.Path("t/skip2") + "/"});
+  EXPECT_THAT(
+      Paths(*result.index),
+      ElementsAre(tree.Path("t/keep"), tree.Path("t/keep/a.txt"), tree.Path("t/skip"),
+                  tree.Path("t/skip2"), tree.Path("t/skipper"), tree.Path("t/skipper/d.txt")));
+}
+
+TEST_F(WalkTest, NestedAndPrefixSharingTargetsAreWalkedOnce) {
+  tree.WriteFile("data/docs/a.txt");
+  tree.WriteFile("database/b.txt");
+  for (const auto& lines : {std::vector<std::string>{tree.Path("data"), tree.Path("data/docs")},
+                            std::vector<std::string>{tree.Path("data/docs/"), tree.Path("data")}}) {
+    const auto result = Build(lines);
+    EXPECT_THAT(Paths(*result.index),
+                ElementsAre(tree.Path("data/docs"), tree.Path("data/docs/a.txt")));
+  }
+  const auto both = Build({tree.Path("data"), tree.Path("database"), tree.Path("missing")});
+  EXPECT_EQ(both.index->size(), 3u);
+  EXPECT_EQ(both.index->Directories().size(), 3u);
+}
+
+TEST_F(WalkTest, UnlistableFolderKeepsItsEntryAndRow) {
+  // A path longer than the system allows cannot be opened, even by root.
+  std::string rel = "t/long";
+  tree.MakeDir(rel);
+  int fd = open(tree.Path(rel).c_str(), O_RDONLY | O_DIRECTORY);
+  std::string deep = tree.Path(rel);
+  const std::string part(200, 'n');
+  while (deep.size() < 4200) {
+    ASSERT_EQ(mkdirat(fd, part.c_str(), 0700), 0);
+    const int next = openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY);
+    close(fd);
+    fd = next;
+    deep += "/" + part;
+  }
+  ASSERT_EQ(close(openat(fd, "unreachable.txt", O_CREAT | O_WRONLY, 0600)), 0);
+  close(fd);
+  const auto result = Build({tree.Path("t")});
+  bool unreachableFound = false;
+  for (uint32_t i = 0; i < result.index->size(); ++i)
+    unreachableFound |= result.index->Name(i) == "unreachable.txt";
+  EXPECT_FALSE(unreachableFound);
+  EXPECT_GT(result.index->size(), 10u);
+  // Every folder has its row, the target too.
+  EXPECT_EQ(result.index->Directories().size(), result.index->size() + 1);
+
+  if (geteuid() != 0) {  // permission bits do not stop root
+    tree.WriteFile("p/closed/x.txt");
+    chmod(tree.Path("p/closed").c_str(), 0);
+    const auto closed = Build({tree.Path("p")});
+    EXPECT_THAT(Paths(*closed.index), ElementsAre(tree.Path("p/closed")));
+    EXPECT_EQ(closed.index->Directories().size(), 2u);
+  }
+}
+
+TEST_F(WalkTest, DeepTreeDoesNotNeedTheCallStack) {
+  int fd = open(tree.MakeDir("t").c_str(), O_RDONLY | O_DIRECTORY);
+  std::string expected = tree.Path("t");
+  for (int i = 0; i < 1500; ++i) {
+    ASSERT_EQ(mkdirat(fd, "d", 0700), 0);
+    const int next = openat(fd, "d", O_RDONLY | O_DIRECTORY);
+    close(fd);
+    fd = next;
+    expected += "/d";
+  }
+  ASSERT_EQ(close(openat(fd, "leaf.txt", O_CREAT | O_WRONLY, 0600)), 0);
+  close(fd);
+  const auto result = Build({tree.Path("t")});
+  EXPECT_EQ(result.index->size(), 1501u);
+  EXPECT_EQ(result.index->FullPath(1500), expected + "/leaf.txt");
+}
+
+TEST_F(WalkTest, OnlyFoldersAndLargeSizes) {
+  tree.WriteFile("t/f/small.txt", "x");
+  const std::string big = tree.WriteFile("t/big.iso");
+  ASSERT_EQ(truncate(big.c_str(), 3LL << 30), 0);  // sparse: 3 GiB without using the disk
+  const auto all = Build({tree.Path("t")});
+  for (uint32_t i = 0; i < all.index->size(); ++i)
+    if (all.index->Name(i) == "big.iso") {
+      EXPECT_EQ((*all.index)[i].Size, 3LL << 30);
+    }
+  const auto folders = Build({tree.Path("t")}, 2, true);
+  EXPECT_THAT(Paths(*folders.index), ElementsAre(tree.Path("t/f")));
+}
+
+TEST_F(WalkTest, KindsAreAskedOncePerExtensionAndSubFoldersTakeTheirParentsKind) {
+  tree.WriteFile("t/photos.2004/trip/a.JPG");
+  tree.WriteFile("t/photos.2004/b.jpg");
+  tree.WriteFile("t/Makefile");
+  const auto result = Build({tree.Path("t")}, 1);
+  const FileIndex& index = *result.index;
+  std::map<std::string, std::string> kindOf;
+  for (uint32_t i = 0; i < index.size(); ++i)
+    kindOf[std::string(index.Name(i))] = kinds.TypeName(index[i].KindIndex);
+  EXPECT_EQ(kindOf["trip"], "type of photos.2004");  // the kind of the folder that holds it
+  EXPECT_EQ(kindOf["a.JPG"], kindOf["b.jpg"]);
+  EXPECT_EQ(kindOf["Makefile"], kindOf["photos.2004"]);  // no extension: shares the folders' row
+  std::vector<std::string> exts;
+  for (const auto& p : typeNames.asked) exts.push_back(ExtensionOf(p));
+  std::sort(exts.begin(), exts.end());
+  EXPECT_TRUE(std::adjacent_find(exts.begin(), exts.end()) == exts.end()) << "asked twice";
+}
+
+TEST_F(WalkTest, MissingSpecialFolderIsReportedAndLeavesAnEmptyIndex) {
+  RebuildRequest request;  // documents and desktop on by default
+  const RebuildResult result = BuildIndex(request, kinds, folders);
+  EXPECT_EQ(result.error, "no such special folder");
+  EXPECT_TRUE(result.index->empty());
+}
+
+TEST_F(WalkTest, RenameUpdatesBothSpellingsAndFolderPaths) {
+  tree.WriteFile("t/Old/inner.txt");
+  tree.WriteFile("t/zzz.txt");
+  auto result = Build({tree.Path("t")});
+  FileIndex index = *result.index;
+  uint32_t old = 0;
+  while (index.Name(old) != "Old") ++old;
+  index.Rename(old, "Brand-NEW-Name");
+  EXPECT_EQ(index.Name(old), "Brand-NEW-Name");
+  EXPECT_EQ(index.LowerName(old), "brand-new-name");
+  for (uint32_t i = 0; i < index.size(); ++i) {
+    if (index.Name(i) == "inner.txt") {
+      EXPECT_EQ(index.FullPath(i), tree.Path("t/Brand-NEW-Name/inner.txt"));
+    }
+    if (index.Name(i) == "zzz.txt") {
+      EXPECT_EQ(index.LowerName(i), "zzz.txt");
+    }
+  }
+  EXPECT_NE(index.SearchArena().find("brand-new-name"), std::string_view::npos);
+  EXPECT_THROW(index.Rename(old, "a/b"), UserError);
+}
+
+}  // namespace
+}  // namespace hopp

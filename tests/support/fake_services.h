@@ -1,0 +1,37 @@
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "shell/errors.h"
+#include "shell/shell_services.h"
+
+namespace hopp::test {
+
+// Records what the engine asks of the platform, so that tests can check the calls themselves.
+class RecordingTypeNames : public FileTypeNames {
+ public:
+  std::string GetFileTypeName(const std::string& path) override {
+    asked.push_back(path);
+    return "type of " + path.substr(path.rfind('/') + 1);
+  }
+  std::vector<std::string> asked;
+};
+
+class FixedSpecialFolders : public SpecialFolders {
+ public:
+  std::string GetSpecialFolderPath(SpecialFolder folder) override {
+    auto it = paths.find(folder);
+    if (it == paths.end()) throw UserError("no such special folder");
+    return it->second;
+  }
+  std::map<SpecialFolder, std::string> paths;
+};
+
+class RecordingRecentDocuments : public RecentDocuments {
+ public:
+  void AddToRecentDocs(const std::string& path) override { added.push_back(path); }
+  std::vector<std::string> added;
+};
+
+}  // namespace hopp::test
