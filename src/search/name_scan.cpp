@@ -1,0 +1,101 @@
+#include "search/name_scan.h"
+
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace hopp {
+namespace {
+
+// Ranks are split into parts of equal count, each scanned on its own thread.
+struct RankRange {
+  uint32_t first, last;  // [first, last)
+};
+
+RankRange PartOf(uint32_t ranks, unsigned part, unsigned parts) {
+  const uint64_t a = uint64_t{ranks} * part / parts, b = uint64_t{ranks} * (part + 1) / parts;
+  return {static_cast<uint32_t>(a), static_cast<uint32_t>(b)};
+}
+
+unsigned PartsFor(const FileIndex& index, const WorkerPool& pool) {
+  // Small indexes are not worth waking the threads for.
+  return index.size() < 20000 ? 1 : pool.size();
+}
+
+// Calls found(rank) for every rank in `range` whose name matches, in rank order.
+template <typename Found>
+void ScanRange(const FileIndex& index, RankRange range, std::string_view word, bool exact, Found found) {
+  if (range.first == range.last || word.empty()) return;
+  const std::string_view arena = index.SearchArena();
+  const char* p = arena.data() + index.RankOffset(range.first);
+  const char* end = range.last < index.size() ? arena.data() + index.RankOffset(range.last)
+                                              : arena.data() + arena.size();
+  uint32_t rank = range.first;
+  while (p < end) {
+    const void* hit = memmem(p, static_cast<size_t>(end - p), word.data(), word.size());
+    if (!hit) return;
+    const char* m = static_cast<const char*>(hit);
+    rank += static_cast<uint32_t>(CountNames(p, m));
+    const char* nameStart = arena.data() + index.RankOffset(rank);
+    const char* nameEnd = m + word.size();
+    const size_t rest = std::strlen(nameEnd);
+    if (!exact || (m == nameStart && rest == 0)) found(rank);
+    p = nameEnd + rest + 1;
+    ++rank;
+  }
+}
+
+template <typename PerPart>
+void ForEachPart(const FileIndex& index, WorkerPool& pool, PerPart perPart) {
+  const unsigned parts = PartsFor(index, pool);
+  const auto ranks = static_cast<uint32_t>(index.size());
+  pool.Run(parts, [&](unsigned part) { perPart(part, PartOf(ranks, part, parts)); });
+}
+
+std::vector<uint32_t> CollectRanks(const FileIndex& index, std::string_view word, bool exact,
+                                   WorkerPool& pool) {
+  std::vector<std::vector<uint32_t>> found(PartsFor(index, pool));
+  ForEachPart(index, pool, [&](unsigned part, RankRange range) {
+    ScanRange(index, range, word, exact, [&](uint32_t rank) { found[part].push_back(rank); });
+  });
+  size_t total = 0;
+  for (const auto& f : found) total += f.size();
+  std::vector<uint32_t> ranks;
+  ranks.reserve(total);
+  for (const auto& f : found) ranks.insert(ranks.end(), f.begin(), f.end());
+  return ranks;
+}
+
+}  // namespace
+
+size_t CountNames(const char* begin, const char* end) {
+  size_t count = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; end - begin >= 16; begin += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
+    count += static_cast<size_t>(__builtin_popcount(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero))));
+  }
+#endif
+  for (; begin < end; ++begin) count += *begin == '\0';
+  return count;
+}
+
+std::vector<uint32_t> RanksContaining(const FileIndex& index, std::string_view word, WorkerPool& pool) {
+  return CollectRanks(index, word, false, pool);
+}
+
+std::vector<uint32_t> RanksNamed(const FileIndex& index, std::string_view name, WorkerPool& pool) {
+  return CollectRanks(index, name, true, pool);
+}
+
+std::vector<uint64_t> NameMatchBits(const FileIndex& index, std::string_view word, WorkerPool& pool) {
+  std::vector<uint64_t> bits((index.size() + 63) / 64);
+  // Parts are cut at multiples of 64 ranks would avoid sharing words; instead each part
+  // collects its ranks and sets the bits afterwards, which keeps the scan itself simple.
+  for (uint32_t rank : CollectRanks(index, word, false, pool)) bits[rank / 64] |= uint64_t{1} << (rank % 64);
+  return bits;
+}
+
+}  // namespace hopp
