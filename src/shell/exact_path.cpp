@@ -1,0 +1,29 @@
+#include "shell/exact_path.h"
+
+#include <sys/stat.h>
+
+namespace hopp {
+namespace {
+
+bool EntryExists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;  // a broken link is an entry too
+}
+
+}  // namespace
+
+std::string GetExactPathName(const std::string& path) {
+  std::string p = path;
+  if (p.size() > 1 && p.back() == '/') p.pop_back();
+  if (p == "/" || p.empty()) return p;
+  const size_t slash = p.rfind('/');
+  const std::string name =
+      EntryExists(p) ? p.substr(slash == std::string::npos ? 0 : slash + 1) : std::string();
+  if (slash == std::string::npos) return name;  // a relative name without folder
+  std::string folder = GetExactPathName(p.substr(0, slash + 1));
+  // The root, and a folder that has vanished itself, already end in "/".
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder + name;
+}
+
+}  // namespace hopp

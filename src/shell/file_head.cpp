@@ -1,0 +1,60 @@
+#include "shell/file_head.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace hopp {
+namespace {
+
+constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+
+// O_NOATIME keeps the access time as it was, but only the owner may ask for it.
+int OpenUntouched(const std::string& path) {
+  int fd = open(path.c_str(), kOpenFlags | O_NOATIME);
+  if (fd < 0 && errno == EPERM) fd = open(path.c_str(), kOpenFlags);
+  return fd;
+}
+
+FileHead Failure(int error) {
+  FileHead head;
+  head.status = FileHead::Status::Failed;
+  head.error = error;
+  return head;
+}
+
+}  // namespace
+
+FileHead ReadFileHead(const std::string& path, size_t maxBytes) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  const int fd = OpenUntouched(path);
+  if (fd < 0) return errno == ENOENT ? FileHead{} : Failure(errno);
+  FileHead head;
+  // The path may have been replaced by something else since stat().
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return head;
+  }
+  head.status = FileHead::Status::Read;
+  head.bytes.resize(maxBytes);
+  size_t got = 0;
+  while (got < maxBytes) {
+    const ssize_t n = read(fd, head.bytes.data() + got, maxBytes - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int error = errno;
+      close(fd);
+      return Failure(error);
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  close(fd);
+  head.bytes.resize(got);
+  return head;
+}
+
+}  // namespace hopp

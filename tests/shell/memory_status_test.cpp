@@ -1,0 +1,32 @@
+#include "shell/memory_status.h"
+
+#include <gtest/gtest.h>
+
+namespace hopp {
+namespace {
+
+TEST(EnoughFreeMemory, ThresholdIsFiftyMebibytesAvailable) {
+  struct Case {
+    const char* meminfo;
+    bool enough;
+  } cases[] = {
+      {"MemTotal:  8000000 kB\nMemFree:   10 kB\nMemAvailable:   51200 kB\n", true},
+      {"MemTotal:  8000000 kB\nMemFree:   99999999 kB\nMemAvailable:   51199 kB\n", false},
+      {"MemAvailable: 52428800\n", true},  // no unit: bytes
+      // Kernels without MemAvailable: free + buffers + cached.
+      {"MemFree: 20000 kB\nBuffers: 1200 kB\nCached: 30000 kB\n", true},
+      {"MemFree: 20000 kB\nBuffers: 1199 kB\nCached: 30000 kB\n", false},
+      {"", true},  // nothing to go by: do not end the program
+      {"MemAvailable: lots\n", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EnoughFreeMemory(c.meminfo), c.enough) << c.meminfo;
+  EXPECT_EQ(AvailableMemoryBytes("XMemAvailable: 1 kB\nMemAvailable: 2 kB"), 2048u);
+}
+
+TEST(EnoughFreeMemory, ReadsThisMachine) {
+  // The test machine has more than 50 MiB available, or the suite could not run.
+  EXPECT_TRUE(EnoughFreeMemory());
+}
+
+}  // namespace
+}  // namespace hopp
