@@ -1,1 +1,33 @@
 #pragma once
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace hopp {
+
+struct FindOptions {
+  std::string ini;
+  std::vector<std::string> roots;
+  std::vector<std::string> excludes;
+  bool onlyFolders = false;
+  unsigned threads = 0;
+  bool stats = false;
+  bool list = false;
+  bool longFormat = false;
+  bool count = false;
+  bool nulTerminated = false;
+  int repeat = 1;
+  std::vector<std::string> words;
+};
+
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Throws UsageError with a message for standard error.
+FindOptions ParseFindOptions(int argc, char** argv);
+
+extern const char* const kFindUsage;
+
+}  // namespace hopp

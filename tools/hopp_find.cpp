@@ -1,1 +1,99 @@
-int main() { return 0; }
+// hopp-find: the engine from the command line, for scripts and benchmarks.
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+
+#include "find_options.h"
+#include "find_output.h"
+#include "index/rebuild.h"
+#include "search/query.h"
+#include "shell/mime_type_names_qt.h"
+#include "shell/special_folders_qt.h"
+
+namespace hopp {
+namespace {
+
+RebuildRequest RequestFor(const FindOptions& o) {
+  RebuildRequest request;
+  if (!o.ini.empty()) {
+    throw UsageError("hopp-find: --ini is not available yet");
+  }
+  request.dirList = o.roots;
+  for (const auto& e : o.excludes) request.dirList.push_back("-" + e);
+  request.options.ScanMyDocument = false;
+  request.options.ScanDeskTop = false;
+  request.options.IgnoreSystem = false;
+  request.options.ScanOnlyFolder = o.onlyFolders;
+  request.threads = o.threads;
+  return request;
+}
+
+size_t FolderCount(const FileIndex& index) {
+  return static_cast<size_t>(std::count_if(index.Entries().begin(), index.Entries().end(),
+                                           [](const AList& e) { return e.IsFolder(); }));
+}
+
+double MedianMs(std::vector<double> samples) {
+  std::sort(samples.begin(), samples.end());
+  return samples[samples.size() / 2];
+}
+
+int Run(const FindOptions& o) {
+  MimeFileTypeNames typeNames;
+  XdgSpecialFolders specialFolders;
+  KindTable kinds(typeNames);
+  const RebuildResult rebuilt = BuildIndex(RequestFor(o), kinds, specialFolders);
+  if (!rebuilt.error.empty()) {
+    std::cerr << "hopp-find: " << rebuilt.error << "\n";
+    return 2;
+  }
+  const FileIndex& index = *rebuilt.index;
+  std::string stats = "entries=" + std::to_string(index.size()) + " folders=" +
+                      std::to_string(FolderCount(index)) + " walk_ms=" +
+                      std::to_string(rebuilt.ReloadTimeMs) + " index_bytes=" +
+                      std::to_string(index.MemoryBytes() + kinds.MemoryBytes());
+  int status = 0;
+  if (o.list) {
+    PrintIndex(index, kinds, stdout);
+  } else {
+    WorkerPool pool(o.threads);
+    const auto words = QueryWords(JoinWords(o.words));
+    HitList hits;
+    std::vector<double> samples;
+    for (int i = 0; i < o.repeat; ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      hits = CollectHits(index, words, pool);
+      samples.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    PrintHits(index, kinds, hits, o, stdout);
+    char median[32];
+    std::snprintf(median, sizeof median, "%.3f", MedianMs(samples));
+    stats += std::string(" search_ms=") + median + " hits=" + std::to_string(hits.size());
+    status = hits.empty() ? 1 : 0;
+  }
+  if (std::fflush(stdout) != 0) {
+    std::cerr << "hopp-find: cannot write the output\n";
+    return 2;
+  }
+  if (o.stats) std::cerr << stats << "\n";
+  return status;
+}
+
+}  // namespace
+}  // namespace hopp
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);  // the MIME database and the standard paths want one
+  try {
+    return hopp::Run(hopp::ParseFindOptions(argc, argv));
+  } catch (const hopp::UsageError& e) {
+    std::cerr << e.what() << (std::string_view(e.what()).ends_with('\n') ? "" : "\n");
+    return 2;
+  } catch (const std::exception& e) {
+    std::cerr << "hopp-find: " << e.what() << "\n";
+    return 2;
+  }
+}

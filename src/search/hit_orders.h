@@ -1,0 +1,51 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+#include "index/file_index.h"
+#include "index/kind_table.h"
+#include "search/query.h"
+#include "search/worker_pool.h"
+
+namespace hopp {
+
+enum class HitOrder { Name, Path, Time, Size, Kind };
+
+// Texts compare character by character, a to z as A to Z and every other character by its
+// code; when one text starts the other, the shorter goes first.
+int CompareTexts(std::string_view a, std::string_view b);
+
+// The orders in their natural direction: names and paths A to Z, newest first, largest
+// first, kinds Z to A. Negative when a goes first.
+int CompareByName(const FileIndex& index, uint32_t a, uint32_t b);
+int CompareByPath(const FileIndex& index, uint32_t a, uint32_t b);
+int CompareByTime(const FileIndex& index, uint32_t a, uint32_t b);
+int CompareBySize(const FileIndex& index, uint32_t a, uint32_t b);
+int CompareByKind(const FileIndex& index, const KindTable& kinds, uint32_t a, uint32_t b);
+
+// Every entry of one index sorted once per order, on first use, so that sorting a million hits
+// is one pass over a permutation instead of a comparison sort.
+class HitOrders {
+ public:
+  HitOrders(std::shared_ptr<const FileIndex> index, const KindTable& kinds, WorkerPool& pool)
+      : index_(std::move(index)), kinds_(kinds), pool_(pool) {}
+
+  const std::vector<uint32_t>& Permutation(HitOrder order);
+  // Reorders the hits by the order, reversed when asked; the hits stay the same entries.
+  void SortHits(HitList& hits, HitOrder order, bool reversed);
+
+ private:
+  std::vector<uint32_t> Build(HitOrder order);
+
+  std::shared_ptr<const FileIndex> index_;
+  const KindTable& kinds_;
+  WorkerPool& pool_;
+  std::array<std::once_flag, 5> built_;
+  std::array<std::vector<uint32_t>, 5> permutations_;
+};
+
+}  // namespace hopp

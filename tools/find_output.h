@@ -1,0 +1,22 @@
+#pragma once
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "find_options.h"
+#include "index/file_index.h"
+#include "index/kind_table.h"
+#include "search/query.h"
+
+namespace hopp {
+
+std::string JoinWords(const std::vector<std::string>& words);
+
+// Every entry in index order: path, size, time in ns, attributes in hex, kind; TAB-separated.
+void PrintIndex(const FileIndex& index, const KindTable& kinds, FILE* out);
+
+// The hits in order: their paths, their count, or their columns, as the options ask.
+void PrintHits(const FileIndex& index, const KindTable& kinds, const HitList& hits,
+               const FindOptions& options, FILE* out);
+
+}  // namespace hopp
