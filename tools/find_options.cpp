@@ -8,7 +8,8 @@ namespace hopp {
 const char* const kFindUsage =
     "usage: hopp-find [--ini FILE] [--root DIR]... [--exclude DIR]... [--only-folders]\n"
     "                 [--threads N] [--stats] --list\n"
-    "       hopp-find [index options] [--long] [--count] [--repeat N] [--stats] [-0] [--] [WORD...]\n";
+    "       hopp-find [index options] [--long] [--count] [--repeat N] [--stats] [-0] [--] "
+    "[WORD...]\n";
 
 namespace {
 
@@ -16,7 +17,8 @@ int PositiveNumber(std::string_view option, const std::string& text) {
   int value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size() || value < 1)
-    throw UsageError("hopp-find: " + std::string(option) + " needs a positive number, not '" + text + "'");
+    throw UsageError("hopp-find: " + std::string(option) + " needs a positive number, not '" +
+                     text + "'");
   return value;
 }
 
@@ -68,9 +70,11 @@ FindOptions ParseFindOptions(int argc, char** argv) {
   if (o.list && (!o.words.empty() || o.count || o.longFormat))
     throw UsageError("hopp-find: --list takes no query words, --count or --long");
   for (const auto& r : o.roots)
-    if (r.empty() || r[0] != '/') throw UsageError("hopp-find: --root needs an absolute path: '" + r + "'");
+    if (r.empty() || r[0] != '/')
+      throw UsageError("hopp-find: --root needs an absolute path: '" + r + "'");
   for (const auto& e : o.excludes)
-    if (e.empty() || e[0] != '/') throw UsageError("hopp-find: --exclude needs an absolute path: '" + e + "'");
+    if (e.empty() || e[0] != '/')
+      throw UsageError("hopp-find: --exclude needs an absolute path: '" + e + "'");
   return o;
 }
 

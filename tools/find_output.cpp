@@ -23,7 +23,9 @@ class FolderPathCache {
   std::string path_;
 };
 
-void Write(FILE* out, std::string_view text) { std::fwrite(text.data(), 1, text.size(), out); }
+void Write(FILE* out, std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), out);
+}
 
 }  // namespace
 

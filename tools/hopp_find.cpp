@@ -51,10 +51,10 @@ int Run(const FindOptions& o) {
     return 2;
   }
   const FileIndex& index = *rebuilt.index;
-  std::string stats = "entries=" + std::to_string(index.size()) + " folders=" +
-                      std::to_string(FolderCount(index)) + " walk_ms=" +
-                      std::to_string(rebuilt.ReloadTimeMs) + " index_bytes=" +
-                      std::to_string(index.MemoryBytes() + kinds.MemoryBytes());
+  std::string stats = "entries=" + std::to_string(index.size()) +
+                      " folders=" + std::to_string(FolderCount(index)) +
+                      " walk_ms=" + std::to_string(rebuilt.ReloadTimeMs) +
+                      " index_bytes=" + std::to_string(index.MemoryBytes() + kinds.MemoryBytes());
   int status = 0;
   if (o.list) {
     PrintIndex(index, kinds, stdout);
@@ -66,7 +66,9 @@ int Run(const FindOptions& o) {
     for (int i = 0; i < o.repeat; ++i) {
       const auto start = std::chrono::steady_clock::now();
       hits = CollectHits(index, words, pool);
-      samples.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      samples.push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+              .count());
     }
     PrintHits(index, kinds, hits, o, stdout);
     char median[32];

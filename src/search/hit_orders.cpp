@@ -8,7 +8,9 @@
 namespace hopp {
 namespace {
 
-unsigned char SortKey(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
+unsigned char SortKey(unsigned char c) {
+  return (c >= 'a' && c <= 'z') ? c - 32 : c;
+}
 
 template <typename T>
 int Sign(T a, T b) {
@@ -35,7 +37,9 @@ int CompareTwoPart(const TwoPart& a, const TwoPart& b) {
 
 }  // namespace
 
-int CompareTexts(std::string_view a, std::string_view b) { return CompareTwoPart({a, {}}, {b, {}}); }
+int CompareTexts(std::string_view a, std::string_view b) {
+  return CompareTwoPart({a, {}}, {b, {}});
+}
 
 int CompareByName(const FileIndex& index, uint32_t a, uint32_t b) {
   return CompareTexts(index.LowerName(a), index.LowerName(b));
@@ -66,10 +70,12 @@ std::vector<uint32_t> HitOrders::Build(HitOrder order) {
     case HitOrder::Time:
       break;
     case HitOrder::Name:
-      ParallelSort(perm, [&](uint32_t a, uint32_t b) { return CompareByName(index, a, b) < 0; }, pool_);
+      ParallelSort(
+          perm, [&](uint32_t a, uint32_t b) { return CompareByName(index, a, b) < 0; }, pool_);
       break;
     case HitOrder::Size:
-      ParallelSort(perm, [&](uint32_t a, uint32_t b) { return index[a].Size > index[b].Size; }, pool_);
+      ParallelSort(
+          perm, [&](uint32_t a, uint32_t b) { return index[a].Size > index[b].Size; }, pool_);
       break;
     case HitOrder::Kind: {
       // Rank the few kinds once; entries then compare by a number.
@@ -80,18 +86,24 @@ std::vector<uint32_t> HitOrders::Build(HitOrder order) {
       });
       std::vector<uint32_t> kindRank(kindRows.size());
       for (uint32_t i = 0; i < kindRows.size(); ++i) kindRank[kindRows[i]] = i;
-      ParallelSort(perm, [&](uint32_t a, uint32_t b) {
-        return kindRank[index[a].KindIndex] < kindRank[index[b].KindIndex];
-      }, pool_);
+      ParallelSort(
+          perm,
+          [&](uint32_t a, uint32_t b) {
+            return kindRank[index[a].KindIndex] < kindRank[index[b].KindIndex];
+          },
+          pool_);
       break;
     }
     case HitOrder::Path: {
       std::vector<std::string> folders(index.Directories().size());
       for (uint32_t row = 0; row < folders.size(); ++row) folders[row] = index.LowerFolderPath(row);
-      ParallelSort(perm, [&](uint32_t a, uint32_t b) {
-        return CompareTwoPart({folders[index[a].DirIndex], index.LowerName(a)},
-                              {folders[index[b].DirIndex], index.LowerName(b)}) < 0;
-      }, pool_);
+      ParallelSort(
+          perm,
+          [&](uint32_t a, uint32_t b) {
+            return CompareTwoPart({folders[index[a].DirIndex], index.LowerName(a)},
+                                  {folders[index[b].DirIndex], index.LowerName(b)}) < 0;
+          },
+          pool_);
       break;
     }
   }

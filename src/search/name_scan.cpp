@@ -25,7 +25,8 @@ unsigned PartsFor(const FileIndex& index, const WorkerPool& pool) {
 
 // Calls found(rank) for every rank in `range` whose name matches, in rank order.
 template <typename Found>
-void ScanRange(const FileIndex& index, RankRange range, std::string_view word, bool exact, Found found) {
+void ScanRange(const FileIndex& index, RankRange range, std::string_view word, bool exact,
+               Found found) {
   if (range.first == range.last || word.empty()) return;
   const std::string_view arena = index.SearchArena();
   const char* p = arena.data() + index.RankOffset(range.first);
@@ -75,14 +76,16 @@ size_t CountNames(const char* begin, const char* end) {
   const __m128i zero = _mm_setzero_si128();
   for (; end - begin >= 16; begin += 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
-    count += static_cast<size_t>(__builtin_popcount(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero))));
+    count +=
+        static_cast<size_t>(__builtin_popcount(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero))));
   }
 #endif
   for (; begin < end; ++begin) count += *begin == '\0';
   return count;
 }
 
-std::vector<uint32_t> RanksContaining(const FileIndex& index, std::string_view word, WorkerPool& pool) {
+std::vector<uint32_t> RanksContaining(const FileIndex& index, std::string_view word,
+                                      WorkerPool& pool) {
   return CollectRanks(index, word, false, pool);
 }
 
@@ -90,11 +93,13 @@ std::vector<uint32_t> RanksNamed(const FileIndex& index, std::string_view name, 
   return CollectRanks(index, name, true, pool);
 }
 
-std::vector<uint64_t> NameMatchBits(const FileIndex& index, std::string_view word, WorkerPool& pool) {
+std::vector<uint64_t> NameMatchBits(const FileIndex& index, std::string_view word,
+                                    WorkerPool& pool) {
   std::vector<uint64_t> bits((index.size() + 63) / 64);
   // Parts are cut at multiples of 64 ranks would avoid sharing words; instead each part
   // collects its ranks and sets the bits afterwards, which keeps the scan itself simple.
-  for (uint32_t rank : CollectRanks(index, word, false, pool)) bits[rank / 64] |= uint64_t{1} << (rank % 64);
+  for (uint32_t rank : CollectRanks(index, word, false, pool))
+    bits[rank / 64] |= uint64_t{1} << (rank % 64);
   return bits;
 }
 

@@ -29,7 +29,8 @@ HitList OneWord(const FileIndex& index, const std::string& word, WorkerPool& poo
   if (word == kFoldersWord) return Folders(index);
   if (word.front() == '"' && word.back() == '"') {
     if (word.size() <= 2) return {};  // nothing is left to equal a name
-    return EntriesOf(index, RanksNamed(index, std::string_view(word).substr(1, word.size() - 2), pool));
+    return EntriesOf(index,
+                     RanksNamed(index, std::string_view(word).substr(1, word.size() - 2), pool));
   }
   return EntriesOf(index, RanksContaining(index, word, pool));
 }
@@ -55,7 +56,8 @@ std::vector<std::vector<bool>> FolderMatches(const FileIndex& index,
   return matches;
 }
 
-HitList SeveralWords(const FileIndex& index, const std::vector<std::string>& words, WorkerPool& pool) {
+HitList SeveralWords(const FileIndex& index, const std::vector<std::string>& words,
+                     WorkerPool& pool) {
   std::vector<std::vector<uint64_t>> nameBits;
   for (const auto& w : words)
     nameBits.push_back(w == kFoldersWord ? std::vector<uint64_t>() : NameMatchBits(index, w, pool));
@@ -91,7 +93,8 @@ std::vector<std::string> QueryWords(std::string_view text) {
   return words;
 }
 
-HitList CollectHits(const FileIndex& index, const std::vector<std::string>& words, WorkerPool& pool) {
+HitList CollectHits(const FileIndex& index, const std::vector<std::string>& words,
+                    WorkerPool& pool) {
   if (words.empty()) return index.NewestFirst();
   if (words.size() == 1) return OneWord(index, words.front(), pool);
   return SeveralWords(index, words, pool);

@@ -20,6 +20,7 @@ std::vector<std::string> QueryWords(std::string_view text);
 //  no word: every entry; one word: "$f" every folder, a word in double quotes the entries
 //  named exactly so, else the entries whose name contains it; two or more words: each word,
 //  "$f" aside, must be in the name or in the folder path.
-HitList CollectHits(const FileIndex& index, const std::vector<std::string>& words, WorkerPool& pool);
+HitList CollectHits(const FileIndex& index, const std::vector<std::string>& words,
+                    WorkerPool& pool);
 
 }  // namespace hopp
