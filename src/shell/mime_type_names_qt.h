@@ -1,0 +1,15 @@
+#pragma once
+#include <string>
+
+#include "shell/shell_services.h"
+
+namespace hopp {
+
+// Type names from the shared MIME database: the MIME type's comment ("plain text document"),
+// in the user's language. Safe to call from any thread.
+class MimeFileTypeNames : public FileTypeNames {
+ public:
+  std::string GetFileTypeName(const std::string& path) override;
+};
+
+}  // namespace hopp
