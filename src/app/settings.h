@@ -65,6 +65,8 @@ struct Settings {
   std::vector<std::string> CommadLine;     // command rows, fields joined by "|"
   std::vector<std::string> DayFormatList;  // filled from the language slots when empty
   std::vector<std::string> UseListNames{"Path", "Size", "Kind", "Date"};
+
+  bool operator==(const Settings&) const = default;
 };
 
 // Reads the file; a missing file, section or key, or a malformed value gives the default.
