@@ -50,15 +50,6 @@ std::string_view FolderWithoutSlash(std::string_view folder) {
 
 }  // namespace
 
-bool IsValidUtf8(std::string_view bytes) {
-  bool valid = true;
-  for (size_t pos = 0; pos < bytes.size();) {
-    pos += SequenceAt(bytes, pos, valid);
-    if (!valid) return false;
-  }
-  return true;
-}
-
 std::string DisplayText(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());

@@ -37,9 +37,6 @@ struct RowTextSettings {
   DayLocale day_locale = EnglishDayLocale();
 };
 
-// True when `bytes` is well-formed UTF-8 (no overlong forms, surrogates or values past
-// U+10FFFF).
-bool IsValidUtf8(std::string_view bytes);
 
 // Name bytes as valid UTF-8 for display: each ill-formed sequence (its maximal subpart) becomes
 // U+FFFD.

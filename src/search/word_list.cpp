@@ -1,19 +1,14 @@
 #include "search/word_list.h"
 
-#include <errno.h>
-#include <fcntl.h>
-#include <stdlib.h>
-#include <string.h>
-#include <sys/stat.h>
 #include <unicode/coll.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
-#include <unistd.h>
 
 #include <algorithm>
 
 #include "search/row_text.h"
-#include "search/word_list_decode.h"
+#include "app/text_encoding.h"
+#include "app/whole_file.h"
 #include "shell/errors.h"
 
 namespace hopp {
@@ -77,86 +72,6 @@ std::string SortKey(const icu::Collator& collator, std::string_view text) {
   }
   key.resize(length > 0 ? length - 1 : 0);  // without the terminating zero byte
   return key;
-}
-
-std::string ErrorText(int error) {
-  char buffer[256];
-  return strerror_r(error, buffer, sizeof buffer);  // the GNU variant returns the text
-}
-
-[[noreturn]] void ThrowFileError(const char* what, const std::string& path, int error) {
-  throw UserError(std::string(what) + " \"" + DisplayText(path) + "\": " + ErrorText(error));
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(written));
-  }
-  return true;
-}
-
-// A new file beside `path`, created exclusively so that no other file is ever reused.
-int CreateTemporaryBeside(const std::string& path, std::string& temporary) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary = path + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  errno = EEXIST;
-  return -1;
-}
-
-void WriteFileReplacing(const std::string& path, std::string_view bytes) {
-  std::string temporary;
-  const int fd = CreateTemporaryBeside(path, temporary);
-  if (fd < 0) ThrowFileError("Could not save the word list", path, errno);
-  bool ok = WriteAll(fd, bytes) && fsync(fd) == 0;
-  int error = errno;
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  if (ok && rename(temporary.c_str(), path.c_str()) != 0) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) {
-    unlink(temporary.c_str());
-    ThrowFileError("Could not save the word list", path, error);
-  }
-}
-
-// The file's bytes; false when it does not exist.
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
-  // Non-blocking, so that a FIFO in its place cannot hang the start; it is refused below.
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    if (errno == ENOENT) return false;
-    ThrowFileError("Could not read the word list", path, errno);
-  }
-  struct stat status {};
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    const int error = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
-    close(fd);
-    ThrowFileError("Could not read the word list", path, error);
-  }
-  char buffer[65536];
-  while (true) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      const int error = errno;
-      close(fd);
-      ThrowFileError("Could not read the word list", path, error);
-    }
-    if (got == 0) break;
-    bytes.append(buffer, static_cast<size_t>(got));
-  }
-  close(fd);
-  return true;
 }
 
 }  // namespace
@@ -246,7 +161,7 @@ std::vector<std::string> WordList::LookupCompletions(std::string_view typed) con
 
 void WordList::AddLines(std::string_view file_bytes) {
   file_bytes = file_bytes.substr(0, file_bytes.find('\0'));
-  const std::string text = word_list_detail::DecodeWordListBytes(file_bytes);
+  const std::string text = DecodeLegacyText(file_bytes);
   std::vector<std::string> lines;
   size_t pos = 0;
   while (pos < text.size()) {
@@ -273,14 +188,13 @@ std::string WordList::ToText() const {
 namespace hopp {
 
 void WordList::Load(const std::string& path) {
-  std::string bytes;
-  const bool exists = ReadWholeFile(path, bytes);
+  const std::optional<std::string> bytes = ReadFileIfExists(path);
   entries_.clear();
-  if (exists) AddLines(bytes);
+  if (bytes) AddLines(*bytes);
 }
 
 void WordList::Save(const std::string& path) const {
-  WriteFileReplacing(path, ToText());
+  WriteFileAtomically(path, ToText());
 }
 
 }  // namespace hopp

@@ -1,5 +1,7 @@
 #include "search/row_text.h"
 
+#include "app/text_encoding.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
