@@ -33,7 +33,12 @@ std::optional<std::string> MoveToTrash(const std::string& path) {
   if (!QDir().mkpath(QFile::decodeName(QByteArray::fromStdString(dataHome))))
     return "the folder for the Trash, \"" + dataHome + "\", cannot be created";
   QFile file(name);
-  if (!file.moveToTrash()) return file.errorString().toStdString();
+  if (!file.moveToTrash()) {
+    struct stat target;
+    if (stat(path.c_str(), &target) != 0)  // Qt looks through links and finds nothing
+      return "a broken symbolic link cannot be moved to the Trash; delete it for good instead";
+    return file.errorString().toStdString();
+  }
   const QString placed = file.fileName();
   if (!QDir::isAbsolutePath(placed)) {
     // Put it back where it was rather than leave it in some stray folder.
