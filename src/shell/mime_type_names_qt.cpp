@@ -20,12 +20,12 @@ const char* InodeTypeName(const struct stat& st) {
 
 }  // namespace
 
-std::string MimeFileTypeNames::GetFileTypeName(const std::string& path) {
+QMimeType MimeTypeOf(const std::string& path) {
   const QMimeDatabase mimeDatabase;
   struct stat st;
   if (stat(path.c_str(), &st) == 0) {
     if (const char* inodeType = InodeTypeName(st))
-      return mimeDatabase.mimeTypeForName(QString::fromLatin1(inodeType)).comment().toStdString();
+      return mimeDatabase.mimeTypeForName(QString::fromLatin1(inodeType));
   }
   const QByteArray nativePath = QByteArray::fromStdString(path);
   const QString name = QFile::decodeName(nativePath);
@@ -33,7 +33,11 @@ std::string MimeFileTypeNames::GetFileTypeName(const std::string& path) {
   // name alone rather than sniff the content of some other file.
   const auto mode = QFile::encodeName(name) == nativePath ? QMimeDatabase::MatchDefault
                                                           : QMimeDatabase::MatchExtension;
-  return mimeDatabase.mimeTypeForFile(name, mode).comment().toStdString();
+  return mimeDatabase.mimeTypeForFile(name, mode);
+}
+
+std::string MimeFileTypeNames::GetFileTypeName(const std::string& path) {
+  return MimeTypeOf(path).comment().toStdString();
 }
 
 }  // namespace hopp

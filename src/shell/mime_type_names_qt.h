@@ -1,4 +1,5 @@
 #pragma once
+#include <QMimeType>
 #include <string>
 
 #include "shell/shell_services.h"
@@ -11,5 +12,9 @@ class MimeFileTypeNames : public FileTypeNames {
  public:
   std::string GetFileTypeName(const std::string& path) override;
 };
+
+// The MIME type of the entry at `path` (name and content; folders, FIFOs and devices by their
+// inode type, without reading them). Safe on any thread.
+QMimeType MimeTypeOf(const std::string& path);
 
 }  // namespace hopp

@@ -3,10 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMimeDatabase>
 #include <QSaveFile>
 
 #include "shell/errors.h"
+#include "shell/mime_type_names_qt.h"
 #include "shell/special_folders_qt.h"
 #include "shell/xbel_qt.h"
 
@@ -15,16 +15,6 @@ namespace {
 
 QString NativeToQString(const std::string& path) {
   return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
-QString MimeTypeOf(const std::string& path) {
-  const QString name = NativeToQString(path);
-  const QMimeDatabase mimeDatabase;
-  if (QFileInfo(name).isDir()) return QStringLiteral("inode/directory");
-  // Names that are not valid UTF-8 would reach another file through QString.
-  const auto mode = QFile::encodeName(name).toStdString() == path ? QMimeDatabase::MatchDefault
-                                                                  : QMimeDatabase::MatchExtension;
-  return mimeDatabase.mimeTypeForFile(name, mode).name();
 }
 
 std::string Quoted(const std::string& file) {
@@ -62,7 +52,9 @@ void Save(const std::string& file, const XmlDocument& document) {
 }  // namespace
 
 std::string XbelRecentDocuments::FilePath() const {
-  return file_.empty() ? XdgDataHome() + "/recently-used.xbel" : file_;
+  if (!file_.empty()) return file_;
+  const std::string dataHome = XdgDataHome();
+  return dataHome.empty() ? std::string() : dataHome + "/recently-used.xbel";
 }
 
 void XbelRecentDocuments::AddToRecentDocs(const std::string& path) {
@@ -76,18 +68,22 @@ void XbelRecentDocuments::AddManyToRecentDocs(const std::vector<std::string>& pa
   }
   if (absolute.empty()) return;
   const std::string file = FilePath();
+  if (file.empty())
+    throw UserError("The recent documents cannot be saved: $XDG_DATA_HOME is no absolute path.");
   XmlDocument document = LoadForEditing(file);
   // One stamp per path, a millisecond apart, so that the order given survives sorting.
   QDateTime when = QDateTime::currentDateTimeUtc().addMSecs(1 - qint64(absolute.size()));
   for (const std::string& path : absolute) {
-    RecordVisit(document, {path, MimeTypeOf(path), when});
+    RecordVisit(document, {path, MimeTypeOf(path).name(), when});
     when = when.addMSecs(1);
   }
   Save(file, document);
 }
 
 std::vector<RecentBookmark> XbelRecentDocuments::ReadRecentBookmarks() const {
-  QFile in(NativeToQString(FilePath()));
+  const std::string file = FilePath();
+  if (file.empty()) return {};
+  QFile in(NativeToQString(file));
   if (!in.open(QIODevice::ReadOnly)) return {};
   return LocalBookmarks(in.readAll());
 }

@@ -25,7 +25,7 @@ class XbelRecentDocuments : public RecentDocuments {
 
   // Adds `path` as a bookmark, or refreshes the one it has. Relative and empty paths are
   // ignored. Throws UserError naming the file when it cannot be read as a bookmark file (it is
-  // then left alone) or cannot be written.
+  // then left alone) or cannot be written, and when there is no file (FilePath() empty).
   void AddToRecentDocs(const std::string& path) override;
   // The same for several paths with a single write; the last is the newest.
   void AddManyToRecentDocs(const std::vector<std::string>& paths) override;
@@ -34,6 +34,7 @@ class XbelRecentDocuments : public RecentDocuments {
   // what could be read before the damage.
   std::vector<RecentBookmark> ReadRecentBookmarks() const;
 
+  // The bookmark file; empty when $XDG_DATA_HOME is no absolute path.
   std::string FilePath() const;
 
  private:

@@ -50,9 +50,10 @@ std::string XdgSpecialFolders::GetSpecialFolderPath(SpecialFolder folder) {
 }
 
 std::string XdgDataHome() {
-  return WithoutTrailingSlash(
-      QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
-          .toStdString());
+  const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  // The XDG rules call a relative path invalid; Qt would hand it on as it is.
+  if (!QDir::isAbsolutePath(path)) return {};
+  return WithoutTrailingSlash(QFile::encodeName(path).toStdString());
 }
 
 }  // namespace hopp

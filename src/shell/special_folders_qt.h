@@ -13,8 +13,8 @@ class XdgSpecialFolders : public SpecialFolders {
   std::string GetSpecialFolderPath(SpecialFolder folder) override;
 };
 
-// $XDG_DATA_HOME as Qt resolves it (default ~/.local/share), without trailing "/". The Trash
-// and the recent documents live below it.
+// $XDG_DATA_HOME as Qt resolves it (default ~/.local/share), without trailing "/"; empty when
+// it is no absolute path. The Trash and the recent documents live below it.
 std::string XdgDataHome();
 
 }  // namespace hopp

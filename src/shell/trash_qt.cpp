@@ -29,10 +29,16 @@ std::optional<std::string> MoveToTrash(const std::string& path) {
     return "its name is not valid UTF-8, so it cannot be moved to the Trash";
   // Without an existing $XDG_DATA_HOME, Qt 6.4 "trashes" into the working folder.
   const std::string dataHome = XdgDataHome();
-  if (dataHome.empty() || !QDir().mkpath(QFile::decodeName(QByteArray::fromStdString(dataHome))))
-    return "the Trash folder cannot be created below \"" + dataHome + "\"";
+  if (dataHome.empty()) return "$XDG_DATA_HOME is no absolute path, so there is no Trash";
+  if (!QDir().mkpath(QFile::decodeName(QByteArray::fromStdString(dataHome))))
+    return "the folder for the Trash, \"" + dataHome + "\", cannot be created";
   QFile file(name);
-  if (!file.moveToTrash()) return file.errorString().toStdString();
+  if (!file.moveToTrash()) {
+    struct stat target;
+    if (stat(path.c_str(), &target) != 0)  // Qt looks through links and finds nothing
+      return "a broken symbolic link cannot be moved to the Trash; delete it for good instead";
+    return file.errorString().toStdString();
+  }
   const QString placed = file.fileName();
   if (!QDir::isAbsolutePath(placed)) {
     // Put it back where it was rather than leave it in some stray folder.

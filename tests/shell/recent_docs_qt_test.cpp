@@ -249,6 +249,14 @@ TEST_F(XbelRecentDocumentsTest, UnwritableFileIsAUserErrorNamingIt) {
   }
 }
 
+TEST_F(XbelRecentDocumentsTest, RelativeDataHomeWritesNothing) {
+  env_.Set("XDG_DATA_HOME", "relative");
+  const auto cwd = fs::current_path();
+  EXPECT_THROW(recent_.AddToRecentDocs(env_.tree().WriteFile("home/a.txt")), UserError);
+  EXPECT_FALSE(fs::exists(cwd / "relative"));
+  EXPECT_TRUE(recent_.ReadRecentBookmarks().empty());
+}
+
 TEST_F(XbelRecentDocumentsTest, IgnoresPathsThatAreNotAbsolute) {
   recent_.AddToRecentDocs("");
   recent_.AddToRecentDocs("relative.txt");

@@ -44,6 +44,13 @@ TEST(XdgSpecialFolders, DefaultsWithoutUserDirsAndDataHome) {
   EXPECT_EQ(XdgDataHome(), env.home() + "/.local/share");
 }
 
+TEST(XdgSpecialFolders, RelativeDataHomeIsNoFolder) {
+  test::XdgTestEnvironment env;
+  env.Set("XDG_DATA_HOME", "relative/share");
+  EXPECT_EQ(XdgDataHome(), "");
+  EXPECT_THROW(XdgSpecialFolders().GetSpecialFolderPath(SpecialFolder::Recent), UserError);
+}
+
 TEST(XdgSpecialFolders, UnknownFolderIsAUserError) {
   test::XdgTestEnvironment env;
   XdgSpecialFolders folders;

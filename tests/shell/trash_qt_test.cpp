@@ -77,6 +77,27 @@ TEST_F(ShellDeleteFileTest, ListsEveryFailureAndGoesOn) {
   }
 }
 
+TEST_F(ShellDeleteFileTest, RelativeDataHomeLeavesTheFileWhereItIs) {
+  env_.Set("XDG_DATA_HOME", "relative");
+  const std::string file = env_.tree().WriteFile("home/a.txt");
+  const DeleteResult result = ShellDeleteFile({file}, false);
+  ASSERT_EQ(result.failures.size(), 1u);
+  EXPECT_THAT(result.failures[0].reason, testing::HasSubstr("XDG_DATA_HOME"));
+  EXPECT_TRUE(fs::exists(file));
+  EXPECT_TRUE(fs::is_empty(fs::current_path()));
+}
+
+TEST_F(ShellDeleteFileTest, BrokenLinkGoesOnlyForGood) {
+  const std::string link = env_.tree().Symlink("nowhere", "home/broken");
+  DeleteResult result = ShellDeleteFile({link}, false);
+  ASSERT_EQ(result.failures.size(), 1u);
+  EXPECT_THAT(result.failures[0].reason, testing::HasSubstr("for good"));
+  EXPECT_TRUE(fs::is_symlink(link));
+  result = ShellDeleteFile({link}, true);
+  EXPECT_TRUE(result.ok());
+  EXPECT_FALSE(fs::is_symlink(link));
+}
+
 TEST_F(ShellDeleteFileTest, RefusesTheRootFolder) {
   // Only tried with the Trash: a failing guard must not cost the test machine its files.
   const DeleteResult result = ShellDeleteFile({"//"}, false);
