@@ -8,20 +8,37 @@
 namespace hopp {
 namespace {
 
-std::string_view CString(const std::string& arena, uint32_t offset) {
+// The two parts of a slot: the lowered name and, when it differs, the on-disk name.
+struct Slot {
+  std::string_view lower, onDisk;
+};
+
+Slot SlotAt(const std::string& arena, uint32_t offset, bool differs) {
   const char* p = arena.data() + offset;
-  return {p, std::strlen(p)};
+  const std::string_view whole(p, std::strlen(p));
+  if (!differs) return {whole, whole};
+  const size_t separator = whole.find(FileIndex::kSpellingSeparator);
+  return {whole.substr(0, separator), whole.substr(separator + 1)};
+}
+
+std::string SlotText(std::string_view name, const std::string& lower) {
+  if (lower == name) return lower;
+  std::string slot = lower;
+  slot.push_back(FileIndex::kSpellingSeparator);
+  slot.append(name);
+  return slot;
 }
 
 }  // namespace
 
 std::string_view FileIndex::Name(uint32_t entry) const {
   const AList& e = entries_[entry];
-  return CString(e.nameInSearchArena ? searchArena_ : names_, e.NameOffset);
+  return SlotAt(searchArena_, e.LowerOffset, e.nameDiffers).onDisk;
 }
 
 std::string_view FileIndex::LowerName(uint32_t entry) const {
-  return CString(searchArena_, entries_[entry].LowerOffset);
+  const AList& e = entries_[entry];
+  return SlotAt(searchArena_, e.LowerOffset, e.nameDiffers).lower;
 }
 
 std::string FileIndex::FolderPath(uint32_t row) const {
@@ -52,31 +69,21 @@ void FileIndex::Rename(uint32_t entry, std::string_view newName) {
       newName.find('/') != std::string_view::npos)
     throw UserError("Invalid file name.");
   AList& e = entries_[entry];
-  if (names_.size() + newName.size() + 1 > UINT32_MAX) throw UserError("The index is full.");
-  e.NameOffset = static_cast<uint32_t>(names_.size());
-  e.nameInSearchArena = 0;
-  names_.append(newName);
-  names_.push_back('\0');
-
-  // Replace the lowered name in place within the arena and shift the later ranks.
   const std::string lower = LowerCase(newName);
+  const std::string slot = SlotText(newName, lower);
   const uint32_t start = e.LowerOffset;
-  const size_t oldLen = std::strlen(searchArena_.data() + start);
-  if (searchArena_.size() - oldLen + lower.size() > UINT32_MAX)
-    throw UserError("The index is full.");
-  searchArena_.replace(start, oldLen, lower);
-  const int64_t delta = static_cast<int64_t>(lower.size()) - static_cast<int64_t>(oldLen);
+  const size_t oldLength = std::strlen(searchArena_.data() + start);
+  if (searchArena_.size() - oldLength + slot.size() >= UINT32_MAX) throw UserError("The index is full.");
+  searchArena_.replace(start, oldLength, slot);
+  e.nameDiffers = slot.size() != lower.size();
+  const int64_t delta = static_cast<int64_t>(slot.size()) - static_cast<int64_t>(oldLength);
   if (delta == 0) return;
-  for (AList& other : entries_) {
-    if (other.LowerOffset > start)
-      other.LowerOffset = static_cast<uint32_t>(other.LowerOffset + delta);
-    if (other.nameInSearchArena && other.NameOffset > start)
-      other.NameOffset = static_cast<uint32_t>(other.NameOffset + delta);
-  }
+  for (AList& other : entries_)
+    if (other.LowerOffset > start) other.LowerOffset = static_cast<uint32_t>(other.LowerOffset + delta);
 }
 
 size_t FileIndex::MemoryBytes() const {
-  return entries_.capacity() * sizeof(AList) + names_.capacity() + searchArena_.capacity() +
+  return entries_.capacity() * sizeof(AList) + searchArena_.capacity() +
          newestFirst_.capacity() * sizeof(uint32_t) + dirs_.MemoryBytes();
 }
 

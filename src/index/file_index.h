@@ -10,8 +10,10 @@
 namespace hopp {
 
 // The in-memory index of one rebuild: entries in walk order (pre-order of the targets), the
-// DirectoryTable, and two name arenas. The search arena holds every lowered name, NUL-separated,
-// newest entry first, so that one memmem pass over it yields hits already in time order.
+// DirectoryTable, and the search arena. The arena holds one slot per entry, newest entry first,
+// so that one memmem pass over it yields hits already in time order. A slot is the lowered
+// name, then, when the on-disk name differs, "/" and the on-disk name, then NUL: "/" and NUL
+// never occur in a name, so neither can be mistaken for part of one.
 class FileIndex {
  public:
   size_t size() const { return entries_.size(); }
@@ -31,19 +33,19 @@ class FileIndex {
   // Entries newest first (ties keep walk order), and the search arena laid out in that order.
   const std::vector<uint32_t>& NewestFirst() const { return newestFirst_; }
   std::string_view SearchArena() const { return searchArena_; }
-  // Offset of rank k's name in the search arena.
+  // Offset of rank k's slot in the search arena.
   uint32_t RankOffset(uint32_t rank) const { return entries_[newestFirst_[rank]].LowerOffset; }
+  static constexpr char kSpellingSeparator = '/';
 
   // Gives the entry a new on-disk name (after a rename on disk); both spellings follow it.
   void Rename(uint32_t entry, std::string_view newName);
 
-  // Bytes held by the index itself: entries, arenas, order and directory rows.
+  // Bytes held by the index itself: entries, arena, order and directory rows.
   size_t MemoryBytes() const;
 
  private:
   friend class IndexAssembler;
   std::vector<AList> entries_;
-  std::string names_;        // on-disk names that differ from their lowered form
   std::string searchArena_;  // lowered names, newest first
   std::vector<uint32_t> newestFirst_;
   DirectoryTable dirs_;

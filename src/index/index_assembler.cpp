@@ -1,8 +1,10 @@
 #include "index/index_assembler.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
+#include "index/parallel_sort.h"
 #include "index/scan_targets.h"
 #include "shell/errors.h"
 
@@ -23,6 +25,11 @@ uint32_t CheckedOffset(size_t size) {
 
 FileIndex IndexAssembler::Assemble(const std::vector<std::string>& targets) {
   index_.entries_.reserve(tree_.entryCount);
+  slotLengths_.reserve(tree_.entryCount);
+  size_t nameBytes = 0;
+  for (const auto& node : tree_.nodes)
+    if (node) nameBytes += node->names.size() + 2 * node->children.size();
+  slots_.reserve(nameBytes);
   for (size_t t = 0; t < targets.size(); ++t)
     if (tree_.targetNodes[t] >= 0) WalkDirectory(targets[t], tree_.targetNodes[t]);
   LayOutNewestFirst();
@@ -44,22 +51,22 @@ void IndexAssembler::Append(const FolderListing& listing, const ListedChild& chi
                             uint32_t kind) {
   AList e;
   e.Time = child.time;
-  e.Size = child.size;
+  e.Size = std::min(child.size, kMaxEntrySize);
   e.DirIndex = row;
   e.KindIndex = kind;
   e.folder = (child.attr & kAttrFolder) != 0;
   e.readOnly = (child.attr & kAttrReadOnly) != 0;
   e.link = (child.attr & kAttrLink) != 0;
-  e.LowerOffset = CheckedOffset(lowerNames_.size());
-  lowerNames_.append(listing.LowerName(child));
-  lowerNames_.push_back('\0');
-  if (child.lowerLength == 0) {
-    e.nameInSearchArena = 1;
-  } else {
-    e.NameOffset = CheckedOffset(index_.names_.size());
-    index_.names_.append(listing.Name(child));
-    index_.names_.push_back('\0');
+  e.nameDiffers = child.lowerLength != 0;
+  e.LowerOffset = CheckedOffset(slots_.size());
+  const size_t before = slots_.size();
+  slots_.append(listing.LowerName(child));
+  if (e.nameDiffers) {
+    slots_.push_back(FileIndex::kSpellingSeparator);
+    slots_.append(listing.Name(child));
   }
+  slotLengths_.push_back(static_cast<uint16_t>(slots_.size() - before));
+  slots_.push_back('\0');
   index_.entries_.push_back(e);
 }
 
@@ -108,23 +115,36 @@ void IndexAssembler::WalkDirectory(const std::string& target, int32_t node) {
 
 void IndexAssembler::LayOutNewestFirst() {
   auto& entries = index_.entries_;
+  const size_t n = entries.size();
+  // Newest first; equal times keep walk order, so the layout never depends on thread timing.
+  std::vector<std::pair<int64_t, uint32_t>> keys(n);
+  for (uint32_t i = 0; i < n; ++i) keys[i] = {int64_t{entries[i].Time}, i};
+  ParallelSort(
+      keys, [](const auto& a, const auto& b) { return a.first > b.first || (a.first == b.first && a.second < b.second); },
+      pool_);
   auto& order = index_.newestFirst_;
-  order.resize(entries.size());
-  std::iota(order.begin(), order.end(), 0u);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](uint32_t a, uint32_t b) { return entries[a].Time > entries[b].Time; });
-  auto& arena = index_.searchArena_;
-  arena.reserve(lowerNames_.size());
-  for (uint32_t e : order) {
-    AList& entry = entries[e];
-    const char* name = lowerNames_.data() + entry.LowerOffset;
-    entry.LowerOffset = static_cast<uint32_t>(arena.size());
-    arena.append(name);
-    arena.push_back('\0');
-    if (entry.nameInSearchArena) entry.NameOffset = entry.LowerOffset;
+  order.resize(n);
+  std::vector<uint32_t> offsets(n + 1);
+  uint64_t total = 0;
+  for (size_t k = 0; k < n; ++k) {
+    order[k] = keys[k].second;
+    offsets[k] = CheckedOffset(total);
+    total += slotLengths_[order[k]] + 1;
   }
-  std::string().swap(lowerNames_);
-  index_.names_.shrink_to_fit();
+  std::vector<std::pair<int64_t, uint32_t>>().swap(keys);
+  auto& arena = index_.searchArena_;
+  arena.resize(CheckedOffset(total));
+  const unsigned parts = n < 50000 ? 1 : pool_.size();
+  pool_.Run(parts, [&](unsigned part) {
+    for (size_t k = n * part / parts; k < n * (part + 1) / parts; ++k) {
+      AList& entry = entries[order[k]];
+      std::memcpy(arena.data() + offsets[k], slots_.data() + entry.LowerOffset,
+                  slotLengths_[order[k]] + 1);
+      entry.LowerOffset = offsets[k];
+    }
+  });
+  std::string().swap(slots_);
+  std::vector<uint16_t>().swap(slotLengths_);
 }
 
 }  // namespace hopp

@@ -6,6 +6,7 @@
 #include "index/folder_walk.h"
 #include "index/kind_table.h"
 #include "index/string_hash.h"
+#include "index/worker_pool.h"
 
 namespace hopp {
 
@@ -13,7 +14,8 @@ namespace hopp {
 // walk: each folder's entry is followed by everything below it, then by its later siblings.
 class IndexAssembler {
  public:
-  IndexAssembler(const WalkedTree& tree, KindTable& kinds) : tree_(tree), kinds_(kinds) {}
+  IndexAssembler(const WalkedTree& tree, KindTable& kinds, WorkerPool& pool)
+      : tree_(tree), kinds_(kinds), pool_(pool) {}
 
   FileIndex Assemble(const std::vector<std::string>& targets);
 
@@ -25,8 +27,10 @@ class IndexAssembler {
 
   const WalkedTree& tree_;
   KindTable& kinds_;
+  WorkerPool& pool_;
   FileIndex index_;
-  std::string lowerNames_;  // lowered names in walk order, until laid out newest first
+  std::string slots_;  // the arena's slots in walk order, until laid out newest first
+  std::vector<uint16_t> slotLengths_;
   std::unordered_map<std::string, uint32_t, TransparentStringHash, std::equal_to<>> kindCache_;
 };
 

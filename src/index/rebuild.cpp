@@ -5,6 +5,7 @@
 #include "index/exclusion_list.h"
 #include "index/folder_walk.h"
 #include "index/index_assembler.h"
+#include "index/worker_pool.h"
 
 namespace hopp {
 
@@ -20,7 +21,8 @@ RebuildResult BuildIndex(const RebuildRequest& request, KindTable& kinds,
     walk.threads = request.threads;
     walk.cancel = cancel;
     const WalkedTree tree = WalkFolders(plan.targets, exclusions, walk);
-    result.index = std::make_shared<FileIndex>(IndexAssembler(tree, kinds).Assemble(plan.targets));
+    WorkerPool pool(request.threads);
+    result.index = std::make_shared<FileIndex>(IndexAssembler(tree, kinds, pool).Assemble(plan.targets));
     const auto elapsed = std::chrono::steady_clock::now() - start;
     result.ReloadTimeMs = static_cast<uint32_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "search/parallel_sort.h"
+#include "index/parallel_sort.h"
 
 namespace hopp {
 namespace {

@@ -9,7 +9,7 @@
 #include "index/file_index.h"
 #include "index/kind_table.h"
 #include "search/query.h"
-#include "search/worker_pool.h"
+#include "index/worker_pool.h"
 
 namespace hopp {
 

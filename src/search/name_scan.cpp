@@ -27,7 +27,9 @@ unsigned PartsFor(const FileIndex& index, const WorkerPool& pool) {
 template <typename Found>
 void ScanRange(const FileIndex& index, RankRange range, std::string_view word, bool exact,
                Found found) {
-  if (range.first == range.last || word.empty()) return;
+  // Names never hold "/": a word with one matches no name, and must not match across the
+  // separator between a slot's two spellings.
+  if (range.first == range.last || word.empty() || word.find('/') != std::string_view::npos) return;
   const std::string_view arena = index.SearchArena();
   const char* p = arena.data() + index.RankOffset(range.first);
   const char* end = range.last < index.size() ? arena.data() + index.RankOffset(range.last)
@@ -38,10 +40,11 @@ void ScanRange(const FileIndex& index, RankRange range, std::string_view word, b
     if (!hit) return;
     const char* m = static_cast<const char*>(hit);
     rank += static_cast<uint32_t>(CountNames(p, m));
-    const char* nameStart = arena.data() + index.RankOffset(rank);
     const char* nameEnd = m + word.size();
     const size_t rest = std::strlen(nameEnd);
-    if (!exact || (m == nameStart && rest == 0)) found(rank);
+    if (!exact || (m == arena.data() + index.RankOffset(rank) &&
+                   (rest == 0 || *nameEnd == FileIndex::kSpellingSeparator)))
+      found(rank);
     p = nameEnd + rest + 1;
     ++rank;
   }

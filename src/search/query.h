@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "index/file_index.h"
-#include "search/worker_pool.h"
+#include "index/worker_pool.h"
 
 namespace hopp {
 

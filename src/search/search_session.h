@@ -10,7 +10,7 @@
 #include "search/page_window.h"
 #include "search/query.h"
 #include "search/word_list.h"
-#include "search/worker_pool.h"
+#include "index/worker_pool.h"
 
 namespace hopp {
 

@@ -27,13 +27,11 @@ QMimeType MimeTypeOf(const std::string& path) {
     if (const char* inodeType = InodeTypeName(st))
       return mimeDatabase.mimeTypeForName(QString::fromLatin1(inodeType));
   }
-  const QByteArray nativePath = QByteArray::fromStdString(path);
-  const QString name = QFile::decodeName(nativePath);
-  // A name that is not valid UTF-8 does not survive the trip through QString: judge it by its
-  // name alone rather than sniff the content of some other file.
-  const auto mode = QFile::encodeName(name) == nativePath ? QMimeDatabase::MatchDefault
-                                                          : QMimeDatabase::MatchExtension;
-  return mimeDatabase.mimeTypeForFile(name, mode);
+  // A type name belongs to the extension, so the name alone decides: reading every new
+  // extension's first file would cost a rebuild hundreds of milliseconds, and a name that is
+  // not valid UTF-8 could point QString at some other file.
+  const QString name = QFile::decodeName(QByteArray::fromStdString(path));
+  return mimeDatabase.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
 }
 
 std::string MimeFileTypeNames::GetFileTypeName(const std::string& path) {

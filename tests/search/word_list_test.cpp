@@ -1,5 +1,7 @@
 #include "search/word_list.h"
 
+#include "app/text_encoding.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>

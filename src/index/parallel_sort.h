@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "search/worker_pool.h"
+#include "index/worker_pool.h"
 
 namespace hopp {
 
 // Sorts stably: parts sorted on the pool's threads, then merged pairwise.
-template <typename Less>
-void ParallelSort(std::vector<uint32_t>& values, Less less, WorkerPool& pool) {
+template <typename T, typename Less>
+void ParallelSort(std::vector<T>& values, Less less, WorkerPool& pool) {
   const size_t n = values.size();
   unsigned parts = n < 50000 ? 1 : pool.size();
   if (parts <= 1) {
@@ -21,7 +21,7 @@ void ParallelSort(std::vector<uint32_t>& values, Less less, WorkerPool& pool) {
   pool.Run(parts, [&](unsigned p) {
     std::stable_sort(values.begin() + bounds[p], values.begin() + bounds[p + 1], less);
   });
-  std::vector<uint32_t> buffer(n);
+  std::vector<T> buffer(n);
   while (bounds.size() > 2) {
     const unsigned merges = static_cast<unsigned>((bounds.size() - 1) / 2);
     pool.Run(merges, [&](unsigned m) {

@@ -1,4 +1,4 @@
-#include "search/worker_pool.h"
+#include "index/worker_pool.h"
 
 namespace hopp {
 
