@@ -11,8 +11,8 @@ inline constexpr uint32_t kAttrLink = 0x400;
 // One index entry: 26 bytes, no pointers, packed so that a million entries stay small. Both
 // spellings of the name live in the search arena of the FileIndex.
 struct __attribute__((packed)) AList {
-  int64_t Time = 0;      // modification time, nanoseconds since the epoch
-  int64_t Size : 48 = 0;  // bytes, up to 128 TiB; folders and links report 0
+  int64_t Time = 0;          // modification time, nanoseconds since the epoch
+  int64_t Size : 48 = 0;     // bytes, up to 128 TiB; folders and links report 0
   uint32_t LowerOffset = 0;  // the entry's slot in the search arena
   uint32_t DirIndex = 0;     // DirectoryTable row of the folder holding the entry
   uint32_t KindIndex : 26 = 0;

@@ -73,13 +73,15 @@ void FileIndex::Rename(uint32_t entry, std::string_view newName) {
   const std::string slot = SlotText(newName, lower);
   const uint32_t start = e.LowerOffset;
   const size_t oldLength = std::strlen(searchArena_.data() + start);
-  if (searchArena_.size() - oldLength + slot.size() >= UINT32_MAX) throw UserError("The index is full.");
+  if (searchArena_.size() - oldLength + slot.size() >= UINT32_MAX)
+    throw UserError("The index is full.");
   searchArena_.replace(start, oldLength, slot);
   e.nameDiffers = slot.size() != lower.size();
   const int64_t delta = static_cast<int64_t>(slot.size()) - static_cast<int64_t>(oldLength);
   if (delta == 0) return;
   for (AList& other : entries_)
-    if (other.LowerOffset > start) other.LowerOffset = static_cast<uint32_t>(other.LowerOffset + delta);
+    if (other.LowerOffset > start)
+      other.LowerOffset = static_cast<uint32_t>(other.LowerOffset + delta);
 }
 
 size_t FileIndex::MemoryBytes() const {

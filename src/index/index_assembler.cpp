@@ -120,7 +120,10 @@ void IndexAssembler::LayOutNewestFirst() {
   std::vector<std::pair<int64_t, uint32_t>> keys(n);
   for (uint32_t i = 0; i < n; ++i) keys[i] = {int64_t{entries[i].Time}, i};
   ParallelSort(
-      keys, [](const auto& a, const auto& b) { return a.first > b.first || (a.first == b.first && a.second < b.second); },
+      keys,
+      [](const auto& a, const auto& b) {
+        return a.first > b.first || (a.first == b.first && a.second < b.second);
+      },
       pool_);
   auto& order = index_.newestFirst_;
   order.resize(n);

@@ -22,7 +22,8 @@ RebuildResult BuildIndex(const RebuildRequest& request, KindTable& kinds,
     walk.cancel = cancel;
     const WalkedTree tree = WalkFolders(plan.targets, exclusions, walk);
     WorkerPool pool(request.threads);
-    result.index = std::make_shared<FileIndex>(IndexAssembler(tree, kinds, pool).Assemble(plan.targets));
+    result.index =
+        std::make_shared<FileIndex>(IndexAssembler(tree, kinds, pool).Assemble(plan.targets));
     const auto elapsed = std::chrono::steady_clock::now() - start;
     result.ReloadTimeMs = static_cast<uint32_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());

@@ -21,7 +21,8 @@ std::vector<ColumnSpec> BuildColumns(const std::vector<std::string>& useListName
   return columns;
 }
 
-std::optional<HitOrder> OrderForCaption(const std::string& caption, const ColumnCaptions& captions) {
+std::optional<HitOrder> OrderForCaption(const std::string& caption,
+                                        const ColumnCaptions& captions) {
   if (caption == captions.file_name) return HitOrder::Name;
   if (caption == captions.path) return HitOrder::Path;
   if (caption == captions.date) return HitOrder::Time;

@@ -8,8 +8,8 @@
 
 #include "index/file_index.h"
 #include "index/kind_table.h"
-#include "search/query.h"
 #include "index/worker_pool.h"
+#include "search/query.h"
 
 namespace hopp {
 

@@ -1,6 +1,8 @@
 #include "search/name_scan.h"
 
 #include <cstring>
+
+#include "search/substring_find.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -36,9 +38,8 @@ void ScanRange(const FileIndex& index, RankRange range, std::string_view word, b
                                               : arena.data() + arena.size();
   uint32_t rank = range.first;
   while (p < end) {
-    const void* hit = memmem(p, static_cast<size_t>(end - p), word.data(), word.size());
-    if (!hit) return;
-    const char* m = static_cast<const char*>(hit);
+    const char* m = FindSubstring(p, end, word);
+    if (!m) return;
     rank += static_cast<uint32_t>(CountNames(p, m));
     const char* nameEnd = m + word.size();
     const size_t rest = std::strlen(nameEnd);
@@ -76,11 +77,17 @@ std::vector<uint32_t> CollectRanks(const FileIndex& index, std::string_view word
 size_t CountNames(const char* begin, const char* end) {
   size_t count = 0;
 #if defined(__SSE2__)
+  // Each equal byte adds one to its lane; lanes are summed before they can overflow.
   const __m128i zero = _mm_setzero_si128();
-  for (; end - begin >= 16; begin += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
-    count +=
-        static_cast<size_t>(__builtin_popcount(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero))));
+  while (end - begin >= 16) {
+    __m128i lanes = zero;
+    for (int block = 0; block < 255 && end - begin >= 16; ++block, begin += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
+      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, zero));
+    }
+    const __m128i sums = _mm_sad_epu8(lanes, zero);
+    count += static_cast<size_t>(_mm_cvtsi128_si64(sums)) +
+             static_cast<size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
   }
 #endif
   for (; begin < end; ++begin) count += *begin == '\0';
@@ -99,10 +106,11 @@ std::vector<uint32_t> RanksNamed(const FileIndex& index, std::string_view name, 
 std::vector<uint64_t> NameMatchBits(const FileIndex& index, std::string_view word,
                                     WorkerPool& pool) {
   std::vector<uint64_t> bits((index.size() + 63) / 64);
-  // Parts are cut at multiples of 64 ranks would avoid sharing words; instead each part
-  // collects its ranks and sets the bits afterwards, which keeps the scan itself simple.
-  for (uint32_t rank : CollectRanks(index, word, false, pool))
-    bits[rank / 64] |= uint64_t{1} << (rank % 64);
+  const auto& order = index.NewestFirst();
+  for (uint32_t rank : CollectRanks(index, word, false, pool)) {
+    const uint32_t entry = order[rank];
+    bits[entry / 64] |= uint64_t{1} << (entry % 64);
+  }
   return bits;
 }
 

@@ -16,7 +16,7 @@ std::vector<uint32_t> RanksContaining(const FileIndex& index, std::string_view w
 // Ranks whose lowered name equals `name` exactly.
 std::vector<uint32_t> RanksNamed(const FileIndex& index, std::string_view name, WorkerPool& pool);
 
-// One bit per rank: set when the lowered name contains `word`.
+// One bit per entry, in walk order: set when the lowered name contains `word`.
 std::vector<uint64_t> NameMatchBits(const FileIndex& index, std::string_view word,
                                     WorkerPool& pool);
 

@@ -37,7 +37,6 @@ struct RowTextSettings {
   DayLocale day_locale = EnglishDayLocale();
 };
 
-
 // Name bytes as valid UTF-8 for display: each ill-formed sequence (its maximal subpart) becomes
 // U+FFFD.
 std::string DisplayText(std::string_view bytes);

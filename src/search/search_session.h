@@ -6,11 +6,11 @@
 
 #include "index/file_index.h"
 #include "index/kind_table.h"
+#include "index/worker_pool.h"
 #include "search/hit_orders.h"
 #include "search/page_window.h"
 #include "search/query.h"
 #include "search/word_list.h"
-#include "index/worker_pool.h"
 
 namespace hopp {
 
@@ -57,8 +57,8 @@ class SearchSession {
   std::optional<uint32_t> EntryAtRow(int64_t row) const;
 
   // Keyboard paging at the page edges: Up on the first row and Down on the last.
-  bool PageUpFromFirstRow();    // false when already on the first page
-  bool PageDownFromLastRow();   // only when a whole further page exists
+  bool PageUpFromFirstRow();   // false when already on the first page
+  bool PageDownFromLastRow();  // only when a whole further page exists
 
   // Renames a hit's entry after the file itself was renamed; the name orders are redone.
   void RenameEntry(uint32_t entry, std::string_view newName);

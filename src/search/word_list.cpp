@@ -6,9 +6,9 @@
 
 #include <algorithm>
 
-#include "search/row_text.h"
 #include "app/text_encoding.h"
 #include "app/whole_file.h"
+#include "search/row_text.h"
 #include "shell/errors.h"
 
 namespace hopp {
