@@ -15,8 +15,7 @@ namespace {
 // Fixed row height, and no hover look: a row lights up only when it is highlighted.
 class RowDelegate : public QStyledItemDelegate {
  public:
-  explicit RowDelegate(const TExPopupListBox& list)
-      : QStyledItemDelegate(const_cast<TExPopupListBox*>(&list)), list_(list) {}
+  explicit RowDelegate(TExPopupListBox& list) : QStyledItemDelegate(&list), list_(list) {}
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
