@@ -7,7 +7,11 @@
 #include <iostream>
 
 #include "find_options.h"
+#include "app/data_folder.h"
+#include "app/settings.h"
+#include "app/whole_file.h"
 #include "find_output.h"
+#include "index/settings_request.h"
 #include "index/rebuild.h"
 #include "search/query.h"
 #include "shell/mime_type_names_qt.h"
@@ -18,15 +22,20 @@ namespace {
 
 RebuildRequest RequestFor(const FindOptions& o) {
   RebuildRequest request;
-  if (!o.ini.empty()) {
-    throw UsageError("hopp-find: --ini is not available yet");
+  const bool fromSettings = !o.ini.empty() || o.roots.empty();
+  if (fromSettings) {
+    // Without --root the user's own settings decide, as they do for the window.
+    const std::string ini = o.ini.empty() ? SettingsFilePath(DataFolder(ExecutableFolder())) : o.ini;
+    if (!o.ini.empty() && !ReadFileIfExists(ini)) throw UsageError("hopp-find: no settings file " + ini);
+    request = RebuildRequestFor(LoadSettings(ini));
+  } else {
+    request.options.ScanMyDocument = false;
+    request.options.ScanDeskTop = false;
+    request.options.IgnoreSystem = false;
   }
-  request.dirList = o.roots;
+  request.dirList.insert(request.dirList.end(), o.roots.begin(), o.roots.end());
   for (const auto& e : o.excludes) request.dirList.push_back("-" + e);
-  request.options.ScanMyDocument = false;
-  request.options.ScanDeskTop = false;
-  request.options.IgnoreSystem = false;
-  request.options.ScanOnlyFolder = o.onlyFolders;
+  if (o.onlyFolders) request.options.ScanOnlyFolder = true;
   request.threads = o.threads;
   return request;
 }

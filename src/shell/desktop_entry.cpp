@@ -78,6 +78,9 @@ void FillKnownFields(DesktopEntry& entry) {
 }  // namespace
 
 std::optional<DesktopEntry> ParseDesktopEntry(std::string_view text) {
+  static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+    text.remove_prefix(kByteOrderMark.size());
   DesktopEntry entry;
   bool sawMainGroup = false;
   bool inMainGroup = false;

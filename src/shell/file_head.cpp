@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace hopp {
@@ -39,10 +40,13 @@ FileHead ReadFileHead(const std::string& path, size_t maxBytes) {
     return head;
   }
   head.status = FileHead::Status::Read;
-  head.bytes.resize(maxBytes);
+  // Start from the size on disk (0 for /proc files) and grow, so a small file costs little.
+  const auto sizeOnDisk = static_cast<size_t>(std::max<off_t>(st.st_size, 0));
+  head.bytes.resize(std::min(maxBytes, sizeOnDisk + 4096));
   size_t got = 0;
   while (got < maxBytes) {
-    const ssize_t n = read(fd, head.bytes.data() + got, maxBytes - got);
+    if (got == head.bytes.size()) head.bytes.resize(std::min(maxBytes, 2 * head.bytes.size()));
+    const ssize_t n = read(fd, head.bytes.data() + got, head.bytes.size() - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       const int error = errno;

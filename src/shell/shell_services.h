@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 namespace hopp {
 
@@ -37,6 +38,10 @@ class RecentDocuments {
  public:
   virtual ~RecentDocuments() = default;
   virtual void AddToRecentDocs(const std::string& path) = 0;
+  // Several at once, the last being the newest; implementations may save work by batching.
+  virtual void AddManyToRecentDocs(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) AddToRecentDocs(path);
+  }
 };
 
 }  // namespace hopp

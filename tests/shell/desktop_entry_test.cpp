@@ -48,6 +48,7 @@ TEST(ParseDesktopEntry, RejectsWhatIsNoDesktopEntry) {
        })
     EXPECT_FALSE(ParseDesktopEntry(text)) << text;
   EXPECT_TRUE(ParseDesktopEntry("[Desktop Entry]\n"));
+  EXPECT_TRUE(ParseDesktopEntry("\xEF\xBB\xBF[Desktop Entry]\nType=Link\n"));  // BOM
 }
 
 TEST(ReadDesktopEntry, ReadsFilesAndRefusesNonFiles) {
@@ -57,6 +58,13 @@ TEST(ReadDesktopEntry, ReadsFilesAndRefusesNonFiles) {
   ASSERT_TRUE(entry);
   EXPECT_EQ(entry->url, "file:///x");
   EXPECT_FALSE(ReadDesktopEntry(tree.MakeDir("dir.desktop")));
+  // Long, but whole: read beyond the first chunk.
+  const std::string padding(100'000, '#');
+  const auto late = ReadDesktopEntry(tree.WriteFile(
+      "long.desktop", "[Desktop Entry]\n" + padding + "\nType=Link\nURL=file:///late\n"));
+  ASSERT_TRUE(late);
+  EXPECT_EQ(late->url, "file:///late");
+  EXPECT_FALSE(ReadDesktopEntry(tree.WriteFile("huge.desktop", std::string(2 << 20, '#'))));
   EXPECT_FALSE(ReadDesktopEntry(tree.Path("missing.desktop")));
 }
 

@@ -1,0 +1,149 @@
+#include "app/settings.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "app/data_folder.h"
+#include "app/ini_file.h"
+#include "shell/errors.h"
+
+namespace hopp {
+namespace {
+
+constexpr const char* kProperty = "Property";
+constexpr const char* kLocation = "Location";
+constexpr const char* kPreView = "PreView";
+
+std::string ColumnKey(size_t position) {
+  return "ListViewColumns" + std::to_string(position);
+}
+
+void LoadProperty(const IniFile& ini, Settings& s) {
+  s.ListUpCount = ini.ReadInteger(kProperty, "ListUpCount", s.ListUpCount);
+  s.ScanOnlyFolder = ini.ReadFlag(kProperty, "ScanOnlyFolder", s.ScanOnlyFolder);
+  s.ScanMyDocument = ini.ReadFlag(kProperty, "ScanMyDocument", s.ScanMyDocument);
+  s.ScanDeskTop = ini.ReadFlag(kProperty, "ScanDeskTop", s.ScanDeskTop);
+  s.IgnoreSystem = ini.ReadFlag(kProperty, "IgnoreSystem", s.IgnoreSystem);
+  s.DayFormat = ini.ReadString(kProperty, "DayFormat", s.DayFormat);
+  s.SearchText = ini.ReadString(kProperty, "SearchText", s.SearchText);
+  s.CheckSleep = ini.ReadFlag(kProperty, "CheckSleep", s.CheckSleep);
+  s.CheckMemory = ini.ReadFlag(kProperty, "CheckMemory", s.CheckMemory);
+  s.CheckSleepTime = ini.ReadInteger(kProperty, "CheckSleepTime", s.CheckSleepTime);
+  s.CheckMemoryTime = ini.ReadInteger(kProperty, "CheckMemoryTime", s.CheckMemoryTime);
+  s.ResetRecent = ini.ReadFlag(kProperty, "ResetRecent", s.ResetRecent);
+  s.ResetRecentCount = ini.ReadInteger(kProperty, "ResetRecentCount", s.ResetRecentCount);
+  s.CpuUsage = ini.ReadInteger(kProperty, "CpuUsage", s.CpuUsage);
+  s.RecentShowCount = ini.ReadInteger(kProperty, "RecentShowCount", s.RecentShowCount);
+  s.LangFile = ini.ReadString(kProperty, "LangFile", s.LangFile);
+  s.UseReverseDirectory = ini.ReadFlag(kProperty, "UseReverseDirectory", s.UseReverseDirectory);
+}
+
+void LoadWindow(const IniFile& ini, Settings& s) {
+  s.Width = ini.ReadInteger(kLocation, "Width", s.Width);
+  s.Height = ini.ReadInteger(kLocation, "Height", s.Height);
+  s.Left = ini.ReadInteger(kLocation, "Left", s.Left);
+  s.Top = ini.ReadInteger(kLocation, "Top", s.Top);
+  s.StayOnTop = ini.ReadFlag(kProperty, "StayOnTop", s.StayOnTop);
+  s.DontHide = ini.ReadFlag(kProperty, "DontHide", s.DontHide);
+  s.PreViewPos = ini.ReadInteger(kProperty, "PreViewPos", s.PreViewPos);
+}
+
+void LoadLists(const IniFile& ini, Settings& s) {
+  s.DirList = ini.ReadList("DirList", 0);
+  s.CommadLine = ini.ReadList("CommadLine", 0);
+  s.DayFormatList = ini.ReadList("DayFormatList", 0);
+  // Without a usable "Count" the built-in columns stay; a Count of 0 leaves only the name column.
+  if (ini.ReadInteger("UseListNames", "Count", -1) >= 0) {
+    s.UseListNames = ini.ReadList("UseListNames", -1);
+  }
+  for (size_t i = 0; i < s.ListViewColumns.size(); ++i) {
+    s.ListViewColumns[i] = ini.ReadInteger(kLocation, ColumnKey(i), s.ListViewColumns[i]);
+  }
+}
+
+void LoadPreview(const IniFile& ini, Settings& s) {
+  s.BackColor = ini.ReadInteger(kPreView, "BackColor", s.BackColor);
+  s.AutoBackColor = ini.ReadFlag(kPreView, "AutoBackColor", s.AutoBackColor);
+  s.SusiePath = ini.ReadString(kPreView, "SusiePath", s.SusiePath);
+  s.PreViewVisible = ini.ReadFlag(kPreView, "Visible", s.PreViewVisible);
+  s.PreViewWidth = std::max(ini.ReadInteger(kPreView, "Width", s.PreViewWidth), kMinPreviewWidth);
+}
+
+void SaveProperty(const Settings& s, IniFile& ini) {
+  ini.WriteInteger(kProperty, "ListUpCount", s.ListUpCount);
+  ini.WriteFlag(kProperty, "ScanOnlyFolder", s.ScanOnlyFolder);
+  ini.WriteFlag(kProperty, "ScanMyDocument", s.ScanMyDocument);
+  ini.WriteFlag(kProperty, "ScanDeskTop", s.ScanDeskTop);
+  ini.WriteFlag(kProperty, "IgnoreSystem", s.IgnoreSystem);
+  ini.WriteString(kProperty, "DayFormat", s.DayFormat);
+  ini.WriteString(kProperty, "SearchText", s.SearchText);
+  ini.WriteFlag(kProperty, "CheckSleep", s.CheckSleep);
+  ini.WriteFlag(kProperty, "CheckMemory", s.CheckMemory);
+  ini.WriteInteger(kProperty, "CheckSleepTime", s.CheckSleepTime);
+  ini.WriteInteger(kProperty, "CheckMemoryTime", s.CheckMemoryTime);
+  ini.WriteFlag(kProperty, "ResetRecent", s.ResetRecent);
+  ini.WriteInteger(kProperty, "ResetRecentCount", s.ResetRecentCount);
+  ini.WriteInteger(kProperty, "CpuUsage", s.CpuUsage);
+  ini.WriteInteger(kProperty, "RecentShowCount", s.RecentShowCount);
+  ini.WriteString(kProperty, "LangFile", s.LangFile);
+  ini.WriteFlag(kProperty, "UseReverseDirectory", s.UseReverseDirectory);
+}
+
+void SaveWindow(const Settings& s, IniFile& ini) {
+  for (size_t i = 0; i < s.ShownColumnWidths.size(); ++i) {
+    ini.WriteInteger(kLocation, ColumnKey(i), s.ShownColumnWidths[i]);
+  }
+  ini.WriteInteger(kLocation, "Width", s.Width);
+  ini.WriteInteger(kLocation, "Height", s.Height);
+  ini.WriteInteger(kLocation, "Left", s.Left);
+  ini.WriteInteger(kLocation, "Top", s.Top);
+  ini.WriteFlag(kProperty, "StayOnTop", s.StayOnTop);
+  ini.WriteFlag(kProperty, "DontHide", s.DontHide);
+  ini.WriteInteger(kProperty, "PreViewPos", s.PreViewPos);
+}
+
+void SaveListsAndPreview(const Settings& s, IniFile& ini) {
+  ini.WriteList("DirList", s.DirList);
+  ini.WriteList("CommadLine", s.CommadLine);
+  ini.WriteList("DayFormatList", s.DayFormatList);
+  ini.WriteList("UseListNames", s.UseListNames);
+  ini.WriteInteger(kPreView, "BackColor", s.BackColor);
+  ini.WriteFlag(kPreView, "AutoBackColor", s.AutoBackColor);
+  ini.WriteString(kPreView, "SusiePath", s.SusiePath);
+  ini.WriteFlag(kPreView, "Visible", s.PreViewVisible);
+  ini.WriteInteger(kPreView, "Width", s.PreViewWidth);
+}
+
+}  // namespace
+
+Settings LoadSettings(const std::string& iniPath) {
+  const IniFile ini = LoadIniFile(iniPath);
+  Settings settings;
+  LoadProperty(ini, settings);
+  LoadWindow(ini, settings);
+  LoadLists(ini, settings);
+  LoadPreview(ini, settings);
+  return settings;
+}
+
+void SaveSettings(const Settings& settings, const std::string& iniPath) {
+  const std::string folder = std::filesystem::path(iniPath).parent_path().string();
+  try {
+    if (!folder.empty()) EnsureFolder(folder);
+  } catch (const UserError& e) {
+    throw UserError("Cannot save the file \"" + iniPath + "\". " + e.what());
+  }
+  IniFile ini = LoadIniFile(iniPath);
+  SaveProperty(settings, ini);
+  SaveWindow(settings, ini);
+  SaveListsAndPreview(settings, ini);
+  SaveIniFile(ini, iniPath);
+}
+
+void FillEmptyDayFormatList(Settings& settings, const std::array<std::string, 3>& defaults) {
+  if (settings.DayFormatList.empty()) {
+    settings.DayFormatList.assign(defaults.begin(), defaults.end());
+  }
+}
+
+}  // namespace hopp

@@ -1,0 +1,85 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace hopp {
+
+// A colour as stored: 0x00BBGGRR, or 0xFF0000nn for system colour nn.
+constexpr int32_t kSystemColourWindow = static_cast<int32_t>(0xFF000005u);
+constexpr bool IsSystemColour(int32_t colour) {
+  return (static_cast<uint32_t>(colour) & 0xFF000000u) == 0xFF000000u;
+}
+constexpr int SystemColourIndex(int32_t colour) {
+  return static_cast<int>(colour & 0xFF);
+}
+
+constexpr int kMinPreviewWidth = 150;
+
+// Every value of "hoppKt.ini", named by its key, with the built-in defaults. The main window
+// reads its state from here after LoadSettings and puts it back before SaveSettings.
+struct Settings {
+  // [Property]
+  int32_t ListUpCount = 20;
+  bool ScanOnlyFolder = false;
+  bool ScanMyDocument = true;
+  bool ScanDeskTop = true;
+  bool IgnoreSystem = true;
+  std::string DayFormat = "c";
+  std::string SearchText;
+  bool CheckSleep = true;
+  bool CheckMemory = true;
+  int32_t CheckSleepTime = 20;
+  int32_t CheckMemoryTime = 30;
+  bool ResetRecent = false;
+  int32_t ResetRecentCount = 30;
+  int32_t CpuUsage = 70;
+  int32_t RecentShowCount = 10;
+  std::string LangFile = "Default.lng";
+  bool UseReverseDirectory = true;
+  bool StayOnTop = true;
+  bool DontHide = false;
+  int32_t PreViewPos = 0;  // 0 right, 1 left; other values are kept as read
+
+  // [Location]: outer geometry of the main window, applied as read (not checked against screens)
+  int32_t Width = 464;
+  int32_t Height = 236;
+  int32_t Left = 0;
+  int32_t Top = 0;
+  // ListViewColumns0..5, read at start: the widths the columns are built with.
+  std::array<int32_t, 6> ListViewColumns{150, 150, 150, 150, 150, 150};
+  // Widths of the columns the result list has at save time, by position. Only these are
+  // written; the keys of columns that do not exist keep their old values in the file.
+  std::vector<int32_t> ShownColumnWidths;
+
+  // [PreView]
+  int32_t BackColor = kSystemColourWindow;
+  bool AutoBackColor = true;
+  std::string SusiePath;
+  bool PreViewVisible = true;
+  int32_t PreViewWidth = kMinPreviewWidth;  // never below kMinPreviewWidth after loading
+
+  // List sections
+  std::vector<std::string> DirList;        // "-" in front marks an excluded folder
+  std::vector<std::string> CommadLine;     // command rows, fields joined by "|"
+  std::vector<std::string> DayFormatList;  // filled from the language slots when empty
+  std::vector<std::string> UseListNames{"Path", "Size", "Kind", "Date"};
+
+  bool operator==(const Settings&) const = default;
+};
+
+// Reads the file; a missing file, section or key, or a malformed value gives the default.
+// UserError when the file exists but cannot be read.
+Settings LoadSettings(const std::string& iniPath);
+
+// Writes every value into the file, keeping other sections, unknown keys and comments; creates
+// the folder when needed. The file is replaced atomically: on failure (UserError naming the
+// file) the old file is left exactly as it was.
+void SaveSettings(const Settings& settings, const std::string& iniPath);
+
+// The three built-in date formats go into an empty DayFormatList (the main window passes its
+// DefaultDayFormat1..3 slots, which a language file may have changed).
+void FillEmptyDayFormatList(Settings& settings, const std::array<std::string, 3>& defaults);
+
+}  // namespace hopp

@@ -1,0 +1,200 @@
+#include "search/word_list.h"
+
+#include <unicode/coll.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+
+#include "search/row_text.h"
+#include "app/text_encoding.h"
+#include "app/whole_file.h"
+#include "shell/errors.h"
+
+namespace hopp {
+namespace {
+
+// Below this many names a bulk add inserts one by one; above it, sorting by keys is cheaper.
+constexpr size_t kBulkThreshold = 64;
+
+// "de_DE.UTF-8@euro" -> "de_DE"; the C and POSIX locales give the root collation.
+std::string CollationLocaleFromEnvironment() {
+  for (const char* variable : {"LC_ALL", "LC_COLLATE", "LANG"}) {
+    const char* value = getenv(variable);
+    if (value == nullptr || *value == '\0') continue;
+    std::string name(value);
+    name = name.substr(0, name.find_first_of(".@"));
+    if (name == "C" || name == "POSIX") return {};
+    return name;
+  }
+  return {};
+}
+
+std::unique_ptr<icu::Collator> MakeCollator(const std::string& locale_name) {
+  const icu::Locale locale =
+      locale_name.empty() ? icu::Locale::getRoot() : icu::Locale(locale_name.c_str());
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(locale, status));
+  if (U_FAILURE(status) || collator == nullptr) {
+    status = U_ZERO_ERROR;
+    collator.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
+  }
+  if (U_FAILURE(status) || collator == nullptr) {
+    throw UserError("The text collation of ICU is not available: " +
+                    std::string(u_errorName(status)));
+  }
+  collator->setStrength(icu::Collator::SECONDARY);  // letter case ignored, accents not
+  return collator;
+}
+
+bool CanBeALine(std::string_view text) {
+  return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos &&
+         IsValidUtf8(text);
+}
+
+// The bytes of the first character (a whole UTF-8 sequence).
+std::string_view FirstCharacter(std::string_view text) {
+  if (text.empty()) return text;
+  const auto lead = static_cast<unsigned char>(text[0]);
+  const size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  return text.substr(0, length);
+}
+
+std::string SortKey(const icu::Collator& collator, std::string_view text) {
+  const icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(
+      icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+  std::string key(64, '\0');
+  int32_t length = collator.getSortKey(unicode, reinterpret_cast<uint8_t*>(key.data()),
+                                       static_cast<int32_t>(key.size()));
+  if (length > static_cast<int32_t>(key.size())) {
+    key.resize(length);
+    length = collator.getSortKey(unicode, reinterpret_cast<uint8_t*>(key.data()), length);
+  }
+  key.resize(length > 0 ? length - 1 : 0);  // without the terminating zero byte
+  return key;
+}
+
+}  // namespace
+
+WordList::WordList() : WordList(CollationLocaleFromEnvironment()) {}
+
+WordList::WordList(const std::string& locale_name) : collator_(MakeCollator(locale_name)) {}
+
+WordList::~WordList() = default;
+
+int WordList::Compare(std::string_view a, std::string_view b) const {
+  UErrorCode status = U_ZERO_ERROR;
+  return collator_->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
+                                icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
+}
+
+bool WordList::Add(std::string_view text) {
+  if (!CanBeALine(text)) return false;
+  auto at = std::lower_bound(entries_.begin(), entries_.end(), text,
+                             [this](const std::string& entry, std::string_view value) {
+                               return Compare(entry, value) < 0;
+                             });
+  if (at != entries_.end() && Compare(*at, text) == 0) return false;
+  entries_.insert(at, std::string(text));
+  return true;
+}
+
+void WordList::RemoveFromWordList(std::string_view text) {
+  std::erase_if(entries_, [text](const std::string& entry) { return entry == text; });
+}
+
+void WordList::AddAllFileNames(const std::function<void(const NameSink&)>& for_each_name) {
+  std::vector<std::string> names;
+  for_each_name([&names](std::string_view name) { names.emplace_back(name); });
+  AddMany(std::move(names));
+}
+
+void WordList::AddMany(std::vector<std::string> texts) {
+  std::erase_if(texts, [](const std::string& text) { return !CanBeALine(text); });
+  if (texts.size() < kBulkThreshold) {
+    for (const std::string& text : texts) Add(text);
+    return;
+  }
+  MergeSorted(std::move(texts));
+}
+
+// Held entries first, then the new names in their order; a stable sort by collation key keeps
+// that order among equal texts, so the first of each run is the one to keep.
+void WordList::MergeSorted(std::vector<std::string> names) {
+  struct Item {
+    std::string key;
+    std::string text;
+  };
+  std::vector<Item> items;
+  items.reserve(entries_.size() + names.size());
+  for (std::string& entry : entries_)
+    items.push_back({SortKey(*collator_, entry), std::move(entry)});
+  for (std::string& name : names) items.push_back({SortKey(*collator_, name), std::move(name)});
+  std::stable_sort(items.begin(), items.end(),
+                   [](const Item& a, const Item& b) { return a.key < b.key; });
+  entries_.clear();
+  const std::string* last_key = nullptr;
+  for (Item& item : items) {
+    if (last_key != nullptr && *last_key == item.key) continue;
+    entries_.push_back(std::move(item.text));
+    last_key = &item.key;
+  }
+}
+
+std::vector<std::string> WordList::LookupCompletions(std::string_view typed) const {
+  std::vector<std::string> candidates;
+  if (entries_.empty() || typed.empty()) return candidates;
+  const std::string_view first = FirstCharacter(typed);
+  bool started = false;
+  size_t examined = 0;
+  for (const std::string& entry : entries_) {
+    if (!started) {
+      if (entry.empty() || !std::string_view(entry).starts_with(typed)) continue;
+      started = true;
+    }
+    if (FirstCharacter(entry) != first) break;
+    if (entry != typed) candidates.push_back(entry);
+    if (++examined == kMaxExamined) break;
+  }
+  return candidates;
+}
+
+void WordList::AddLines(std::string_view file_bytes) {
+  file_bytes = file_bytes.substr(0, file_bytes.find('\0'));
+  const std::string text = DecodeLegacyText(file_bytes);
+  std::vector<std::string> lines;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    const size_t end = std::min(text.find_first_of("\r\n", pos), text.size());
+    lines.push_back(text.substr(pos, end - pos));
+    pos = end;
+    if (pos < text.size() && text[pos] == '\r') ++pos;
+    if (pos < text.size() && text[pos] == '\n') ++pos;
+  }
+  AddMany(std::move(lines));
+}
+
+std::string WordList::ToText() const {
+  std::string text;
+  for (const std::string& entry : entries_) {
+    text += entry;
+    text += "\r\n";
+  }
+  return text;
+}
+
+}  // namespace hopp
+
+namespace hopp {
+
+void WordList::Load(const std::string& path) {
+  const std::optional<std::string> bytes = ReadFileIfExists(path);
+  entries_.clear();
+  if (bytes) AddLines(*bytes);
+}
+
+void WordList::Save(const std::string& path) const {
+  WriteFileAtomically(path, ToText());
+}
+
+}  // namespace hopp

@@ -1,0 +1,20 @@
+#pragma once
+#include <QMimeType>
+#include <string>
+
+#include "shell/shell_services.h"
+
+namespace hopp {
+
+// Type names from the shared MIME database: the MIME type's comment ("plain text document"),
+// in the user's language. Safe to call from any thread.
+class MimeFileTypeNames : public FileTypeNames {
+ public:
+  std::string GetFileTypeName(const std::string& path) override;
+};
+
+// The MIME type of the entry at `path` (name and content; folders, FIFOs and devices by their
+// inode type, without reading them). Safe on any thread.
+QMimeType MimeTypeOf(const std::string& path);
+
+}  // namespace hopp

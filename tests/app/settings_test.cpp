@@ -1,0 +1,199 @@
+#include "app/settings.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "app/whole_file.h"
+#include "shell/errors.h"
+#include "support/temp_tree.h"
+
+namespace hopp {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+class SettingsFile : public testing::Test {
+ protected:
+  Settings Load(const std::string& text) {
+    return LoadSettings(tree_.WriteFile("hoppKt.ini", text));
+  }
+  std::string Saved(const Settings& s) {
+    SaveSettings(s, path_);
+    return *ReadFileIfExists(path_);
+  }
+
+  test::TempTree tree_;
+  std::string path_ = tree_.Path("hoppKt.ini");
+};
+
+TEST_F(SettingsFile, NoFileGivesTheBuiltInDefaults) {
+  const Settings s = LoadSettings(tree_.Path("none/hoppKt.ini"));
+  EXPECT_EQ(s, Settings());
+  EXPECT_TRUE(s.ScanMyDocument && s.ScanDeskTop && s.IgnoreSystem && s.StayOnTop);
+  EXPECT_TRUE(s.CheckSleep && s.CheckMemory);
+  EXPECT_EQ(s.ListUpCount, 20);
+  EXPECT_EQ(s.Left, 0);
+  EXPECT_EQ(s.Top, 0);
+  EXPECT_EQ(s.BackColor, -16777211);
+  EXPECT_THAT(s.UseListNames, ElementsAre("Path", "Size", "Kind", "Date"));
+  EXPECT_TRUE(s.DirList.empty() && s.DayFormatList.empty());
+}
+
+TEST_F(SettingsFile, FreshSaveWritesEveryKeyInOrder) {
+  Settings s;
+  FillEmptyDayFormatList(s,
+                         {"yyyy/mm/dd hh:mm:ss", "yyyy/mm/dd AM/PM hh:mm:ss", "yy/mm/dd hh:mm:ss"});
+  s.ShownColumnWidths = {200, 90};
+  s.DirList = {"/home/ann", "-/home/ann/tmp"};
+  SaveSettings(s, tree_.Path("new/folder/hoppKt.ini"));  // the data folder is created
+  EXPECT_EQ(*ReadFileIfExists(tree_.Path("new/folder/hoppKt.ini")),
+            "[Property]\r\nListUpCount=20\r\nScanOnlyFolder=0\r\nScanMyDocument=1\r\n"
+            "ScanDeskTop=1\r\nIgnoreSystem=1\r\nDayFormat=c\r\nSearchText=\r\nCheckSleep=1\r\n"
+            "CheckMemory=1\r\nCheckSleepTime=20\r\nCheckMemoryTime=30\r\nResetRecent=0\r\n"
+            "ResetRecentCount=30\r\nCpuUsage=70\r\nRecentShowCount=10\r\n"
+            "LangFile=Default.lng\r\nUseReverseDirectory=1\r\nStayOnTop=1\r\nDontHide=0\r\n"
+            "PreViewPos=0\r\n"
+            "[Location]\r\nListViewColumns0=200\r\nListViewColumns1=90\r\nWidth=464\r\n"
+            "Height=236\r\nLeft=0\r\nTop=0\r\n"
+            "[DirList]\r\nCount=2\r\n0=/home/ann\r\n1=-/home/ann/tmp\r\n"
+            "[CommadLine]\r\nCount=0\r\n"
+            "[DayFormatList]\r\nCount=3\r\n0=yyyy/mm/dd hh:mm:ss\r\n"
+            "1=yyyy/mm/dd AM/PM hh:mm:ss\r\n2=yy/mm/dd hh:mm:ss\r\n"
+            "[UseListNames]\r\nCount=4\r\n0=Path\r\n1=Size\r\n2=Kind\r\n3=Date\r\n"
+            "[PreView]\r\nBackColor=-16777211\r\nAutoBackColor=1\r\nSusiePath=\r\nVisible=1\r\n"
+            "Width=150\r\n");
+}
+
+TEST_F(SettingsFile, EveryValueSurvivesARoundTrip) {
+  Settings s;
+  s.ListUpCount = -5;  // not range-checked
+  s.ScanOnlyFolder = true;
+  s.ScanMyDocument = s.ScanDeskTop = s.IgnoreSystem = false;
+  s.DayFormat = "yyyy-mm-dd";
+  s.SearchText = "報告書 2023";
+  s.CheckSleep = s.CheckMemory = false;
+  s.CheckSleepTime = 0;
+  s.CheckMemoryTime = 1;
+  s.ResetRecent = true;
+  s.ResetRecentCount = 5;
+  s.CpuUsage = 100;
+  s.RecentShowCount = 3;
+  s.LangFile = "Japanese.lng";
+  s.UseReverseDirectory = s.StayOnTop = false;
+  s.DontHide = true;
+  s.PreViewPos = 7;
+  s.Width = 800;
+  s.Height = 600;
+  s.Left = -20;
+  s.Top = 1500;
+  s.ListViewColumns = {10, 20, 30, 40, 50, 60};
+  s.ShownColumnWidths = {10, 20, 30, 40, 50, 60};
+  s.BackColor = 0x00336699;
+  s.AutoBackColor = s.PreViewVisible = false;
+  s.SusiePath = "/opt/spi";
+  s.PreViewWidth = 321;
+  s.DirList = {"/a", "", "-/a/b"};
+  s.CommadLine = {"*.txt|Edit|/usr/bin/gedit|#file|Ctrl+E"};
+  s.DayFormatList = {"c"};
+  s.UseListNames = {"FileName", "Date"};
+  SaveSettings(s, path_);
+  Settings loaded = LoadSettings(path_);
+  loaded.ShownColumnWidths = s.ShownColumnWidths;  // written only, never read
+  EXPECT_EQ(loaded, s);
+}
+
+TEST_F(SettingsFile, UseListNamesCountDecidesWhetherTheListIsRead) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"[UseListNames]\nCount=0\n0=Path\n", {}},
+      {"", {"Path", "Size", "Kind", "Date"}},
+      {"[UseListNames]\nCount=-1\n0=Date\n", {"Path", "Size", "Kind", "Date"}},
+      {"[UseListNames]\nCount=many\n0=Date\n", {"Path", "Size", "Kind", "Date"}},
+      {"[UseListNames]\n0=Date\n", {"Path", "Size", "Kind", "Date"}},
+      {"[UseListNames]\nCount=2\n0=Date\n", {"Date", ""}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Load(c.text).UseListNames, c.names) << c.text;
+
+  Settings onlyName;
+  onlyName.UseListNames.clear();
+  SaveSettings(onlyName, path_);
+  EXPECT_TRUE(LoadSettings(path_).UseListNames.empty());
+}
+
+TEST_F(SettingsFile, ListsKeepMissingLinesAndValuesAreTakenAsTheyStand) {
+  const Settings s = Load(
+      "[DirList]\nCount=3\n0=/home/ann\n2=/srv\n"
+      "[Property]\nListUpCount=-3\nCheckSleepTime=-1\nScanOnlyFolder=2\nStayOnTop=yes\n"
+      "IgnoreSystem=yes\nCpuUsage=250\n"
+      "[PreView]\nWidth=20\nBackColor=$FF000005\n"
+      "[Location]\nLeft=-3000\nWidth=abc\n");
+  EXPECT_THAT(s.DirList, ElementsAre("/home/ann", "", "/srv"));
+  EXPECT_EQ(s.ListUpCount, -3);
+  EXPECT_EQ(s.CheckSleepTime, -1);
+  EXPECT_EQ(s.CpuUsage, 250);
+  EXPECT_TRUE(s.ScanOnlyFolder);  // "2" is true
+  EXPECT_TRUE(s.StayOnTop);       // "yes" is not a number: the default (true)
+  EXPECT_TRUE(s.IgnoreSystem);
+  EXPECT_EQ(s.PreViewWidth, 150);  // raised to the minimum
+  EXPECT_EQ(s.BackColor, kSystemColourWindow);
+  EXPECT_TRUE(IsSystemColour(s.BackColor));
+  EXPECT_EQ(SystemColourIndex(s.BackColor), 5);
+  EXPECT_EQ(s.Left, -3000);
+  EXPECT_EQ(s.Width, 464);
+}
+
+TEST_F(SettingsFile, OnlyExistingColumnsAreWrittenAndTheRestOfTheFileIsKept) {
+  Settings s = Load(
+      "; written by hand\r\n[Location]\r\nListViewColumns0=11\r\nListViewColumns1=12\r\n"
+      "ListViewColumns2=13\r\nListViewColumns3=14\r\nListViewColumns4=15\r\n"
+      "ListViewColumns5=16\r\nMine=kept\r\n[Plugin]\r\nOwn=1\r\n"
+      "[DirList]\r\nCount=3\r\n0=a\r\n1=b\r\n2=c\r\n");
+  EXPECT_EQ(s.ListViewColumns, (std::array<int32_t, 6>{11, 12, 13, 14, 15, 16}));
+  s.ShownColumnWidths = {101, 102, 103};
+  s.DirList = {"z"};
+  const std::string text = Saved(s);
+  EXPECT_THAT(text, HasSubstr("; written by hand\r\n[Location]\r\nListViewColumns0=101\r\n"
+                              "ListViewColumns1=102\r\nListViewColumns2=103\r\n"
+                              "ListViewColumns3=14\r\nListViewColumns4=15\r\n"
+                              "ListViewColumns5=16\r\nMine=kept\r\nWidth=464\r\n"));
+  EXPECT_THAT(text, HasSubstr("[Plugin]\r\nOwn=1\r\n"));
+  EXPECT_THAT(text, HasSubstr("[DirList]\r\nCount=1\r\n0=z\r\n[CommadLine]"));
+}
+
+TEST_F(SettingsFile, ReadsLegacyCodePage) {
+  // SearchText "日本語" and a folder "/データ" in CP932, as a Windows copy wrote them.
+  const Settings s = Load(
+      "[Property]\r\nSearchText=\x93\xFA\x96\x7B\x8C\xEA\r\n"
+      "[DirList]\r\nCount=1\r\n0=/\x83\x66\x81\x5B\x83\x5E\r\n");
+  EXPECT_EQ(s.SearchText, "日本語");
+  EXPECT_THAT(s.DirList, ElementsAre("/データ"));
+  EXPECT_THAT(Saved(s), HasSubstr("SearchText=日本語\r\n"));
+}
+
+TEST_F(SettingsFile, FailedSaveKeepsTheOldFileAndNamesIt) {
+  const std::string before = "[Property]\r\nListUpCount=7\r\n";
+  tree_.WriteFile("hoppKt.ini", before);
+  chmod(path_.c_str(), 0444);
+  Settings s;
+  s.ListUpCount = 99;
+  EXPECT_THAT([&] { SaveSettings(s, path_); },
+              testing::ThrowsMessage<UserError>(HasSubstr("\"" + path_ + "\"")));
+  EXPECT_EQ(ReadFileIfExists(path_), before);
+
+  tree_.WriteFile("file", "");
+  const std::string underFile = tree_.Path("file/hoppKt.ini");
+  EXPECT_THAT([&] { SaveSettings(s, underFile); },
+              testing::ThrowsMessage<UserError>(HasSubstr("\"" + underFile + "\"")));
+}
+
+TEST_F(SettingsFile, UnreadableFileIsAnError) {
+  tree_.MakeDir("hoppKt.ini");
+  EXPECT_THROW(LoadSettings(path_), UserError);
+}
+
+}  // namespace
+}  // namespace hopp

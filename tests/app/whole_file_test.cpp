@@ -1,0 +1,135 @@
+#include "app/whole_file.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "shell/errors.h"
+#include "support/temp_tree.h"
+
+namespace hopp {
+namespace {
+
+namespace fs = std::filesystem;
+
+size_t EntriesIn(const std::string& folder) {
+  return static_cast<size_t>(std::distance(fs::directory_iterator(folder), {}));
+}
+
+// Expects a UserError that names `path`.
+void ExpectSaveFails(const std::string& path, std::string_view bytes) {
+  try {
+    WriteFileAtomically(path, bytes);
+    ADD_FAILURE() << "saving " << path << " succeeded";
+  } catch (const UserError& e) {
+    EXPECT_THAT(e.what(), testing::HasSubstr("\"" + path + "\""));
+  }
+}
+
+TEST(WholeFile, ReplacesContentKeepsModeAndFollowsLinks) {
+  test::TempTree tree;
+  const std::string real = tree.WriteFile("real.ini", "old");
+  chmod(real.c_str(), 0640);
+  const std::string link = tree.Symlink("real.ini", "link.ini");
+  WriteFileAtomically(link, "new");
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(ReadFileIfExists(real), "new");
+  struct stat st;
+  ASSERT_EQ(stat(real.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(EntriesIn(tree.root()), 2u);  // no temporary file left behind
+
+  const std::string fresh = tree.Path("fresh.ini");
+  WriteFileAtomically(fresh, "");
+  ASSERT_EQ(stat(fresh.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+TEST(WholeFile, FailedSaveLeavesTheOldFileAndNamesIt) {
+  test::TempTree tree;
+  const std::string readOnly = tree.WriteFile("ro/hoppKt.ini", "[Property]\r\nListUpCount=7\r\n");
+  chmod(readOnly.c_str(), 0444);
+  ExpectSaveFails(readOnly, "replaced");
+  EXPECT_EQ(ReadFileIfExists(readOnly), "[Property]\r\nListUpCount=7\r\n");
+  EXPECT_EQ(EntriesIn(tree.Path("ro")), 1u);
+
+  tree.WriteFile("plain-file", "x");
+  ExpectSaveFails(tree.Path("plain-file/hoppKt.ini"), "x");  // the "folder" is a file
+  ExpectSaveFails(tree.Path("missing/hoppKt.ini"), "x");
+  const std::string folder = tree.MakeDir("a-folder");
+  ExpectSaveFails(folder, "x");  // never replace what is not a regular file
+  EXPECT_TRUE(fs::is_directory(folder));
+}
+
+// Runs `attempt` with an ordinary user's rights: root ignores permission bits, so as root it
+// runs in a child process that has given up root. True when `attempt` returned true.
+bool RunUnprivileged(const std::function<bool()>& attempt, uid_t uid) {
+  if (geteuid() != 0) return attempt();
+  const pid_t child = fork();
+  if (child == 0) {
+    const bool ok = setgid(uid) == 0 && setuid(uid) == 0 && attempt();
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(WholeFile, FailedSaveIntoReadOnlyFolderLeavesTheOldFile) {
+  test::TempTree tree;
+  const std::string path = tree.WriteFile("locked/hoppKt.ini", "old");
+  const uid_t owner = geteuid() == 0 ? 65534 : geteuid();  // "nobody" when running as root
+  ASSERT_EQ(chmod(tree.root().c_str(), 0755), 0);
+  ASSERT_EQ(chown(tree.Path("locked").c_str(), owner, owner), 0);
+  ASSERT_EQ(chown(path.c_str(), owner, owner), 0);
+  ASSERT_EQ(chmod(tree.Path("locked").c_str(), 0555), 0);
+  const bool failedWithName = RunUnprivileged(
+      [&] {
+        try {
+          WriteFileAtomically(path, "new");
+        } catch (const UserError& e) {
+          return std::string(e.what()).find(path) != std::string::npos;
+        }
+        return false;
+      },
+      owner);
+  EXPECT_TRUE(failedWithName);
+  EXPECT_EQ(ReadFileIfExists(path), "old");
+  EXPECT_EQ(EntriesIn(tree.Path("locked")), 1u);
+}
+
+TEST(WholeFile, WriteErrorLikeAFullDiskLeavesTheOldFile) {
+  // A file-size limit makes write() fail with EFBIG, as a full disk fails with ENOSPC; it holds
+  // for root as well.
+  test::TempTree tree;
+  const std::string path = tree.WriteFile("hoppKt.ini", "old content");
+  rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  ExpectSaveFails(path, std::string(4096, 'x'));
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(ReadFileIfExists(path), "old content");
+  EXPECT_EQ(EntriesIn(tree.root()), 1u);
+}
+
+TEST(WholeFile, ReadingTellsMissingFromUnreadable) {
+  test::TempTree tree;
+  EXPECT_EQ(ReadFileIfExists(tree.Path("none")), std::nullopt);
+  EXPECT_EQ(ReadFileIfExists(tree.WriteFile("f", std::string("a\0b", 3))), std::string("a\0b", 3));
+  const std::string folder = tree.MakeDir("dir.ini");
+  EXPECT_THROW(ReadFileIfExists(folder), UserError);
+}
+
+}  // namespace
+}  // namespace hopp

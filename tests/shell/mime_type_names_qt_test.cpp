@@ -1,0 +1,48 @@
+#include "shell/mime_type_names_qt.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+#include <QMimeDatabase>
+#include <future>
+
+#include "shell/xdg_test_env.h"
+
+namespace hopp {
+namespace {
+
+std::string CommentOf(const char* mimeType) {
+  return QMimeDatabase().mimeTypeForName(QString::fromLatin1(mimeType)).comment().toStdString();
+}
+
+TEST(MimeFileTypeNames, NamesFilesAndFoldersByTheirMimeComment) {
+  test::XdgTestEnvironment env;
+  auto& tree = env.tree();
+  ASSERT_FALSE(CommentOf("text/plain").empty()) << "no shared MIME database installed";
+  const std::string fifo = tree.Path("pipe.txt");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    const char* mimeType;
+  } cases[] = {
+      {tree.WriteFile("notes.txt", "hello\n"), "text/plain"},
+      {tree.WriteFile("noext", "%PDF-1.4\n"), "application/pdf"},  // by content
+      {tree.MakeDir("folder.txt"), "inode/directory"},
+      {fifo, "inode/fifo"},  // and it does not block reading a pipe
+      {tree.WriteFile("bad\xff.txt", std::string("\x89PNG\r\n\x1a\n", 8)), "text/plain"},
+  };
+  MimeFileTypeNames names;
+  for (const auto& c : cases)
+    EXPECT_EQ(names.GetFileTypeName(c.path), CommentOf(c.mimeType)) << c.path;
+}
+
+TEST(MimeFileTypeNames, WorksOnAWorkerThread) {
+  test::XdgTestEnvironment env;
+  const std::string path = env.tree().WriteFile("a.txt", "text");
+  MimeFileTypeNames names;
+  auto onWorker = std::async(std::launch::async, [&] { return names.GetFileTypeName(path); });
+  EXPECT_EQ(onWorker.get(), CommentOf("text/plain"));
+}
+
+}  // namespace
+}  // namespace hopp
