@@ -8,9 +8,9 @@
 namespace hopp {
 
 enum class HandoverResult {
-  Answered,   // the first copy has carried the commands out
-  NoCopy,     // nobody listened within the connect time
-  NoAnswer,   // the connection was dropped before the answer came
+  Answered,  // the first copy has carried the commands out
+  NoCopy,    // nobody listened within the connect time
+  NoAnswer,  // the connection was dropped before the answer came
 };
 
 // A later start's hand-over: connects to the first copy (retrying for `connectFor`, as the

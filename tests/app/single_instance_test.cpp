@@ -81,7 +81,8 @@ class SingleInstanceTest : public testing::Test {
 };
 
 TEST_F(SingleInstanceTest, SecondStartHandsItsTextOverAndWaitsForTheAnswer) {
-  const pid_t second = ForkChild([&] { return static_cast<int>(HandOver(location_, reportText_)); });
+  const pid_t second =
+      ForkChild([&] { return static_cast<int>(HandOver(location_, reportText_)); });
   Inbox inbox;
   std::unique_ptr<InstanceServer> first = InstanceServer::TryClaim(location_);
   ASSERT_NE(first, nullptr);
@@ -163,7 +164,8 @@ TEST_F(SingleInstanceTest, OtherFramesChangeNothing) {
   }
   EXPECT_EQ(inbox.Count(), 0u);
 
-  const pid_t second = ForkChild([&] { return static_cast<int>(HandOver(location_, reportText_)); });
+  const pid_t second =
+      ForkChild([&] { return static_cast<int>(HandOver(location_, reportText_)); });
   ASSERT_TRUE(WaitUntil([&] { return inbox.Count() == 1; }));
   inbox.AnswerAll();
   EXPECT_EQ(WaitForChild(second), static_cast<int>(HandoverResult::Answered));
@@ -191,7 +193,8 @@ TEST_F(SingleInstanceTest, StaleSocketOfACrashedCopyNeverBlocksAStart) {
   std::unique_ptr<InstanceServer> first = InstanceServer::TryClaim(location_);
   ASSERT_NE(first, nullptr);
   first->Start(inbox.Handler());
-  const pid_t second = ForkChild([&] { return static_cast<int>(HandOver(location_, reportText_)); });
+  const pid_t second =
+      ForkChild([&] { return static_cast<int>(HandOver(location_, reportText_)); });
   ASSERT_TRUE(WaitUntil([&] { return inbox.Count() == 1; }));
   inbox.AnswerAll();
   EXPECT_EQ(WaitForChild(second), static_cast<int>(HandoverResult::Answered));
@@ -261,7 +264,8 @@ TEST_F(InstanceLocationTest, RuntimeFolderOfThisUserHoldsTheInstance) {
 
 TEST_F(InstanceLocationTest, WithoutAUsableRuntimeFolderFallsBackToAPrivateTmpFolder) {
   const std::string fallback = "/tmp/hopp-" + std::to_string(getuid());
-  for (const char* runtime : {static_cast<const char*>(nullptr), "", "relative/run", "/nonexistent"}) {
+  for (const char* runtime :
+       {static_cast<const char*>(nullptr), "", "relative/run", "/nonexistent"}) {
     if (runtime) {
       setenv("XDG_RUNTIME_DIR", runtime, 1);
     } else {

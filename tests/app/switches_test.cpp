@@ -27,7 +27,7 @@ TEST(SwitchesTest, EachLineGoesThroughTheTable) {
       {"/r", {{Kind::Rebuild, std::nullopt}}},
       {"/rebuild now", {{Kind::Rebuild, std::nullopt}}},
       {"/m", {{Kind::Collapse, std::nullopt}}},
-      {"/S", {}},  // case-sensitive
+      {"/S", {}},   // case-sensitive
       {" /s", {}},  // not trimmed
       {"/x", {}},
       {"a/b", {}},
@@ -47,15 +47,15 @@ TEST(SwitchesTest, LinesAreCutAtCrLfCrOrLfAndKeepTheirOrder) {
 }
 
 TEST(SwitchesTest, HandedOverProgramPathLineOnlyShowsTheWindow) {
-  for (const char* path : {"/snap/bin/hopp", "/media/usb/hopp", "/afs/hopp", "/r", "hopp", "",
-                           "/usr/bin/hopp"}) {
+  for (const char* path :
+       {"/snap/bin/hopp", "/media/usb/hopp", "/afs/hopp", "/r", "hopp", "", "/usr/bin/hopp"}) {
     EXPECT_EQ(ParseSwitches(HandoverText(path, {}), SwitchSource::HandedOver),
               std::vector<SwitchAction>{kShow})
         << path;
   }
-  EXPECT_EQ(ParseSwitches(HandoverText("/snap/bin/hopp", {"/s", "report"}),
-                          SwitchSource::HandedOver),
-            (std::vector<SwitchAction>{kShow, Search(), kShow}));
+  EXPECT_EQ(
+      ParseSwitches(HandoverText("/snap/bin/hopp", {"/s", "report"}), SwitchSource::HandedOver),
+      (std::vector<SwitchAction>{kShow, Search(), kShow}));
   EXPECT_EQ(ParseSwitches("", SwitchSource::HandedOver), std::vector<SwitchAction>{});
 }
 
