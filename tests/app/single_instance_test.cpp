@@ -171,6 +171,21 @@ TEST_F(SingleInstanceTest, OtherFramesChangeNothing) {
   EXPECT_EQ(WaitForChild(second), static_cast<int>(HandoverResult::Answered));
 }
 
+TEST_F(SingleInstanceTest, SilentPeerDoesNotHoldUpOtherHandOvers) {
+  Inbox inbox;
+  std::unique_ptr<InstanceServer> first = InstanceServer::TryClaim(location_);
+  first->Start(inbox.Handler(), 30s);
+  const int silent = RawConnect(location_.socketPath);
+  ASSERT_GE(silent, 0);
+  send(silent, "HOPP", 4, MSG_NOSIGNAL);
+  const pid_t second =
+      ForkChild([&] { return static_cast<int>(HandOver(location_, reportText_)); });
+  EXPECT_TRUE(WaitUntil([&] { return inbox.Count() == 1; }, 5s));
+  inbox.AnswerAll();
+  EXPECT_EQ(WaitForChild(second), static_cast<int>(HandoverResult::Answered));
+  close(silent);
+}
+
 TEST_F(SingleInstanceTest, StaleSocketOfACrashedCopyNeverBlocksAStart) {
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
