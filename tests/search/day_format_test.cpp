@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include <optional>
+#include <random>
 #include <string>
 
 namespace hopp {
@@ -216,6 +217,28 @@ TEST_F(LocalTimeZone, NanosecondsShowInLocalTime) {
   Use("UTC");
   EXPECT_EQ(FormatDayTime("yyyy/mm/dd hh:nn:ss.zzz dddd", int64_t{-1}, locale),
             "1969-12-31 23.59.59.999 Wednesday");
+}
+
+}  // namespace
+}  // namespace hopp
+
+namespace hopp {
+namespace {
+
+// Patterns come from the settings file; none may fault or run away.
+TEST(DayFormat, AnyPatternFormats) {
+  std::mt19937 random(11);
+  const std::string alphabet = "yYmMdDhHnNsSzZcCtTaApP/:'\" \xe5\xb9\xb4x";
+  DayLocale locale = TestLocale();
+  locale.short_date_format = "c ddddd";  // formats that name each other
+  locale.long_time_format = "tt c";
+  for (int round = 0; round < 2000; ++round) {
+    std::string pattern;
+    const int length = static_cast<int>(random() % 24);
+    for (int i = 0; i < length; ++i) pattern += alphabet[random() % alphabet.size()];
+    const std::string shown = FormatDayTime(pattern, Afternoon(), locale);
+    EXPECT_LT(shown.size(), 64 * pattern.size() + 1) << pattern;
+  }
 }
 
 }  // namespace

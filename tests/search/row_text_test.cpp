@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,11 +82,15 @@ class RowTextsTest : public ::testing::Test {
   RowTextsTest() {
     settings_.day_format = "yyyy/mm/dd hh:nn";
     settings_.day_locale.date_separator = "-";
+    if (const char* zone = getenv("TZ")) saved_zone_ = zone;
     setenv("TZ", "UTC", 1);
     tzset();
   }
   ~RowTextsTest() override {
-    unsetenv("TZ");
+    if (saved_zone_)
+      setenv("TZ", saved_zone_->c_str(), 1);
+    else
+      unsetenv("TZ");
     tzset();
   }
 
@@ -101,6 +106,7 @@ class RowTextsTest : public ::testing::Test {
   }
 
   RowTextSettings settings_;
+  std::optional<std::string> saved_zone_;
 };
 
 TEST_F(RowTextsTest, ColumnsInTheirOrder) {

@@ -9,10 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "search/row_text.h"
 #include "shell/errors.h"
 #include "support/temp_tree.h"
 
@@ -291,6 +293,31 @@ TEST(WordListFile, FailedSaveLeavesTheOldFile) {
   EXPECT_THROW(list.Save(folder), UserError);
   EXPECT_THAT(FilesIn(tree.Path("taken")), ElementsAre("hopp.lib"));
   EXPECT_THROW(list.Save(tree.Path("missing/hopp.lib")), UserError);
+}
+
+}  // namespace
+}  // namespace hopp
+
+namespace hopp {
+namespace {
+
+// Whatever bytes a hand-edited or foreign file holds, what is read survives a save and a read.
+TEST(WordListFile, AnyBytesReadBackAsSaved) {
+  std::mt19937 random(7);
+  const std::string alphabet =
+      std::string("ab AB\r\n\0\x81\x60\x95\x5c\xfd\xc3\xa4\xef\xbb\xbf", 19);
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes;
+    const int length = static_cast<int>(random() % 40);
+    for (int i = 0; i < length; ++i) bytes += alphabet[random() % alphabet.size()];
+    if (round % 3 == 0) std::erase(bytes, '\0');
+    WordList first("en");
+    first.AddLines(bytes);
+    WordList second("en");
+    second.AddLines(first.ToText());
+    EXPECT_EQ(second.entries(), first.entries()) << ::testing::PrintToString(bytes);
+    for (const auto& entry : first.entries()) EXPECT_TRUE(IsValidUtf8(entry));
+  }
 }
 
 }  // namespace
