@@ -17,7 +17,7 @@ enum class HandoverResult {
 // first copy may still be setting up its socket), sends `text` as a frame of kind 1 and waits
 // for the answer that follows its commands. There is no bound on that wait: a rebuild may
 // take long, and a copy that dies closes the connection. A socket of another user is never
-// written to.
+// written to. A text too large for one frame is not sent (NoAnswer).
 HandoverResult HandOver(const InstanceLocation& location, std::string_view text,
                         std::chrono::milliseconds connectFor = std::chrono::seconds(5));
 

@@ -94,6 +94,10 @@ void AcceptPending(int listenFd, std::vector<Connection>& connections,
     const int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0) {
       if (errno == EINTR) continue;
+      // Out of descriptors: the pending connection stays readable, so do not spin on it.
+      if (errno != EAGAIN && errno != EWOULDBLOCK) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
       return;
     }
     if (!PeerIsOwnUser(fd) || connections.size() >= kMaxPendingConnections) {
