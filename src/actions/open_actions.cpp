@@ -1,0 +1,34 @@
+#include "actions/open_actions.h"
+
+#include "actions/hit_path.h"
+#include "shell/errors.h"
+
+namespace hopp {
+
+std::vector<std::string> OpenPaths(const std::vector<std::string>& paths, PathOpener& opener,
+                                   RecentDocuments& recent) {
+  std::vector<std::string> failures;
+  for (const std::string& path : paths) {
+    std::string failure = opener.Open(path);
+    if (!failure.empty()) {
+      failures.push_back(std::move(failure));
+      continue;
+    }
+    try {
+      recent.AddToRecentDocs(path);
+    } catch (const UserError& error) {
+      failures.emplace_back(error.what());
+    }
+  }
+  return failures;
+}
+
+std::vector<std::string> OpenUpperFolders(const std::vector<std::string>& paths, PathOpener& opener,
+                                          RecentDocuments& recent) {
+  std::vector<std::string> folders;
+  folders.reserve(paths.size());
+  for (const std::string& path : paths) folders.push_back(UpperFolder(path));
+  return OpenPaths(folders, opener, recent);
+}
+
+}  // namespace hopp

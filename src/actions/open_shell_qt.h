@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+
+#include "actions/open_actions.h"
+
+namespace hopp {
+
+// The single place where the desktop is asked to open something. `file` first goes through
+// ResolveShortcut; then:
+// - a folder or a document goes to the desktop's default handler (xdg-open, one argument);
+// - a desktop entry of Type=Application is launched by its Exec value (DesktopExecCommands)
+//   with `parameter` as its file, in its Path folder, through x-terminal-emulator -e when it
+//   asks for a terminal and one is installed; one of Type=Link with a remote URL opens the URL;
+// - an executable (a regular file with the owner's execute bit that is a program: ELF or "#!")
+//   is started directly with `parameter` as its one argument.
+// `parameter` is used only when it names something that exists. Nothing runs through a shell
+// and nothing waits for the program. Returns empty when the program was started, otherwise a
+// message for the user that names the file and the reason.
+std::string ShellOpen(const std::string& parameter, const std::string& file);
+
+// ShellOpen without a parameter, for OpenPaths and OpenUpperFolders.
+class ShellPathOpener : public PathOpener {
+ public:
+  std::string Open(const std::string& path) override { return ShellOpen({}, path); }
+};
+
+}  // namespace hopp

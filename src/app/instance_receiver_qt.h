@@ -1,0 +1,28 @@
+#pragma once
+#include <QObject>
+#include <functional>
+#include <string>
+
+#include "app/single_instance.h"
+
+namespace hopp {
+
+// Brings the hand-overs that the server's listener thread reads to the thread this object
+// lives on (the UI thread), where `handler` runs them: the window's WMCopyData. The handler
+// answers through the reply when the commands are done, at once or later (after a running
+// rebuild); dropping the reply ends the sender unanswered.
+class HandoverReceiver : public QObject {
+ public:
+  using Handler = std::function<void(const std::string& text, HandoverReply reply)>;
+
+  // Starts the server's listener.
+  HandoverReceiver(InstanceServer& server, Handler handler, QObject* parent = nullptr);
+  // Stops the listener; hand-overs not yet run are dropped unanswered.
+  ~HandoverReceiver() override;
+
+ private:
+  InstanceServer& server_;
+  Handler handler_;
+};
+
+}  // namespace hopp

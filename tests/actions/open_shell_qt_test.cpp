@@ -1,0 +1,199 @@
+#include "actions/open_shell_qt.h"
+
+#include <sys/stat.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "actions/open_actions.h"
+#include "shell/recent_docs_qt.h"
+#include "shell/xdg_test_env.h"
+
+namespace hopp {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::HasSubstr;
+using testing::UnorderedElementsAreArray;
+
+// A desktop without a desktop environment: xdg-open falls back to its generic mode, which
+// takes the default handler from mimeapps.list. Every handler here is a script that appends
+// its arguments, one per line, to a record file.
+class ShellOpenTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    env_.Set("XDG_DATA_DIRS", env_.dataHome() + ":/usr/share");
+    env_.Set("DISPLAY", ":hopp-test");  // xdg-open asks the MIME database only with a display
+    for (const char* name :
+         {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID",
+          "MATE_DESKTOP_SESSION_ID", "WAYLAND_DISPLAY", "BROWSER"}) {
+      Unset(name);
+    }
+    record_ = tree().Path("record");
+    recorder_ =
+        WriteScript("bin/record", "for a; do printf '%s\\n' \"$a\" >> " + record_ + "; done");
+    tree().WriteFile("home/.local/share/mime/packages/hopp-test.xml", R"(<?xml version="1.0"?>
+<mime-info xmlns="http://www.freedesktop.org/standards/shared-mime-info">
+  <mime-type type="application/x-hopp-test">
+    <comment>Hopp test document</comment>
+    <glob pattern="*.hopptest"/>
+  </mime-type>
+</mime-info>
+)");
+    const std::string update = "update-mime-database " + env_.dataHome() + "/mime";
+    ASSERT_EQ(std::system(update.c_str()), 0);
+    tree().WriteFile("home/.local/share/applications/hopp-record.desktop",
+                     "[Desktop Entry]\nType=Application\nName=Record\nExec=" + recorder_ + " %f\n");
+    tree().WriteFile("home/.config/mimeapps.list",
+                     "[Default Applications]\napplication/x-hopp-test=hopp-record.desktop\n"
+                     "inode/directory=hopp-record.desktop\n");
+    doc_ = tree().WriteFile("Docs Folder/Report One.hopptest", "report");
+    folder_ = tree().MakeDir("Docs Folder/Sub Folder");
+  }
+  void TearDown() override {
+    for (const auto& [name, value] : unset_) setenv(name.c_str(), value.c_str(), 1);
+  }
+
+  void Unset(const char* name) {
+    if (const char* old = std::getenv(name)) unset_.emplace_back(name, old);
+    unsetenv(name);
+  }
+  test::TempTree& tree() { return env_.tree(); }
+  std::string WriteScript(const std::string& rel, const std::string& body) {
+    const std::string path = tree().WriteFile(rel, "#!/bin/sh\n" + body + "\n");
+    chmod(path.c_str(), 0755);
+    return path;
+  }
+  std::string WriteEntry(const std::string& rel, const std::string& body) {
+    return tree().WriteFile(rel, "[Desktop Entry]\nName=Recorder\n" + body + "\n");
+  }
+
+  std::vector<std::string> Recorded() {
+    std::ifstream in(record_);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  // The record once it has `count` lines (the handlers run asynchronously), and a moment
+  // longer, so that an unexpected extra line shows too.
+  std::vector<std::string> AwaitRecord(size_t count) {
+    const auto giveUp = std::chrono::steady_clock::now() + 15s;
+    while (Recorded().size() < count && std::chrono::steady_clock::now() < giveUp) {
+      std::this_thread::sleep_for(20ms);
+    }
+    std::this_thread::sleep_for(300ms);
+    return Recorded();
+  }
+
+  test::XdgTestEnvironment env_;
+  std::vector<std::pair<std::string, std::string>> unset_;
+  std::string record_, recorder_, doc_, folder_;
+};
+
+TEST_F(ShellOpenTest, DocumentsAndFoldersGoToTheirDefaultHandler) {
+  EXPECT_EQ(ShellOpen("", doc_), "");
+  EXPECT_EQ(ShellOpen("", folder_), "");
+  EXPECT_THAT(AwaitRecord(2), UnorderedElementsAreArray({doc_, folder_}));
+}
+
+TEST_F(ShellOpenTest, ShortcutsOpenTheirTarget) {
+  const std::string link = tree().Symlink(doc_, "link to report");
+  const std::string entry =
+      WriteEntry("report.desktop",
+                 "Type=Link\nURL=file://" + tree().root() + "/Docs%20Folder/Report%20One.hopptest");
+  EXPECT_EQ(ShellOpen("", link), "");
+  EXPECT_EQ(ShellOpen("", entry), "");
+  EXPECT_EQ(AwaitRecord(2), std::vector<std::string>({doc_, doc_}));
+}
+
+TEST_F(ShellOpenTest, ApplicationEntriesLaunchByTheirExecLine) {
+  const std::string app =
+      WriteEntry("apps/rec.desktop", "Type=Application\nIcon=rec-icon\nExec=" + recorder_ +
+                                         " --name %c %i %f\nPath=" + tree().Path("Docs Folder"));
+  EXPECT_EQ(ShellOpen(doc_, app), "");
+  EXPECT_EQ(AwaitRecord(5),
+            std::vector<std::string>({"--name", "Recorder", "--icon", "rec-icon", doc_}));
+
+  std::remove(record_.c_str());
+  const std::string pwd =
+      WriteEntry("apps/pwd.desktop", "Type=Application\nExec=/bin/sh -c \"pwd >> " + record_ +
+                                         "\"\nPath=" + tree().Path("Docs Folder"));
+  EXPECT_EQ(ShellOpen(tree().Path("missing parameter"), pwd), "");
+  EXPECT_EQ(AwaitRecord(1), std::vector<std::string>({tree().Path("Docs Folder")}));
+}
+
+TEST_F(ShellOpenTest, TerminalEntriesRunThroughTheTerminalEmulator) {
+  WriteScript("bin/x-terminal-emulator",
+              "printf 'terminal %s\\n' \"$1\" >> " + record_ + "; shift; exec \"$@\"");
+  env_.Set("PATH", tree().Path("bin") + ":" + std::getenv("PATH"));
+  const std::string app =
+      WriteEntry("apps/rec.desktop", "Type=Application\nTerminal=true\nExec=" + recorder_ + " %F");
+  EXPECT_EQ(ShellOpen(doc_, app), "");
+  EXPECT_EQ(AwaitRecord(2), std::vector<std::string>({"terminal -e", doc_}));
+}
+
+TEST_F(ShellOpenTest, ProgramsStartDirectlyAndDocumentsWithExecuteBitsDoNot) {
+  const std::string tool =
+      WriteScript("Tools Folder/tool", "printf 'tool %s|%s\\n' \"$#\" \"$1\" >> " + record_);
+  EXPECT_EQ(ShellOpen(doc_, tool), "");
+  EXPECT_EQ(AwaitRecord(1), std::vector<std::string>({"tool 1|" + doc_}));
+
+  std::remove(record_.c_str());
+  const std::string flagged = tree().WriteFile("Media/photo list.hopptest", "not a program");
+  chmod(flagged.c_str(), 0777);
+  EXPECT_EQ(ShellOpen("", flagged), "");
+  EXPECT_EQ(AwaitRecord(1), std::vector<std::string>({flagged}));
+}
+
+TEST_F(ShellOpenTest, FailuresComeBackAsMessagesWithTheReason) {
+  const std::string missing = tree().Path("Docs Folder/gone.hopptest");
+  EXPECT_THAT(ShellOpen("", missing), HasSubstr(missing + ": No such file or directory"));
+  EXPECT_NE(ShellOpen("", ""), "");
+  const std::string broken =
+      WriteEntry("apps/broken.desktop", "Type=Application\nExec=\"unterminated " + recorder_);
+  EXPECT_THAT(ShellOpen("", broken), HasSubstr("Exec"));
+  const std::string strange = tree().WriteFile("Docs Folder/bad\xff name.hopptest", "x");
+  EXPECT_THAT(ShellOpen("", strange), HasSubstr("encoding"));
+
+  env_.Set("PATH", tree().MakeDir("empty bin"));
+  EXPECT_THAT(ShellOpen("", doc_), HasSubstr("xdg-open"));
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(Recorded(), std::vector<std::string>{});
+}
+
+std::vector<std::string> BookmarkedPaths() {
+  std::vector<std::string> paths;
+  for (const RecentBookmark& bookmark : ReadRecentBookmarks()) paths.push_back(bookmark.path);
+  return paths;
+}
+
+TEST_F(ShellOpenTest, OpenActionsOpenEveryPathAndRememberWhatOpened) {
+  ShellPathOpener opener;
+  XbelRecentDocuments recent;
+  const std::string missing = tree().Path("Docs Folder/gone.hopptest");
+  const std::vector<std::string> failures = OpenPaths({doc_, missing, folder_}, opener, recent);
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_THAT(failures[0], HasSubstr(missing));
+  EXPECT_THAT(AwaitRecord(2), UnorderedElementsAreArray({doc_, folder_}));
+  EXPECT_THAT(BookmarkedPaths(), UnorderedElementsAreArray({doc_, folder_}));
+}
+
+TEST_F(ShellOpenTest, OpenUpperFolderOpensTheFolderThatHoldsEachPath) {
+  ShellPathOpener opener;
+  XbelRecentDocuments recent;
+  const std::string docs = tree().Path("Docs Folder");
+  const std::string link = tree().Symlink(doc_, "Links/report link");
+  EXPECT_EQ(OpenUpperFolders({doc_, folder_, link}, opener, recent), std::vector<std::string>{});
+  // A link's folder is its own, not its target's.
+  EXPECT_THAT(AwaitRecord(3), UnorderedElementsAreArray({docs, docs, tree().Path("Links")}));
+  EXPECT_THAT(BookmarkedPaths(), UnorderedElementsAreArray({docs, tree().Path("Links")}));
+}
+
+}  // namespace
+}  // namespace hopp
