@@ -2,8 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <QDir>
 #include <QFile>
 #include <QMimeDatabase>
+#include <QStandardPaths>
 #include <mutex>
 
 #include "shell/desktop_entry.h"
@@ -67,7 +69,19 @@ ThemeIconSource::ThemeIconSource() {
 void ThemeIconSource::EnsureIconTheme() {
   static std::once_flag once;
   std::call_once(once, [] {
-    if (QIcon::themeName().isEmpty()) QIcon::setThemeName(QStringLiteral("Adwaita"));
+    if (!QIcon::themeName().isEmpty()) return;
+    // Such a platform names no theme folders either: add the freedesktop ones.
+    QStringList paths = QIcon::themeSearchPaths();
+    QStringList xdg =
+        QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                  QStandardPaths::LocateDirectory);
+    xdg.prepend(QDir::homePath() + QStringLiteral("/.icons"));
+    for (const QString& path : xdg)
+      if (!paths.contains(path)) paths.append(path);
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setThemeName(QStringLiteral("Adwaita"));
+    if (QIcon::fallbackThemeName().isEmpty())
+      QIcon::setFallbackThemeName(QStringLiteral("hicolor"));
   });
 }
 

@@ -45,6 +45,10 @@ void TXpListView::setModel(QAbstractItemModel* model) {
           });
 }
 
+void TXpListView::SetColumnWidths(const std::vector<ColumnSpec>& columns) {
+  for (size_t c = 0; c < columns.size(); ++c) setColumnWidth(static_cast<int>(c), columns[c].width);
+}
+
 std::vector<int> TXpListView::SelectedRowsTopFirst() const {
   std::vector<int> rows;
   if (!selectionModel()) return rows;
@@ -115,7 +119,7 @@ bool TXpListView::HandleKey(QKeyEvent* event) {
 }
 
 void TXpListView::keyPressEvent(QKeyEvent* event) {
-  if (state() != QAbstractItemView::EditingState && model() && selectionModel() &&
+  if (!IsEditingName() && model() && selectionModel() &&
       HandleKey(event)) {
     event->accept();
     return;

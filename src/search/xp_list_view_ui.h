@@ -4,6 +4,8 @@
 #include <functional>
 #include <vector>
 
+#include "search/columns.h"
+
 namespace hopp {
 
 class XpRowDelegate;
@@ -21,11 +23,16 @@ class TXpListView : public QTableView {
   int HighlightColumn() const { return highlightColumn_; }
   // Selected rows, top first, each once.
   std::vector<int> SelectedRowsTopFirst() const;
+  // True while a name is edited in place; the list's own keys wait meanwhile.
+  bool IsEditingName() const { return state() == QAbstractItemView::EditingState; }
 
   // Up on row 0: shows the previous page (the model refilled) and returns true, or returns
   // false on the first page. Down on the last row: shows the next page when a whole one exists.
   std::function<bool()> pageUpFromFirstRow;
   std::function<bool()> pageDownFromLastRow;
+
+  // The widths the columns start with (the model's header gives captions and alignment).
+  void SetColumnWidths(const std::vector<ColumnSpec>& columns);
 
   void setModel(QAbstractItemModel* model) override;
 

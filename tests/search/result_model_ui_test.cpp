@@ -67,6 +67,12 @@ class ResultModelTest : public QObject {
     QCOMPARE(f.Text(report, 3),
              QString::fromStdString(f.typeNames.GetFileTypeName(f.tree.Path("docs/Report.TXT"))));
     QVERIFY(!f.Text(report, 4).isEmpty());
+    const auto iconOf = [&f](int row) {
+      return qvariant_cast<QIcon>(f.model.data(f.model.index(row, 0), Qt::DecorationRole));
+    };
+    QCOMPARE(iconOf(report).name(), "text-x-generic");
+    QCOMPARE(iconOf(sub).name(), "folder");
+    QVERIFY(f.model.data(f.model.index(report, 1), Qt::DecorationRole).isNull());
     QCOMPARE(f.model.data(f.model.index(report, 0), kRowNumberRole).toLongLong(), report);
     QVERIFY(f.model.flags(f.model.index(report, 0)) & Qt::ItemIsEditable);
     QVERIFY(!(f.model.flags(f.model.index(report, 1)) & Qt::ItemIsEditable));
