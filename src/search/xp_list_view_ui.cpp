@@ -119,8 +119,7 @@ bool TXpListView::HandleKey(QKeyEvent* event) {
 }
 
 void TXpListView::keyPressEvent(QKeyEvent* event) {
-  if (!IsEditingName() && model() && selectionModel() &&
-      HandleKey(event)) {
+  if (!IsEditingName() && model() && selectionModel() && HandleKey(event)) {
     event->accept();
     return;
   }
@@ -146,6 +145,17 @@ bool TXpListView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* ev
     return QTableView::edit(index.siblingAtColumn(0), trigger, event);
   if (trigger == SelectedClicked && index.column() != 0) return false;
   return QTableView::edit(index, trigger, event);
+}
+
+// Every selected row's mark changes colour with the focus, not only the current row.
+void TXpListView::focusInEvent(QFocusEvent* event) {
+  QTableView::focusInEvent(event);
+  viewport()->update();
+}
+
+void TXpListView::focusOutEvent(QFocusEvent* event) {
+  QTableView::focusOutEvent(event);
+  viewport()->update();
 }
 
 void TXpListView::paintEvent(QPaintEvent* event) {

@@ -219,6 +219,23 @@ class XpListViewTest : public QObject {
     QCOMPARE(f.Pixel(otherColumn, y), Base(f.view));
   }
 
+  void theMarginHoldsTheRowNumberAndTheIcon() {
+    ListFixture f(3);
+    const QImage image = f.view.viewport()->grab().toImage();
+    const QColor background = ColumnShadeColor(f.view.palette());  // column 0 is shaded
+    const auto inked = [&](int left, int right, int row) {
+      int count = 0;
+      for (int x = left; x < right; ++x)
+        for (int y = f.view.rowViewportPosition(row); y < f.view.rowViewportPosition(row + 1); ++y)
+          count += image.pixelColor(x, y) != background;
+      return count;
+    };
+    QVERIFY(inked(0, XpRowLayout::kRowNumberRight, 1) > 0);
+    QVERIFY(inked(XpRowLayout::kIconLeft, XpRowLayout::kIconLeft + 16, 1) > 0);
+    QCOMPARE(inked(XpRowLayout::kRowNumberRight + 1, XpRowLayout::kIconLeft, 1), 0);
+    QCOMPARE(inked(XpRowLayout::kIconLeft + 16, XpRowLayout::kMargin - 2, 1), 0);
+  }
+
   void f2RenamesTheNameInPlaceAndKeysWaitMeanwhile() {
     ListFixture f(3);
     f.model.SetRenamer([&f](int row, const std::string& name) {
