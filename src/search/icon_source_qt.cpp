@@ -1,0 +1,116 @@
+#include "search/icon_source_qt.h"
+
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QMimeDatabase>
+#include <QStandardPaths>
+#include <mutex>
+
+#include "shell/desktop_entry.h"
+
+namespace hopp {
+namespace {
+
+// Entries that are no regular file are named by their inode type; reading them could block.
+const char* InodeType(const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) return "inode/directory";
+  if (S_ISFIFO(st.st_mode)) return "inode/fifo";
+  if (S_ISCHR(st.st_mode)) return "inode/chardevice";
+  if (S_ISBLK(st.st_mode)) return "inode/blockdevice";
+  if (S_ISSOCK(st.st_mode)) return "inode/socket";
+  return nullptr;
+}
+
+QMimeType MimeTypeOf(const std::string& path, const struct stat* st) {
+  const QMimeDatabase mimeDatabase;
+  if (st) {
+    if (const char* inodeType = InodeType(*st))
+      return mimeDatabase.mimeTypeForName(QString::fromLatin1(inodeType));
+  }
+  const QByteArray nativePath = QByteArray::fromStdString(path);
+  const QString name = QFile::decodeName(nativePath);
+  // A name that does not survive the trip through QString is judged by its name alone, so
+  // that no other file's content is sniffed.
+  const auto mode = QFile::encodeName(name) == nativePath ? QMimeDatabase::MatchDefault
+                                                          : QMimeDatabase::MatchExtension;
+  return mimeDatabase.mimeTypeForFile(name, mode);
+}
+
+QIcon MimeIcon(const QMimeType& type) {
+  return QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
+}
+
+// A desktop entry's Icon=: a theme name, or an absolute path to a picture.
+QIcon DesktopEntryIcon(const std::string& path) {
+  const auto entry = ReadDesktopEntry(path);
+  if (!entry || entry->icon.empty()) return {};
+  if (entry->icon[0] == '/') {
+    struct stat st;
+    // Only a regular file: the picture is read later, while painting, and must not block.
+    if (stat(entry->icon.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    return QIcon(QFile::decodeName(QByteArray::fromStdString(entry->icon)));
+  }
+  return QIcon::fromTheme(QString::fromStdString(entry->icon));
+}
+
+// Program files: a type that is an executable, or one the database cannot tell apart.
+bool ShowsAsProgram(const QMimeType& type) {
+  return type.isDefault() || type.inherits(QStringLiteral("application/x-executable"));
+}
+
+}  // namespace
+
+ThemeIconSource::ThemeIconSource() {
+  EnsureIconTheme();
+}
+
+void ThemeIconSource::EnsureIconTheme() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (!QIcon::themeName().isEmpty()) return;
+    // Such a platform names no theme folders either: add the freedesktop ones.
+    QStringList paths = QIcon::themeSearchPaths();
+    QStringList xdg =
+        QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                  QStandardPaths::LocateDirectory);
+    xdg.prepend(QDir::homePath() + QStringLiteral("/.icons"));
+    for (const QString& path : xdg)
+      if (!paths.contains(path)) paths.append(path);
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setThemeName(QStringLiteral("Adwaita"));
+    if (QIcon::fallbackThemeName().isEmpty())
+      QIcon::setFallbackThemeName(QStringLiteral("hicolor"));
+  });
+}
+
+void ThemeIconSource::AppendFolderIcon() {
+  icons_.push_back(QIcon::fromTheme(QStringLiteral("folder")));
+}
+
+void ThemeIconSource::AppendPathIcon(const std::string& full_path) {
+  icons_.push_back(PathIcon(full_path));
+}
+
+const QIcon& ThemeIconSource::Icon(int slot) const {
+  static const QIcon none;
+  if (slot < 0 || slot >= size()) return none;
+  return icons_[static_cast<size_t>(slot)];
+}
+
+QIcon PathIcon(const std::string& full_path) {
+  struct stat st;
+  const bool found = stat(full_path.c_str(), &st) == 0;
+  const bool regular = found && S_ISREG(st.st_mode);
+  if (regular && HasDesktopEntryExtension(full_path)) {
+    QIcon own = DesktopEntryIcon(full_path);
+    if (!own.isNull()) return own;
+  }
+  const QMimeType type = MimeTypeOf(full_path, found ? &st : nullptr);
+  if (regular && (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) && ShowsAsProgram(type))
+    return QIcon::fromTheme(QStringLiteral("application-x-executable"), MimeIcon(type));
+  return MimeIcon(type);
+}
+
+}  // namespace hopp

@@ -1,0 +1,173 @@
+#include "search/result_model_ui.h"
+
+#include <sys/stat.h>
+
+#include <exception>
+
+#include "shell/exact_path.h"
+
+namespace hopp {
+namespace {
+
+// Rows kept for painting; beyond this the cache starts again (a page of every hit scrolled
+// from end to end would otherwise keep them all).
+constexpr size_t kMaxCachedRows = 4096;
+
+bool IsExecutableFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+         (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH));
+}
+
+// The name part of the path as it stands on disk: empty when the entry has vanished.
+std::string ShownName(const std::string& fullPath) {
+  const std::string shown = GetExactPathName(fullPath);
+  return shown.substr(shown.rfind('/') + 1);
+}
+
+}  // namespace
+
+ResultModel::ResultModel(SearchSession& session, const RowTextSettings& settings,
+                         RowIconCache& iconCache, ThemeIconSource& icons, QObject* parent)
+    : QAbstractTableModel(parent),
+      session_(session),
+      settings_(settings),
+      iconCache_(iconCache),
+      icons_(icons) {}
+
+void ResultModel::SetColumns(std::vector<ColumnSpec> columns) {
+  beginResetModel();
+  columns_ = std::move(columns);
+  laterCaptions_.clear();
+  for (size_t c = 1; c < columns_.size(); ++c) laterCaptions_.push_back(columns_[c].caption);
+  ForgetRows();
+  endResetModel();
+}
+
+void ResultModel::Refill() {
+  beginResetModel();
+  ForgetRows();
+  endResetModel();
+}
+
+void ResultModel::ForgetRows() {
+  rows_.clear();
+}
+
+int ResultModel::rowCount(const QModelIndex& parent) const {
+  if (parent.isValid()) return 0;
+  return static_cast<int>(session_.Page().count);
+}
+
+int ResultModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+}
+
+ResultModel::Row ResultModel::BuildRow(uint32_t entry) const {
+  const FileIndex& index = session_.Index();
+  const AList& list = index[entry];
+  const std::string fullPath = index.FullPath(entry);
+  const std::string folder = index.FolderPath(list.DirIndex);
+  RowFields fields;
+  fields.name = index.Name(entry);
+  fields.folder = folder;
+  fields.time_ns = list.Time;
+  fields.size = list.Size;
+  fields.attr = list.Attr();
+  fields.type_name = session_.Kinds().TypeName(list.KindIndex);
+  const RowTexts texts = BuildRowTexts(fields, laterCaptions_, settings_);
+
+  Row row;
+  row.caption = QString::fromStdString(DisplayText(ShownName(fullPath)));
+  for (const std::string& text : texts.sub_items) row.texts.push_back(QString::fromStdString(text));
+  IconRequest request;
+  request.name = fields.name;
+  request.full_path = fullPath;
+  request.attr = fields.attr;
+  request.executable = !list.IsFolder() && IsExecutableFile(fullPath);
+  row.iconSlot = iconCache_.SlotFor(request);
+  return row;
+}
+
+const ResultModel::Row* ResultModel::RowAt(int row) const {
+  if (auto it = rows_.find(row); it != rows_.end()) return &it->second;
+  const auto entry = session_.EntryAtRow(row);
+  if (!entry) return nullptr;
+  if (rows_.size() >= kMaxCachedRows) rows_.clear();
+  return &rows_.emplace(row, BuildRow(*entry)).first->second;
+}
+
+QVariant ResultModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.column() >= columnCount()) return {};
+  const int column = index.column();
+  switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole: {
+      const Row* row = RowAt(index.row());
+      if (!row) return {};
+      if (column == 0) return row->caption;
+      if (role == Qt::EditRole) return {};
+      const auto text = static_cast<size_t>(column - 1);
+      return text < row->texts.size() ? row->texts[text] : QString();
+    }
+    case Qt::DecorationRole: {
+      if (column != 0) return {};
+      const Row* row = RowAt(index.row());
+      if (!row || icons_.Icon(row->iconSlot).isNull()) return {};
+      return icons_.Icon(row->iconSlot);
+    }
+    case Qt::TextAlignmentRole:
+      return headerData(column, Qt::Horizontal, role);
+    case kRowNumberRole:
+      return static_cast<qlonglong>(FirstRowNumber() + index.row());
+    default:
+      return {};
+  }
+}
+
+QVariant ResultModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
+  const ColumnSpec& column = columns_[static_cast<size_t>(section)];
+  if (role == Qt::DisplayRole) return QString::fromStdString(column.caption);
+  if (role == Qt::TextAlignmentRole)  // an int, as views and headers read it
+    return int(Qt::AlignVCenter | (column.rightAligned ? Qt::AlignRight : Qt::AlignLeft));
+  return {};
+}
+
+Qt::ItemFlags ResultModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+  if (index.column() == 0) flags |= Qt::ItemIsEditable;
+  return flags;
+}
+
+bool ResultModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (role != Qt::EditRole || !index.isValid() || index.column() != 0 || !renamer_) return false;
+  const Row* row = RowAt(index.row());
+  // An edit left as it was renames nothing: a name shown with U+FFFD would not come back as
+  // its own bytes.
+  if (!row || value.toString() == row->caption) return false;
+  if (!renamer_(index.row(), value.toString().toStdString())) return false;
+  rows_.erase(index.row());
+  emit dataChanged(index.siblingAtColumn(0), index.siblingAtColumn(columnCount() - 1));
+  return true;
+}
+
+RenameResult RenameHitInPlace(SearchSession& session, int row, const std::string& newName) {
+  const auto entry = session.EntryAtRow(row);
+  if (!entry) return RenameResult{false, {}, "The row shows no entry."};
+  const std::string oldPath = session.Index().FullPath(*entry);
+  RenameResult result = RenameWithoutReplace(oldPath, newName);
+  if (!result) return result;
+  try {
+    session.RenameEntry(*entry, newName);
+  } catch (const std::exception& error) {
+    // The index cannot follow (it is full): put the old name back so that row and disk agree.
+    const std::string oldName = oldPath.substr(oldPath.rfind('/') + 1);
+    RenameWithoutReplace(result.newPath, oldName);
+    return RenameResult{false, {}, error.what()};
+  }
+  return result;
+}
+
+}  // namespace hopp

@@ -1,0 +1,75 @@
+#pragma once
+#include <QAbstractTableModel>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "actions/rename.h"
+#include "search/columns.h"
+#include "search/icon_source_qt.h"
+#include "search/row_icon_cache.h"
+#include "search/row_text.h"
+#include "search/search_session.h"
+
+namespace hopp {
+
+// The hit number a row shows in its margin (FirstRowNumber + row), as a qlonglong.
+inline constexpr int kRowNumberRole = Qt::UserRole + 1;
+
+// The rows of the session's current page, computed only when the view asks for them: a page of
+// every hit costs nothing until its rows come on screen.
+class ResultModel : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  // Renames the entry shown in `row` to `newName` (UTF-8 as typed); true on success.
+  using Renamer = std::function<bool(int row, const std::string& newName)>;
+
+  ResultModel(SearchSession& session, const RowTextSettings& settings, RowIconCache& iconCache,
+              ThemeIconSource& icons, QObject* parent = nullptr);
+
+  void SetColumns(std::vector<ColumnSpec> columns);
+  const std::vector<ColumnSpec>& Columns() const { return columns_; }
+  // Call after the session changed its page (search, sort, page step, new index).
+  void Refill();
+  void SetRenamer(Renamer renamer) { renamer_ = std::move(renamer); }
+  int64_t FirstRowNumber() const { return session_.Page().first; }
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  // Column 0, edit role: the in-place rename through the renamer. False leaves the row as it
+  // was; an unchanged text renames nothing.
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+ private:
+  struct Row {
+    QString caption;             // the on-disk name, empty when the entry has vanished
+    std::vector<QString> texts;  // one per later column whose caption is known
+    int iconSlot = -1;
+  };
+
+  const Row* RowAt(int row) const;
+  Row BuildRow(uint32_t entry) const;
+  void ForgetRows();
+
+  SearchSession& session_;
+  const RowTextSettings& settings_;
+  RowIconCache& iconCache_;
+  ThemeIconSource& icons_;
+  std::vector<ColumnSpec> columns_;
+  std::vector<std::string> laterCaptions_;
+  Renamer renamer_;
+  mutable std::unordered_map<int, Row> rows_;  // the rows shown so far, for painting
+};
+
+// The renamer of the result list: renames the entry of `row` on disk (never replacing) and,
+// on success, in the index.
+RenameResult RenameHitInPlace(SearchSession& session, int row, const std::string& newName);
+
+}  // namespace hopp

@@ -1,0 +1,178 @@
+#include "search/xp_list_view_ui.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <algorithm>
+
+#include "search/xp_row_delegate_ui.h"
+
+namespace hopp {
+
+TXpListView::TXpListView(QWidget* parent) : QTableView(parent) {
+  setItemDelegate(new XpRowDelegate(this));
+  setShowGrid(false);
+  setWordWrap(false);
+  setCornerButtonEnabled(false);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  setTabKeyNavigation(false);
+  verticalHeader()->hide();
+  // Uniform rows: nothing is measured per row, so a page of every hit is laid out at once.
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setDefaultSectionSize(
+      std::max(XpRowLayout::kSmallImageSize + 2, fontMetrics().height() + 4));
+  QHeaderView* header = horizontalHeader();
+  header->setSectionsClickable(true);
+  header->setHighlightSections(false);
+  header->setSortIndicatorShown(false);
+  header->setStretchLastSection(false);
+  header->setSectionsMovable(false);
+  connect(header, &QHeaderView::sectionClicked, this, &TXpListView::OnSectionClicked);
+  connect(this, &QAbstractItemView::doubleClicked, this, &TXpListView::openRequested);
+}
+
+void TXpListView::setModel(QAbstractItemModel* model) {
+  QTableView::setModel(model);
+  if (!selectionModel()) return;
+  connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& current) {
+            if (current.isValid()) emit rowChanged(current.row());
+          });
+}
+
+void TXpListView::SetColumnWidths(const std::vector<ColumnSpec>& columns) {
+  for (size_t c = 0; c < columns.size(); ++c) setColumnWidth(static_cast<int>(c), columns[c].width);
+}
+
+std::vector<int> TXpListView::SelectedRowsTopFirst() const {
+  std::vector<int> rows;
+  if (!selectionModel()) return rows;
+  for (const QModelIndex& index : selectionModel()->selectedRows()) rows.push_back(index.row());
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  return rows;
+}
+
+void TXpListView::OnSectionClicked(int column) {
+  emit columnClicked(column);  // the sort runs here, with the old highlight
+  highlightColumn_ = column;
+  viewport()->update();
+}
+
+void TXpListView::SelectRow(int row) {
+  const QModelIndex index = model()->index(row, 0);
+  selectionModel()->setCurrentIndex(
+      index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  scrollTo(index);
+}
+
+bool TXpListView::HandleUp() {
+  const std::vector<int> selected = SelectedRowsTopFirst();
+  if (selected.empty() || selected.front() != 0) return false;
+  if (pageUpFromFirstRow && pageUpFromFirstRow()) {
+    if (model()->rowCount() > 0) SelectRow(model()->rowCount() - 1);
+  } else {
+    emit focusSearchBox();
+  }
+  return true;
+}
+
+bool TXpListView::HandleDown() {
+  const int rows = model()->rowCount();
+  if (rows == 0 || currentIndex().row() != rows - 1) return false;
+  if (!pageDownFromLastRow || !pageDownFromLastRow()) return false;
+  if (model()->rowCount() > 0) SelectRow(0);
+  return true;
+}
+
+bool TXpListView::HandleKey(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (event->modifiers() & Qt::ShiftModifier)
+        emit openUpperFolderRequested();
+      else
+        emit openRequested();
+      return true;
+    case Qt::Key_Up:
+      return HandleUp();
+    case Qt::Key_Down:
+      return HandleDown();
+    case Qt::Key_Right:
+    case Qt::Key_Menu:
+      emit contextMenuRequested(viewport()->mapToGlobal(QPoint(columnWidth(0) / 2, 10)));
+      return true;
+    case Qt::Key_Escape:
+      emit focusSearchBox();
+      return true;
+    case Qt::Key_Delete:
+      emit deleteRequested();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TXpListView::keyPressEvent(QKeyEvent* event) {
+  if (!IsEditingName() && model() && selectionModel() && HandleKey(event)) {
+    event->accept();
+    return;
+  }
+  QTableView::keyPressEvent(event);
+}
+
+void TXpListView::wheelEvent(QWheelEvent* event) {
+  event->accept();
+  // The start and end of a touchpad scroll carry no motion of their own.
+  if (event->phase() == Qt::ScrollBegin || event->phase() == Qt::ScrollEnd) return;
+  const QPoint delta = event->angleDelta();
+  const int key = (delta.y() != 0 ? delta.y() : delta.x()) > 0 ? Qt::Key_Up : Qt::Key_Down;
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+  QApplication::sendEvent(this, &press);
+  QApplication::sendEvent(this, &release);
+}
+
+bool TXpListView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+  // Only the name is edited in place: F2 anywhere on a row edits its name, a slow second click
+  // only on the name itself.
+  if (trigger == EditKeyPressed && index.isValid() && index.column() != 0)
+    return QTableView::edit(index.siblingAtColumn(0), trigger, event);
+  if (trigger == SelectedClicked && index.column() != 0) return false;
+  return QTableView::edit(index, trigger, event);
+}
+
+// Every selected row's mark changes colour with the focus, not only the current row.
+void TXpListView::focusInEvent(QFocusEvent* event) {
+  QTableView::focusInEvent(event);
+  viewport()->update();
+}
+
+void TXpListView::focusOutEvent(QFocusEvent* event) {
+  QTableView::focusOutEvent(event);
+  viewport()->update();
+}
+
+void TXpListView::paintEvent(QPaintEvent* event) {
+  QTableView::paintEvent(event);
+  PaintShadeBelowRows();
+}
+
+void TXpListView::PaintShadeBelowRows() {
+  if (!model() || model()->rowCount() == 0 || highlightColumn_ >= model()->columnCount()) return;
+  const int last = model()->rowCount() - 1;
+  const int top = rowViewportPosition(last) + rowHeight(last);
+  const int bottom = viewport()->height();
+  if (top >= bottom) return;
+  QPainter painter(viewport());
+  painter.fillRect(QRect(columnViewportPosition(highlightColumn_), top,
+                         columnWidth(highlightColumn_), bottom - top),
+                   ColumnShadeColor(palette()));
+}
+
+}  // namespace hopp

@@ -1,0 +1,123 @@
+#include "search/xp_row_delegate_ui.h"
+
+#include <QIcon>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
+#include <algorithm>
+
+#include "search/result_model_ui.h"
+#include "search/xp_list_view_ui.h"
+
+namespace hopp {
+namespace {
+
+// The palette roles of the colours the list is drawn in.
+QColor WindowColor(const QPalette& p) {
+  return p.color(QPalette::Active, QPalette::Base);
+}
+QColor WindowTextColor(const QPalette& p) {
+  return p.color(QPalette::Active, QPalette::Text);
+}
+QColor GreyTextColor(const QPalette& p) {
+  return p.color(QPalette::Disabled, QPalette::Text);
+}
+
+Qt::Alignment AlignmentOf(const QModelIndex& index) {
+  const QVariant value = index.data(Qt::TextAlignmentRole);
+  const auto horizontal = value.isValid() ? Qt::Alignment(value.toInt()) & Qt::AlignHorizontal_Mask
+                                          : Qt::Alignment(Qt::AlignLeft);
+  return horizontal | Qt::AlignVCenter;
+}
+
+void DrawText(QPainter* painter, const QRect& rect, const QString& text, Qt::Alignment align) {
+  if (rect.width() <= 0) return;
+  const QString shown = painter->fontMetrics().elidedText(text, Qt::ElideRight, rect.width());
+  painter->drawText(rect, int(align | Qt::TextSingleLine), shown);
+}
+
+}  // namespace
+
+QColor ColumnShadeColor(const QPalette& palette) {
+  const QColor window = WindowColor(palette);
+  return QColor(std::max(window.red() - 9, 0), std::max(window.green() - 9, 0),
+                std::max(window.blue() - 9, 0));
+}
+
+XpRowDelegate::XpRowDelegate(TXpListView* view) : QStyledItemDelegate(view), view_(view) {}
+
+void XpRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const {
+  const QPalette& palette = option.palette;
+  const QRect cell = option.rect;
+  painter->save();
+  painter->setFont(option.font);
+  const bool shaded = index.column() == view_->HighlightColumn();
+  painter->fillRect(cell, shaded ? ColumnShadeColor(palette) : WindowColor(palette));
+
+  const int left =
+      cell.left() + (index.column() == 0 ? XpRowLayout::kMargin : XpRowLayout::kTextInset);
+  const QRect textRect(QPoint(left, cell.top()),
+                       QPoint(cell.right() - XpRowLayout::kTextRightGap, cell.bottom()));
+  if (index.column() == 0) {
+    PaintNameCell(painter, option, index, textRect);
+  } else {
+    painter->setPen(WindowTextColor(palette));
+    DrawText(painter, textRect, index.data(Qt::DisplayRole).toString(), AlignmentOf(index));
+  }
+  painter->restore();
+}
+
+void XpRowDelegate::PaintNameCell(QPainter* painter, const QStyleOptionViewItem& option,
+                                  const QModelIndex& index, const QRect& textRect) const {
+  const QPalette& palette = option.palette;
+  const QRect cell = option.rect;
+  const QString caption = index.data(Qt::DisplayRole).toString();
+  const int textWidth = painter->fontMetrics().horizontalAdvance(caption);
+  // The mark covers the name only, never beyond its own column.
+  const QRect mark(
+      QPoint(textRect.left() - XpRowLayout::kMarkPad, cell.top()),
+      QPoint(std::min(textRect.left() + textWidth + XpRowLayout::kMarkPad, cell.right()),
+             cell.bottom()));
+  QColor textColor = WindowTextColor(palette);
+  if (option.state & QStyle::State_Selected) {
+    const bool focused = view_->hasFocus();
+    painter->fillRect(mark, focused ? palette.color(QPalette::Active, QPalette::Highlight)
+                                    : palette.color(QPalette::Active, QPalette::Button));
+    if (focused) textColor = palette.color(QPalette::Active, QPalette::HighlightedText);
+  }
+  if (view_->hasFocus() && view_->currentIndex().row() == index.row()) {
+    painter->save();
+    QPen dotted(WindowTextColor(palette), 1, Qt::DotLine);
+    painter->setPen(dotted);
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(mark.adjusted(0, 0, -1, -1));
+    painter->restore();
+  }
+  painter->setPen(textColor);
+  DrawText(painter, textRect, caption, AlignmentOf(index));
+
+  const QIcon icon = qvariant_cast<QIcon>(index.data(Qt::DecorationRole));
+  if (!icon.isNull()) {
+    const int size = XpRowLayout::kSmallImageSize;
+    const QRect iconRect(cell.left() + XpRowLayout::kIconLeft,
+                         cell.top() + std::max(0, (cell.height() - size) / 2), size, size);
+    icon.paint(painter, iconRect);
+  }
+  const QVariant number = index.data(kRowNumberRole);
+  if (number.isValid()) {
+    painter->setPen(GreyTextColor(palette));
+    const QRect numberRect(cell.left(), cell.top(), XpRowLayout::kRowNumberRight, cell.height());
+    painter->drawText(numberRect, int(Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip),
+                      QString::number(number.toLongLong()));
+  }
+}
+
+void XpRowDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                         const QModelIndex& index) const {
+  QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+  if (index.column() == 0)
+    editor->setGeometry(
+        option.rect.adjusted(XpRowLayout::kMargin - XpRowLayout::kMarkPad, 0, 0, 0));
+}
+
+}  // namespace hopp
