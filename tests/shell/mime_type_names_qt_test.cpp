@@ -26,7 +26,8 @@ TEST(MimeFileTypeNames, NamesFilesAndFoldersByTheirMimeComment) {
     const char* mimeType;
   } cases[] = {
       {tree.WriteFile("notes.txt", "hello\n"), "text/plain"},
-      {tree.WriteFile("noext", "%PDF-1.4\n"), "application/pdf"},  // by content
+      // by name only: the content is never read, so a rebuild stays fast
+      {tree.WriteFile("noext", "%PDF-1.4\n"), "application/octet-stream"},
       {tree.MakeDir("folder.txt"), "inode/directory"},
       {fifo, "inode/fifo"},  // and it does not block reading a pipe
       {tree.WriteFile("bad\xff.txt", std::string("\x89PNG\r\n\x1a\n", 8)), "text/plain"},

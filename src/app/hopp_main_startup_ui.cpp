@@ -1,0 +1,133 @@
+// THoppMain: the start-up sequence and the orderly end.
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QPushButton>
+
+#include "app/data_folder.h"
+#include "app/hopp_main_ui.h"
+#include "app/search_bar_ui.h"
+#include "options/language_file.h"
+#include "options/language_list.h"
+#include "options/language_table.h"
+#include "search/columns.h"
+#include "search/day_format_locale.h"
+#include "search/result_model_ui.h"
+#include "search/search_box_ui.h"
+#include "search/xp_list_view_ui.h"
+#include "shell/errors.h"
+#include "tray/tray_icon_ui.h"
+
+namespace hopp {
+
+void THoppMain::FormCreate(std::function<void()> afterFirstRebuild) {
+  try {
+    settings_ = LoadSettings(SettingsFilePath(dataFolder_));
+  } catch (const UserError& e) {
+    ReportError(e.what());  // the built-in settings stay
+  }
+  ApplyLanguage();
+  ApplySettings();
+  BuildColumns();
+  FillEmptyDayFormatList(settings_, slots_.DefaultDayFormats());
+  edit1_->setText(QString::fromStdString(settings_.SearchText));
+  session_.State().SearchText = settings_.SearchText;
+  try {
+    words_.Load(WordListFilePath(dataFolder_));
+  } catch (const UserError& e) {
+    ReportError(e.what());
+  }
+  tray_->ShowTrayIcon();
+  StartRebuild(false, std::move(afterFirstRebuild));
+}
+
+void THoppMain::ApplySettings() {
+  session_.SetListUpCount(settings_.ListUpCount);
+  rowTexts_.captions = {slots_.FileName, slots_.Path, slots_.Date, slots_.Size, slots_.Kind};
+  rowTexts_.use_reverse_directory = settings_.UseReverseDirectory;
+  rowTexts_.day_format = settings_.DayFormat;
+  rowTexts_.day_locale = EnvironmentDayLocale();
+  setGeometry(settings_.Left, settings_.Top, settings_.Width, settings_.Height);
+  setWindowFlag(Qt::WindowStaysOnTopHint, settings_.StayOnTop);
+  menus_.NDontHide->setChecked(settings_.DontHide);
+  edit1_->SetDontHide(settings_.DontHide);
+}
+
+void THoppMain::ApplyLanguage() {
+  const std::vector<std::string> folders = LanguageFolders(dataFolder_, ExecutableFolder());
+  const std::string path = FindLanguageFile(settings_.LangFile, folders);
+  if (path.empty()) return;  // no language file: the built-in texts stay
+  std::optional<LanguageFile> language;
+  try {
+    language = LanguageFile::Load(path);
+  } catch (const UserError& e) {
+    ReportError(e.what());
+  }
+  if (!language) return;
+  ApplyLanguageToSlots(*language, slots_);
+  // Captions and hints of the window's own widgets and menu items, found by object name.
+  ApplyLanguageRows(
+      *language, MainWindowLanguageRows(),
+      [this](const LanguageRow& row) -> std::string {
+        if (auto* action = findChild<QAction*>(QString::fromUtf8(row.object.data(), row.object.size())))
+          return (row.property == TextProperty::Hint ? action->toolTip() : action->text()).toStdString();
+        if (auto* button = findChild<QPushButton*>(QString::fromUtf8(row.object.data(), row.object.size())))
+          return (row.property == TextProperty::Hint ? button->toolTip() : button->text()).toStdString();
+        return std::string(row.text);
+      },
+      [this](const LanguageRow& row, std::string text) {
+        const QString name = QString::fromUtf8(row.object.data(), row.object.size());
+        const QString value = QString::fromStdString(text);
+        if (row.property != TextProperty::Caption && row.property != TextProperty::Hint) return;
+        if (auto* action = findChild<QAction*>(name))
+          row.property == TextProperty::Hint ? action->setToolTip(value) : action->setText(value);
+        else if (auto* button = findChild<QPushButton*>(name))
+          row.property == TextProperty::Hint ? button->setToolTip(value) : button->setText(value);
+      });
+  rebuilder_->SetTexts({slots_.GettingFileList, slots_.FileListComplete});
+}
+
+void THoppMain::BuildColumns() {
+  model_->SetColumns(hopp::BuildColumns(settings_.UseListNames, settings_.ListViewColumns, rowTexts_.captions));
+  list_->SetColumnWidths(model_->Columns());
+}
+
+void THoppMain::StoreSettings() {
+  settings_.SearchText = session_.State().SearchText;
+  settings_.DontHide = menus_.NDontHide->isChecked();
+  settings_.StayOnTop = windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+  const QRect frame = geometry();
+  settings_.Left = frame.left();
+  settings_.Top = frame.top();
+  settings_.Width = frame.width();
+  settings_.Height = IsCollapsed() ? fullClientHeight_ : frame.height();
+  settings_.ShownColumnWidths.clear();
+  for (int c = 0; c < model_->columnCount(); ++c) settings_.ShownColumnWidths.push_back(list_->columnWidth(c));
+}
+
+bool THoppMain::SaveAndEnd() {
+  StoreSettings();
+  try {
+    SaveSettings(settings_, SettingsFilePath(dataFolder_));
+    EnsureFolder(dataFolder_);
+    words_.Save(WordListFilePath(dataFolder_));
+  } catch (const UserError& e) {
+    ReportError(e.what());
+    return false;
+  }
+  tray_->HideTrayIcon();
+  return true;
+}
+
+void THoppMain::closeEvent(QCloseEvent* event) {
+  // Closing a window on screen only hides it; the program ends through "Quit".
+  event->ignore();
+  hide();
+}
+
+void THoppMain::NQuitClick() {
+  hide();
+  if (SaveAndEnd()) QCoreApplication::quit();
+}
+
+}  // namespace hopp

@@ -1,0 +1,49 @@
+// THoppMain: the command-line switches of the first start and of later starts.
+#include "app/hopp_main_ui.h"
+#include "app/switches.h"
+#include "search/search_box_ui.h"
+
+namespace hopp {
+
+void THoppMain::WMCopyData(const std::string& text, HandoverReply reply) {
+  auto answer = std::make_shared<HandoverReply>(std::move(reply));
+  RunSwitchActions(ParseSwitches(text, SwitchSource::HandedOver), *this, [answer] { answer->Done(); });
+}
+
+void THoppMain::HandleFirstStartSwitches(const std::vector<std::string>& args) {
+  const std::string text = FirstStartSwitchText(args);
+  if (!text.empty()) RunSwitchActions(ParseSwitches(text, SwitchSource::FirstStart), *this, {});
+}
+
+void THoppMain::Execute(const SwitchAction& action) {
+  switch (action.kind) {
+    case SwitchAction::Kind::Show:
+      ShowWindow();
+      break;
+    case SwitchAction::Kind::ShowDontHide:
+      ShowWindow();
+      menus_.NDontHide->setChecked(true);
+      NDontHideClick();
+      break;
+    case SwitchAction::Kind::Search:
+      if (action.searchText) edit1_->setText(QString::fromStdString(*action.searchText));
+      RunSearch(edit1_->text());
+      ShowWindow();
+      break;
+    case SwitchAction::Kind::SearchAll:
+      RunSearch(QString());
+      ShowWindow();
+      break;
+    case SwitchAction::Kind::Collapse:
+      Collapse();
+      ShowWindow();
+      break;
+    case SwitchAction::Kind::Rebuild:
+      Rebuild({});
+      break;
+  }
+}
+
+void THoppMain::Rebuild(std::function<void()> ended) { RebuildWithoutSearch(std::move(ended)); }
+
+}  // namespace hopp

@@ -1,0 +1,151 @@
+#include "app/hopp_main_ui.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QVBoxLayout>
+
+#include "app/search_bar_ui.h"
+#include "app/status_texts.h"
+#include "app/status_bar_ui.h"
+#include "search/icon_source_qt.h"
+#include "search/result_model_ui.h"
+#include "search/search_box_ui.h"
+#include "search/xp_list_view_ui.h"
+#include "tray/tray_icon_ui.h"
+#include "tray/tray_menu_ui.h"
+
+namespace hopp {
+
+THoppMain::THoppMain(std::string dataFolder, QWidget* parent)
+    : QWidget(parent, Qt::Tool), dataFolder_(std::move(dataFolder)) {
+  setObjectName("HoppMain");
+  setWindowTitle("Hopp");
+  resize(464, 236);
+  iconSource_ = std::make_unique<ThemeIconSource>();
+  iconCache_ = std::make_unique<RowIconCache>(*iconSource_);
+  rebuilder_ = std::make_unique<IndexRebuilder>(
+      kinds_, specialFolders_, recentDocs_, *this, [this](std::function<void()> task) {
+        QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
+      });
+  BuildWidgets();
+  ConnectSignals();
+}
+
+THoppMain::~THoppMain() {
+  if (busyCursor_) QApplication::restoreOverrideCursor();
+}
+
+void THoppMain::BuildWidgets() {
+  edit1_ = new SearchBox(words_, session_.State(), this);
+  panel1_ = new Panel1(edit1_, this);
+  model_ = new ResultModel(session_, rowTexts_, *iconCache_, *iconSource_, this);
+  list_ = new TXpListView(this);
+  list_->setModel(model_);
+  statusBar_ = new StatusBar1(this);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(panel1_);
+  layout->addWidget(list_, 1);
+  layout->addWidget(statusBar_);
+  menus_ = BuildMainMenus(this);
+  list_->setContextMenuPolicy(Qt::CustomContextMenu);
+  tray_ = new TrayIcon(this);
+  trayMenu_ = std::make_unique<TrayMenu>(BuildTrayMenu(this));
+  tray_->SetMenu(trayMenu_->PopupTaskBar);
+  qApp->installEventFilter(this);
+}
+
+void THoppMain::ConnectSignals() {
+  connect(panel1_->BFind(), &QPushButton::clicked, this, [this] { RunSearch(edit1_->text()); });
+  connect(panel1_->BScan(), &QPushButton::clicked, this, &THoppMain::BScanClick);
+  connect(edit1_, &SearchBox::searchRequested, this, [this] { RunSearch(edit1_->text()); });
+  connect(edit1_, &SearchBox::hideWindowRequested, this, &QWidget::hide);
+  connect(edit1_, &SearchBox::moveToListRequested, this, [this] {
+    if (model_->rowCount() == 0) return;
+    list_->setFocus();
+    list_->selectionModel()->clearSelection();
+    list_->setCurrentIndex(model_->index(0, 0));
+    list_->selectRow(0);
+  });
+
+  list_->pageUpFromFirstRow = [this] {
+    const bool paged = session_.PageUpFromFirstRow();
+    if (paged) RefillRows();
+    return paged;
+  };
+  list_->pageDownFromLastRow = [this] {
+    const bool paged = session_.PageDownFromLastRow();
+    if (paged) RefillRows();
+    return paged;
+  };
+  connect(list_, &TXpListView::focusSearchBox, this, [this] {
+    edit1_->setFocus();
+    edit1_->selectAll();
+  });
+  connect(list_, &TXpListView::columnClicked, this, &THoppMain::ListView1ColumnClick);
+  connect(list_, &TXpListView::openRequested, this, &THoppMain::NOpenClick);
+  connect(list_, &TXpListView::openUpperFolderRequested, this, &THoppMain::NOpenUpperFolderClick);
+  connect(menus_.NOpen, &QAction::triggered, this, &THoppMain::NOpenClick);
+  connect(menus_.NOpenUpperFolder, &QAction::triggered, this, &THoppMain::NOpenUpperFolderClick);
+  connect(list_, &TXpListView::rowChanged, this, &THoppMain::ListView1Change);
+  connect(list_, &TXpListView::contextMenuRequested, this,
+          [this](const QPoint& global) { menus_.PopupMenu2->popup(global); });
+  connect(list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+    menus_.PopupMenu2->popup(list_->viewport()->mapToGlobal(pos));
+  });
+  model_->SetRenamer([this](int row, const std::string& name) { return ListView1Edited(row, name); });
+
+  connect(statusBar_, &StatusBar1::pageButtonClicked, this, [this](PageButton button) {
+    session_.PageButtonClick(button);
+    RefillRows();
+  });
+  connect(menus_.NShowAll1, &QAction::triggered, this, [this] {
+    session_.ShowAllClick();
+    RefillRows();
+  });
+  connect(menus_.NReLoad, &QAction::triggered, this, &THoppMain::BScanClick);
+  connect(menus_.NDontHide, &QAction::triggered, this, &THoppMain::NDontHideClick);
+  connect(menus_.NStayOnTop, &QAction::triggered, this, &THoppMain::NStayOnTopClick);
+  connect(menus_.PopupMenu1, &QMenu::aboutToShow, this, [this] {
+    menus_.NStayOnTop->setChecked(windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  });
+
+  connect(tray_, &TrayIcon::leftClicked, this, &THoppMain::ShowWindow);
+  connect(trayMenu_->NOpen2, &QAction::triggered, this, &THoppMain::ShowWindow);
+  connect(trayMenu_->NReLoad2, &QAction::triggered, this, &THoppMain::BScanClick);
+  connect(trayMenu_->NQuit, &QAction::triggered, this, &THoppMain::NQuitClick);
+  connect(qApp, &QGuiApplication::applicationStateChanged, this, &THoppMain::OnApplicationStateChanged);
+}
+
+void THoppMain::ReportError(const QString& message) {
+  QMessageBox::warning(isVisible() ? this : nullptr, "Hopp", message);
+}
+
+// RebuildView ------------------------------------------------------------------------------
+
+void THoppMain::SetCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
+
+void THoppMain::SetBusyCursor(bool busy) {
+  if (busy == busyCursor_) return;
+  busyCursor_ = busy;
+  // The window stays usable during a rebuild, so the cursor says "busy", not "wait".
+  if (busy)
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+  else
+    QApplication::restoreOverrideCursor();
+}
+
+void THoppMain::SetTrayReady(bool ready) { tray_->SetTrayReady(ready, QString::fromStdString(slots_.PrepareingHopp)); }
+
+void THoppMain::UpdateStatusBar() {
+  statusBar_->SetTexts(
+      QString::fromStdString(HitCountText(slots_.HitCount, session_.Hits().size(), session_.Index().size())),
+      QString::fromStdString(ReloadTimeText(slots_.ReLoadTime, reloadTimeMs_)),
+      QString::fromStdString(LastUpdateText(slots_.LastUpdate, lastUpdate_)));
+}
+
+}  // namespace hopp

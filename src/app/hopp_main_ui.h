@@ -1,0 +1,153 @@
+#pragma once
+#include <QWidget>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/main_menus_ui.h"
+#include "app/single_instance.h"
+#include "app/switches_run.h"
+#include "app/settings.h"
+#include "index/kind_table.h"
+#include "index/rebuild.h"
+#include "options/language_slots.h"
+#include "search/row_icon_cache.h"
+#include "search/row_text.h"
+#include "search/search_session.h"
+#include "search/word_list.h"
+#include "index/worker_pool.h"
+#include "shell/mime_type_names_qt.h"
+#include "shell/recent_docs_qt.h"
+#include "shell/special_folders_qt.h"
+
+class QMenu;
+
+namespace hopp {
+
+class Panel1;
+class ResultModel;
+class SearchBox;
+class StatusBar1;
+class TXpListView;
+class ThemeIconSource;
+class TrayIcon;
+struct TrayMenu;
+
+// The search window. It wires the parts together: the search bar, the result list, the status
+// bar, the menus and the tray icon over the engine's search session and rebuilder.
+class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
+  Q_OBJECT
+ public:
+  explicit THoppMain(std::string dataFolder, QWidget* parent = nullptr);
+  ~THoppMain() override;
+
+  // The start-up sequence: settings, language, columns, word list, the first rebuild. The
+  // window stays hidden; `afterFirstRebuild` runs once the first index is in place.
+  void FormCreate(std::function<void()> afterFirstRebuild = {});
+
+  // Commands that the menus, the tray and the command-line switches run.
+  void ShowWindow();
+  void RunSearch(const QString& query);
+  void BScanClick();
+  // A rebuild without a search afterwards; `done` runs when it has ended (at once if one was
+  // already running, when that one ends).
+  void RebuildWithoutSearch(std::function<void()> done);
+  void Collapse();
+  void NQuitClick();
+  // The orderly end: settings and word list saved, tray icon removed. False (and a message)
+  // when a save failed: the program then keeps running.
+  bool SaveAndEnd();
+
+  // A later start's command line: its switches are carried out, then `reply` answers it.
+  void WMCopyData(const std::string& text, HandoverReply reply);
+  // The first start's own switches, run once the first rebuild has ended.
+  void HandleFirstStartSwitches(const std::vector<std::string>& args);
+
+  // SwitchTarget
+  void Execute(const SwitchAction& action) override;
+  void Rebuild(std::function<void()> ended) override;
+
+  // "Open" and "Open Upper Folder" on every selected row, top first.
+  void NOpenClick();
+  void NOpenUpperFolderClick();
+
+  // RebuildView
+  void SetCaption(const std::string& caption) override;
+  void SetBusyCursor(bool busy) override;
+  void SetTrayReady(bool ready) override;
+  void UpdateStatusBar() override;
+
+  // For tests and the switch handler.
+  SearchBox* Edit1() const { return edit1_; }
+  TXpListView* List() const { return list_; }
+  StatusBar1* StatusBar() const { return statusBar_; }
+  const SearchSession& Session() const { return session_; }
+  IndexRebuilder& Rebuilder() { return *rebuilder_; }
+  const MainMenus& Menus() const { return menus_; }
+  bool IsCollapsed() const;
+
+ signals:
+  void rebuildFinished();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildWidgets();
+  void ConnectSignals();
+  void ApplySettings();
+  void ApplyLanguage();
+  void BuildColumns();
+  void StartRebuild(bool searchAfter, std::function<void()> done);
+  void IndexReady(RebuildResult result);
+  void RefillRows();
+  void FormResize();
+  void OnApplicationStateChanged(Qt::ApplicationState state);
+  void Expand();
+  void NDontHideClick();
+  void NStayOnTopClick();
+  void ListView1Change(int row);
+  void ListView1ColumnClick(int column);
+  bool ListView1Edited(int row, const std::string& newName);
+  void ReportError(const QString& message);
+  std::vector<std::string> SelectedPaths() const;
+  void ReportOpenFailures(const std::vector<std::string>& messages);
+  int CollapsedHeight() const;
+  void StoreSettings();
+
+  const std::string dataFolder_;
+  Settings settings_;
+  LanguageSlots slots_;
+  MimeFileTypeNames typeNames_;
+  XdgSpecialFolders specialFolders_;
+  XbelRecentDocuments recentDocs_;
+  KindTable kinds_{typeNames_};
+  WorkerPool pool_;
+  SearchSession session_{kinds_, pool_};
+  WordList words_;
+  RowTextSettings rowTexts_;
+  std::unique_ptr<ThemeIconSource> iconSource_;
+  std::unique_ptr<RowIconCache> iconCache_;
+  std::unique_ptr<IndexRebuilder> rebuilder_;
+  uint32_t reloadTimeMs_ = 0;
+  std::chrono::system_clock::time_point lastUpdate_{};
+  int fullClientHeight_ = 200;
+  bool busyCursor_ = false;
+
+  Panel1* panel1_ = nullptr;
+  SearchBox* edit1_ = nullptr;
+  TXpListView* list_ = nullptr;
+  ResultModel* model_ = nullptr;
+  StatusBar1* statusBar_ = nullptr;
+  TrayIcon* tray_ = nullptr;
+  std::unique_ptr<TrayMenu> trayMenu_;
+  MainMenus menus_;
+};
+
+}  // namespace hopp

@@ -1,0 +1,101 @@
+// THoppMain: showing, hiding, collapsing, and the window-level commands.
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include "app/hopp_main_ui.h"
+#include "app/search_bar_ui.h"
+#include "app/status_bar_ui.h"
+#include "search/search_box_ui.h"
+#include "search/xp_list_view_ui.h"
+#include "tray/tray_icon_ui.h"
+
+namespace hopp {
+
+void THoppMain::ShowWindow() {
+  show();
+  raise();
+  activateWindow();
+  edit1_->setFocus();
+  edit1_->selectAll();
+}
+
+void THoppMain::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  edit1_->setFocus();
+  edit1_->selectAll();
+}
+
+int THoppMain::CollapsedHeight() const { return panel1_->height(); }
+
+bool THoppMain::IsCollapsed() const { return height() <= CollapsedHeight() + statusBar_->height(); }
+
+void THoppMain::Collapse() {
+  if (!isVisible()) ShowWindow();
+  resize(width(), CollapsedHeight());
+}
+
+void THoppMain::Expand() { resize(width(), fullClientHeight_); }
+
+void THoppMain::OnApplicationStateChanged(Qt::ApplicationState state) {
+  if (state == Qt::ApplicationActive) {
+    if (menus_.NDontHide->isChecked() && isVisible()) Expand();
+    return;
+  }
+  if (state != Qt::ApplicationInactive || !isVisible()) return;
+  if (QApplication::activeModalWidget()) return;  // a dialog of ours is on screen
+  if (menus_.NDontHide->isChecked())
+    Collapse();
+  else
+    hide();
+}
+
+void THoppMain::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  FormResize();
+}
+
+void THoppMain::FormResize() {
+  if (height() > 200) fullClientHeight_ = height();
+  const bool roomForStatus = height() >= panel1_->height() + statusBar_->height();
+  statusBar_->setVisible(roomForStatus);
+  list_->setVisible(height() > panel1_->height() + statusBar_->height());
+}
+
+void THoppMain::NDontHideClick() { edit1_->SetDontHide(menus_.NDontHide->isChecked()); }
+
+void THoppMain::NStayOnTopClick() {
+  tray_->HideTrayIcon();
+  const bool wasVisible = isVisible();
+  setWindowFlag(Qt::WindowStaysOnTopHint, !windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  if (wasVisible) show();  // changing the flags hides a window
+  tray_->ShowTrayIcon();
+}
+
+void THoppMain::wheelEvent(QWheelEvent* event) {
+  if (edit1_->hasFocus() && event->angleDelta().y() < 0) {
+    edit1_->SynthesizeDown();
+    event->accept();
+    return;
+  }
+  QWidget::wheelEvent(event);
+}
+
+void THoppMain::contextMenuEvent(QContextMenuEvent* event) { menus_.PopupMenu1->popup(event->globalPos()); }
+
+bool THoppMain::eventFilter(QObject* watched, QEvent* event) {
+  // While a name is being edited in the list, its keys (Ctrl+C, F5, ...) belong to the editor.
+  if (event->type() == QEvent::ShortcutOverride) {
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (editor && editor != edit1_ && list_->isAncestorOf(editor)) {
+      event->accept();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace hopp

@@ -1,0 +1,22 @@
+#pragma once
+#include <QObject>
+#include <QSocketNotifier>
+
+namespace hopp {
+
+// Turns SIGTERM and SIGINT into a Qt signal on the UI thread, so that the system's request to
+// end the program runs the same orderly close as "Quit".
+class QuitSignals : public QObject {
+  Q_OBJECT
+ public:
+  explicit QuitSignals(QObject* parent = nullptr);
+  ~QuitSignals() override;
+
+ signals:
+  void quitRequested();
+
+ private:
+  QSocketNotifier* notifier_ = nullptr;
+};
+
+}  // namespace hopp
