@@ -261,6 +261,19 @@ class XpListViewTest : public QObject {
     QCOMPARE(f.Text(1, 0), "edited.txt");
   }
 
+  void aSlowSecondClickEditsTheNameOnly() {
+    for (int column : {2, 0}) {
+      ListFixture f(3);
+      const QPoint at = f.view.visualRect(f.model.index(1, column)).center();
+      QTest::mouseClick(f.view.viewport(), Qt::LeftButton, {}, at);  // selects the row
+      QVERIFY(!f.view.IsEditingName());
+      QTest::qWait(QApplication::doubleClickInterval() + 50);
+      QTest::mouseClick(f.view.viewport(), Qt::LeftButton, {}, at);
+      QTest::qWait(QApplication::doubleClickInterval() + 100);
+      QCOMPARE(f.view.IsEditingName(), column == 0);
+    }
+  }
+
   void rowChangesClicksAndSelections() {
     ListFixture f(10);
     QSignalSpy changed(&f.view, &TXpListView::rowChanged);
