@@ -47,7 +47,6 @@ int main(int argc, char** argv) {
 
   QApplication app(argc, argv);
   QApplication::setApplicationName("hopp");
-  QApplication::setApplicationDisplayName("Hopp");
   QApplication::setDesktopFileName("hopp");
   QApplication::setQuitOnLastWindowClosed(false);  // the window hides; the tray keeps the program
   QApplication::setWindowIcon(hopp::HoppIcon());

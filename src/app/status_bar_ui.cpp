@@ -49,12 +49,14 @@ void StatusBar1::SetTexts(const QString& hits, const QString& time, const QStrin
 
 void StatusBar1::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  // SBtnLast ends 15 pixels left of the right edge; the others follow leftwards, touching.
+  // Panels that reach the buttons are cut short there, so no text runs under them.
+  const int buttonsLeft = width() - kRightGap - kButtonWidth * static_cast<int>(buttons_.size());
   int x = 0;
   for (size_t i = 0; i < panels_.size(); ++i) {
-    panels_[i]->setGeometry(x, 0, kPanelWidths[i], height());
+    panels_[i]->setGeometry(x, 0, std::max(0, std::min(kPanelWidths[i], buttonsLeft - x)), height());
     x += kPanelWidths[i];
   }
-  // SBtnLast ends 15 pixels left of the right edge; the others follow leftwards, touching.
   int right = width() - kRightGap;
   for (size_t i = buttons_.size(); i-- > 0;) {
     buttons_[i]->setGeometry(right - kButtonWidth, kButtonTop, kButtonWidth, kButtonHeight);

@@ -69,7 +69,9 @@ ThemeIconSource::ThemeIconSource() {
 void ThemeIconSource::EnsureIconTheme() {
   static std::once_flag once;
   std::call_once(once, [] {
-    if (!QIcon::themeName().isEmpty()) return;
+    // Without a desktop, Qt names "hicolor", the fallback that holds hardly any icons.
+    const QString named = QIcon::themeName();
+    if (!named.isEmpty() && named != QStringLiteral("hicolor")) return;
     // Such a platform names no theme folders either: add the freedesktop ones.
     QStringList paths = QIcon::themeSearchPaths();
     QStringList xdg =
