@@ -52,17 +52,49 @@ void PrintIndex(const FileIndex& index, const KindTable& kinds, FILE* out) {
   }
 }
 
+namespace {
+
+// The result list's columns: name, Path, Date, Size and Kind, TAB-separated.
+void PrintLong(const FileIndex& index, const KindTable& kinds, const HitList& hits,
+               const RowTextSettings& settings, char end, FILE* out) {
+  const std::vector<std::string> later{settings.captions.path, settings.captions.date,
+                                       settings.captions.size, settings.captions.kind};
+  FolderPathCache folders(index);
+  for (uint32_t e : hits) {
+    const AList& entry = index[e];
+    RowFields fields;
+    fields.name = index.Name(e);
+    fields.folder = folders.Path(entry.DirIndex);
+    fields.time_ns = entry.Time;
+    fields.size = entry.Size;
+    fields.attr = entry.Attr();
+    fields.type_name = kinds.TypeName(entry.KindIndex);
+    const RowTexts texts = BuildRowTexts(fields, later, settings);
+    Write(out, texts.caption);
+    for (const auto& t : texts.sub_items) {
+      std::fputc('\t', out);
+      Write(out, t);
+    }
+    std::fputc(end, out);
+  }
+}
+
+}  // namespace
+
 void PrintHits(const FileIndex& index, const KindTable& kinds, const HitList& hits,
-               const FindOptions& options, FILE* out) {
-  (void)kinds;
+               const FindOptions& options, const RowTextSettings& settings, FILE* out) {
   if (options.count) {
     std::fprintf(out, "%zu\n", hits.size());
     return;
   }
   static char buffer[1 << 20];
   std::setvbuf(out, buffer, _IOFBF, sizeof buffer);
-  FolderPathCache folders(index);
   const char end = options.nulTerminated ? '\0' : '\n';
+  if (options.longFormat) {
+    PrintLong(index, kinds, hits, settings, end, out);
+    return;
+  }
+  FolderPathCache folders(index);
   for (uint32_t e : hits) {
     Write(out, folders.Path(index[e].DirIndex));
     Write(out, index.Name(e));

@@ -7,6 +7,7 @@
 #include "index/file_index.h"
 #include "index/kind_table.h"
 #include "search/query.h"
+#include "search/row_text.h"
 
 namespace hopp {
 
@@ -17,6 +18,6 @@ void PrintIndex(const FileIndex& index, const KindTable& kinds, FILE* out);
 
 // The hits in order: their paths, their count, or their columns, as the options ask.
 void PrintHits(const FileIndex& index, const KindTable& kinds, const HitList& hits,
-               const FindOptions& options, FILE* out);
+               const FindOptions& options, const RowTextSettings& settings, FILE* out);
 
 }  // namespace hopp

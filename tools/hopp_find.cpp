@@ -6,13 +6,14 @@
 #include <cstdio>
 #include <iostream>
 
-#include "find_options.h"
 #include "app/data_folder.h"
 #include "app/settings.h"
 #include "app/whole_file.h"
+#include "find_options.h"
 #include "find_output.h"
-#include "index/settings_request.h"
 #include "index/rebuild.h"
+#include "index/settings_request.h"
+#include "search/day_format_locale.h"
 #include "search/query.h"
 #include "shell/mime_type_names_qt.h"
 #include "shell/special_folders_qt.h"
@@ -20,14 +21,19 @@
 namespace hopp {
 namespace {
 
-RebuildRequest RequestFor(const FindOptions& o) {
+// Without --root the user's own settings decide, as they do for the window.
+Settings SettingsFor(const FindOptions& o) {
+  if (o.ini.empty() && !o.roots.empty()) return {};
+  const std::string ini = o.ini.empty() ? SettingsFilePath(DataFolder(ExecutableFolder())) : o.ini;
+  if (!o.ini.empty() && !ReadFileIfExists(ini))
+    throw UsageError("hopp-find: no settings file " + ini);
+  return LoadSettings(ini);
+}
+
+RebuildRequest RequestFor(const FindOptions& o, const Settings& settings) {
   RebuildRequest request;
-  const bool fromSettings = !o.ini.empty() || o.roots.empty();
-  if (fromSettings) {
-    // Without --root the user's own settings decide, as they do for the window.
-    const std::string ini = o.ini.empty() ? SettingsFilePath(DataFolder(ExecutableFolder())) : o.ini;
-    if (!o.ini.empty() && !ReadFileIfExists(ini)) throw UsageError("hopp-find: no settings file " + ini);
-    request = RebuildRequestFor(LoadSettings(ini));
+  if (!o.ini.empty() || o.roots.empty()) {
+    request = RebuildRequestFor(settings);
   } else {
     request.options.ScanMyDocument = false;
     request.options.ScanDeskTop = false;
@@ -54,7 +60,8 @@ int Run(const FindOptions& o) {
   MimeFileTypeNames typeNames;
   XdgSpecialFolders specialFolders;
   KindTable kinds(typeNames);
-  const RebuildResult rebuilt = BuildIndex(RequestFor(o), kinds, specialFolders);
+  const Settings settings = SettingsFor(o);
+  const RebuildResult rebuilt = BuildIndex(RequestFor(o, settings), kinds, specialFolders);
   if (!rebuilt.error.empty()) {
     std::cerr << "hopp-find: " << rebuilt.error << "\n";
     return 2;
@@ -79,7 +86,11 @@ int Run(const FindOptions& o) {
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
               .count());
     }
-    PrintHits(index, kinds, hits, o, stdout);
+    RowTextSettings rowTexts;
+    rowTexts.use_reverse_directory = settings.UseReverseDirectory;
+    rowTexts.day_format = settings.DayFormat;
+    rowTexts.day_locale = EnvironmentDayLocale();
+    PrintHits(index, kinds, hits, o, rowTexts, stdout);
     char median[32];
     std::snprintf(median, sizeof median, "%.3f", MedianMs(samples));
     stats += std::string(" search_ms=") + median + " hits=" + std::to_string(hits.size());

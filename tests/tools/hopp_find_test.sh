@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# hopp-find from the outside: listing, query modes, exit codes and the settings file.
+set -u
+find_bin=$1
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+export HOME=$tmp/home HOPP_HOME=$tmp/hopp XDG_CONFIG_HOME=$tmp/home/.config XDG_DATA_HOME=$tmp/home/.local/share
+failures=0
+check() {  # check NAME EXPECTED ACTUAL
+  if [ "$2" == "$3" ]; then echo "ok   $1"; else echo "FAIL $1: expected [$2] got [$3]"; failures=$((failures + 1)); fi
+}
+
+t=$tmp/tree
+mkdir -p "$t/docs/sub" "$t/skip" "$t/.hidden"
+printf 'hello' > "$t/docs/Report 2023.txt"
+printf '' > "$t/docs/sub/notes.md"
+printf '' > "$t/skip/inner.txt"
+printf '' > "$t/.hidden/secret.txt"
+ln -s docs "$t/link-to-docs"
+touch -d '2030-01-01 00:00:00' "$t/docs/sub/notes.md"
+touch -d '2021-01-01 00:00:00' "$t/docs/Report 2023.txt"
+
+listing=$("$find_bin" --root "$t" --exclude "$t/skip" --list | cut -f1,2,4 | sort)
+expected=$(printf '%s\n' "$t/docs	0	10" "$t/docs/Report 2023.txt	5	0" "$t/docs/sub	0	10" \
+  "$t/docs/sub/notes.md	0	0" "$t/link-to-docs	0	410" "$t/skip	0	10" | sort)
+check "list: entries, sizes, attributes; hidden and excluded contents left out" "$expected" "$listing"
+
+check "one word finds names only" "$t/docs/Report 2023.txt" "$("$find_bin" --root "$t" report)"
+check "two words look in folder paths too" "$t/docs/sub/notes.md" "$("$find_bin" --root "$t" docs notes)"
+check "empty query lists every entry" "7" "$("$find_bin" --root "$t" --count)"
+check "empty query is newest first" "$t/docs/sub/notes.md" "$("$find_bin" --root "$t" | head -1)"
+check "quoted word, NUL-terminated output" "$(printf '%s\0' "$t/docs/sub/notes.md" | od -c)" \
+  "$("$find_bin" --root "$t" -0 -- '"NOTES.md"' | od -c)"
+long=$("$find_bin" --root "$t" --long report)
+check "long format: name, reversed path, size" "Report 2023.txt|docs/" "$(echo "$long" | cut -f1 | tr -d '\n')|$(echo "$long" | cut -f2 | cut -d/ -f1)/"
+check "long format size column" "0KB" "$(echo "$long" | cut -f4)"
+
+"$find_bin" --root "$t" nothing-matches >/dev/null; check "no hits exits 1" 1 $?
+"$find_bin" --root "$t" report >/dev/null; check "hits exit 0" 0 $?
+"$find_bin" --threads 0 --root "$t" 2>/dev/null; check "bad option value exits 2" 2 $?
+"$find_bin" --root relative 2>/dev/null; check "relative root exits 2" 2 $?
+"$find_bin" --ini "$tmp/missing.ini" --list 2>/dev/null; check "missing settings file exits 2" 2 $?
+
+stats=$("$find_bin" --root "$t" --repeat 3 --stats --count report 2>&1 >/dev/null)
+case "$stats" in entries=7\ folders=4\ walk_ms=*\ index_bytes=*\ search_ms=*\ hits=1) r=ok ;; *) r="$stats" ;; esac
+check "stats line" ok "$r"
+
+printf '[Property]\r\nScanMyDocument=0\r\nScanDeskTop=0\r\nScanOnlyFolder=1\r\n[DirList]\r\nCount=2\r\n0=%s\r\n1=-%s/docs/\r\n' "$t" "$t" > "$tmp/hoppKt.ini"
+check "settings file: targets, exclusion with trailing slash, folders only" "3" "$("$find_bin" --ini "$tmp/hoppKt.ini" --count)"
+
+echo "$((15 - failures)) passed, $failures failed"
+[ "$failures" -eq 0 ]
