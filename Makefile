@@ -1,9 +1,11 @@
 # Hopp: `make run` builds and starts the program, `make test` builds and runs every test.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 5
 JOBS       ?= $(shell nproc)
 
-.PHONY: all setup configure build run test test-asan bench clean
+.PHONY: all setup configure build run test test-asan fuzz bench clean
 
 all: build
 
@@ -32,12 +34,27 @@ test-asan: setup $(ASAN_BUILD)/build.ninja
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
+$(FUZZ_BUILD)/build.ninja: CMakeLists.txt
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DHOPP_ENGINE_ONLY=ON -DHOPP_SANITIZE=ON -DHOPP_FUZZ=ON
+
+# Every parser of outside input, fuzzed briefly; `make fuzz FUZZ_SECONDS=600` for a long run.
+fuzz: setup $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	@mkdir -p $(FUZZ_BUILD)/artifacts
+	@for f in $(FUZZ_BUILD)/*_fuzz; do \
+	  echo "fuzz: $$(basename $$f) for $(FUZZ_SECONDS)s"; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(FUZZ_BUILD)/artifacts/ >$$f.log 2>&1 || \
+	    { tail -n 30 $$f.log; echo "fuzz: $$(basename $$f) failed"; exit 1; }; \
+	done
+
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory test-asan
+	$(MAKE) --no-print-directory fuzz
 
 bench: build
 	bench/run-all $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

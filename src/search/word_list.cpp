@@ -47,9 +47,11 @@ std::unique_ptr<icu::Collator> MakeCollator(const std::string& locale_name) {
   return collator;
 }
 
+// A line of "hopp.lib" holds no line break or NUL, and does not begin with U+FEFF, which as
+// the file's first bytes would be read back as a byte-order mark and dropped.
 bool CanBeALine(std::string_view text) {
   return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos &&
-         IsValidUtf8(text);
+         !text.starts_with("\xEF\xBB\xBF") && IsValidUtf8(text);
 }
 
 // The bytes of the first character (a whole UTF-8 sequence).

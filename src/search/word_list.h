@@ -30,7 +30,7 @@ class WordList {
   WordList& operator=(const WordList&) = delete;
 
   // Adds `text` in sorted position. False when an equal text is held, or when the text cannot
-  // be a line of "hopp.lib" (not UTF-8, or holding CR, LF or NUL).
+  // be a line of "hopp.lib" (not UTF-8, holding CR, LF or NUL, or beginning with U+FEFF).
   bool Add(std::string_view text);
 
   // Deletes every entry that equals `text` exactly, case-sensitively.

@@ -324,3 +324,20 @@ TEST(WordListFile, AnyBytesReadBackAsSaved) {
 
 }  // namespace
 }  // namespace hopp
+
+namespace hopp {
+namespace {
+
+// Found by fuzzing: a text that begins with U+FEFF turned into a byte-order mark when it was
+// saved first in the file, and came back without it.
+TEST(WordListFile, TextBeginningWithAByteOrderMarkIsNotHeld) {
+  WordList words("");
+  EXPECT_FALSE(words.Add("\xEF\xBB\xBFreport"));
+  words.AddLines("\xEF\xBB\xBF\xEF\xBB\xBF" "u#");
+  WordList again("");
+  again.AddLines(words.ToText());
+  EXPECT_EQ(again.entries(), words.entries());
+}
+
+}  // namespace
+}  // namespace hopp

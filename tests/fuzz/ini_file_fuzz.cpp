@@ -1,0 +1,28 @@
+// Settings and language files come from the user's folder or from another system: the decoder,
+// the reader and the writer must take any bytes, and what they write must read back the same.
+#include <cstdint>
+#include <string>
+
+#include "app/ini_file.h"
+#include "app/text_encoding.h"
+#include "fuzz/fuzz_check.h"
+#include "options/language_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace hopp;
+  const std::string text =
+      DecodeLegacyText(std::string_view(reinterpret_cast<const char*>(data), size));
+  FuzzCheck(IsValidUtf8(text));
+  IniFile ini = IniFile::Parse(text);
+  const IniFile reparsed = IniFile::Parse(ini.Text());
+  for (const char* section : {"Property", "DirList", "Form", ""})
+    for (const char* key : {"Count", "0", "ListUpCount", "Search", ""})
+      FuzzCheck(ini.Find(section, key) == reparsed.Find(section, key));
+  ini.ReadList("DirList", 0);
+  ini.WriteString("Property", "SearchText", text.substr(0, 40));
+  FuzzCheck(ini.Find("property", "searchtext").has_value());
+  ini.WriteInteger("Location", "Width", -16777211);
+  FuzzCheck(ini.ReadInteger("LOCATION", "width", 0) == -16777211);
+  LanguageFile::Parse(text).Text("Form", "FileName", "Name");
+  return 0;
+}
