@@ -1,0 +1,108 @@
+// The search window's share of a search: from Enter to the first page painted, beyond the
+// engine's own search time, and "Show All" over every entry. Runs offscreen over a real index.
+//   hopp-ui-bench TREE [THREADS]
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "index/rebuild.h"
+#include "search/columns.h"
+#include "search/icon_source_qt.h"
+#include "search/result_model_ui.h"
+#include "search/row_icon_cache.h"
+#include "search/search_session.h"
+#include "search/word_list.h"
+#include "search/xp_list_view_ui.h"
+#include "shell/mime_type_names_qt.h"
+#include "shell/special_folders_qt.h"
+
+namespace {
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// Milliseconds of `work` followed by a full repaint of the view, median of `runs`.
+template <typename Work>
+double Measure(QWidget& view, int runs, Work work) {
+  std::vector<double> samples;
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    view.repaint();
+    samples.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+  }
+  return Median(samples);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: hopp-ui-bench TREE [THREADS]\n");
+    return 2;
+  }
+  const unsigned threads = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : 0;
+  hopp::MimeFileTypeNames typeNames;
+  hopp::XdgSpecialFolders folders;
+  hopp::KindTable kinds(typeNames);
+  hopp::RebuildRequest request;
+  request.dirList = {argv[1]};
+  request.options.ScanMyDocument = request.options.ScanDeskTop = request.options.IgnoreSystem = false;
+  request.threads = threads;
+  hopp::RebuildResult built = hopp::BuildIndex(request, kinds, folders);
+  const size_t entries = built.index->size();
+
+  hopp::WorkerPool pool(threads);
+  hopp::SearchSession session(kinds, pool);
+  session.SetIndex(built.index);
+  hopp::WordList words("");
+  hopp::RowTextSettings texts;
+  hopp::ThemeIconSource::EnsureIconTheme();
+  hopp::ThemeIconSource icons;
+  hopp::RowIconCache iconCache(icons);
+  hopp::ResultModel model(session, texts, iconCache, icons);
+  model.SetColumns(hopp::BuildColumns({"Path", "Size", "Kind", "Date"}, {150, 150, 150, 150, 150, 150}, texts.captions));
+  hopp::TXpListView view;
+  view.setModel(&model);
+  view.SetColumnWidths(model.Columns());
+  view.resize(464, 236);
+  view.show();
+  QApplication::processEvents();
+
+  std::printf("UI benchmark over %zu entries, %u threads (offscreen, median of 9)\n", entries, pool.size());
+  std::printf("  %-28s %10s %10s %12s  %s\n", "step", "total ms", "engine ms", "window ms", "target");
+  for (const char* word : {"nebula", "build", "report"}) {
+    std::vector<double> engine;
+    for (int i = 0; i < 9; ++i) {
+      QElapsedTimer t;
+      t.start();
+      hopp::CollectHits(session.Index(), hopp::QueryWords(word), pool);
+      engine.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+    }
+    const double total = Measure(view, 9, [&] {
+      session.RunSearch(word, word, words);
+      model.Refill();
+    });
+    const double window = total - Median(engine);
+    std::printf("  Enter to first page: %-7s %10.2f %10.2f %12.2f  %s\n", word, total, Median(engine), window,
+                window < 16 ? "< 16 ms: met" : "< 16 ms: MISSED");
+  }
+  session.RunSearch("", "", words);
+  model.Refill();
+  const double showAll = Measure(view, 9, [&] {
+    session.Paging().show_all_hits = false;
+    session.ShowAllClick();
+    model.Refill();
+  });
+  std::printf("  Show All over %zu hits %14.2f %10s %12s  %s\n", session.Hits().size(), showAll, "-", "-",
+              showAll < 50 ? "< 50 ms: met" : "< 50 ms: MISSED");
+  return 0;
+}
