@@ -125,7 +125,10 @@ def print_table(header, rows, left_columns=1):
         print("  " + "  ".join(cells).rstrip())
 
 
-def main_guard(script, body):
+def main_guard(script, body, usage):
+    if len(sys.argv) > 1 and sys.argv[1] in ("-h", "--help"):
+        print(usage.strip())
+        return
     try:
         body()
     except BenchError as error:

@@ -125,4 +125,4 @@ def main():
 
 
 if __name__ == "__main__":
-    bl.main_guard("search_bench", main)
+    bl.main_guard("search_bench", main, __doc__)

@@ -44,7 +44,7 @@ def check_entries(hopp, tree, stamp):
     stats = bl.parse_stats(err, ("entries", "index_bytes"))
     expected = stamp["counts"]["visible_entries"]
     got = int(stats["entries"])
-    note = "ok" if got == expected else "DIFFERS (hidden names and links count as in the generator's summary?)"
+    note = "ok" if got == expected else "DIFFERS by %+d" % (got - expected)
     print("  hopp-find entries=%d, generator expects %d indexed: %s" % (got, expected, note))
 
 
@@ -96,4 +96,4 @@ def main():
 
 
 if __name__ == "__main__":
-    bl.main_guard("walk_bench", main)
+    bl.main_guard("walk_bench", main, __doc__)
