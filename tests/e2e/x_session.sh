@@ -23,6 +23,7 @@ done
 
 session=$(mktemp -d "${TMPDIR:-/tmp}/hopp-e2e.XXXXXX") || exit 1
 started=()  # process ids, in start order
+watchdog=
 
 stop_pid() {
   local pid=$1 tries=50
@@ -39,6 +40,10 @@ finish() {
   local status=$?
   trap - EXIT
   local i
+  if [ -n "$watchdog" ]; then
+    kill -KILL "$watchdog" 2>/dev/null
+    wait "$watchdog" 2>/dev/null
+  fi
   for ((i = ${#started[@]} - 1; i >= 0; i--)); do
     stop_pid "${started[i]}"
   done
@@ -120,6 +125,17 @@ trayer --edge top --align right --widthtype request --height 24 --SetDockType tr
   --transparent false >"$HOPP_E2E_LOGS/trayer.log" 2>&1 &
 started+=($!)
 poll 20 xdotool search --onlyvisible --class '^trayer$' || fail "trayer did not start"
+
+# A killed session (a test runner's time-out sends SIGKILL) runs no trap: a watchdog then stops
+# the servers so that none outlives it.
+(
+  trap '' INT TERM HUP
+  exec >/dev/null 2>&1
+  while kill -0 $$; do sleep 1; done
+  for ((i = ${#started[@]} - 1; i >= 0; i--)); do kill -TERM "${started[i]}"; done
+  [ "${HOPP_E2E_KEEP:-}" = 1 ] || { sleep 2; rm -rf "$session"; }
+) &
+watchdog=$!
 
 # --- the command -----------------------------------------------------------------------------
 "$@"
