@@ -21,6 +21,7 @@ E2E_NAME=$(basename "$0" .sh)
 APP_PID=
 APP_CLASS=
 APP_LOG=
+# shellcheck disable=SC2034  # read by the tests
 APP_STATUS=
 OTHER_PID=
 
@@ -66,6 +67,7 @@ app_stop() {
   local signal=$1 seconds=$2
   kill -"$signal" "$APP_PID" 2>/dev/null || fail "the program is not running"
   wait_for "$seconds" eval '! kill -0 '"$APP_PID" || fail "the program did not end after SIG$signal"
+  # shellcheck disable=SC2034  # read by the tests
   APP_STATUS=0
   wait "$APP_PID" || APP_STATUS=$?
   APP_PID=
@@ -167,7 +169,18 @@ app_main_window() {
   done | head -n 1
 }
 
+# A visible window of the program that the window manager does not manage: a menu or pop-up.
+app_popup_window() {
+  local managed
+  managed=" $(managed_windows | tr '\n' ' ') "
+  visible_app_windows | while read -r id; do
+    case "$managed" in *" $id "*) ;; *) echo "$id" ;; esac
+  done | head -n 1
+}
+
 has_main_window() { [ -n "$(app_main_window)" ]; }
+has_popup_window() { [ -n "$(app_popup_window)" ]; }
+has_no_main_window() { [ -z "$(app_main_window)" ]; }
 has_no_visible_window() { [ -z "$(visible_app_windows)" ]; }
 
 wait_main_window() {

@@ -7,8 +7,10 @@ make_documents_tree >/dev/null
 app_start "$1"
 wait_tray_icon 30
 read -r x y w h < <(tray_icon_geometry)
-[ "$w" -gt 0 ] && [ "$h" -gt 0 ] && [ "$x" -ge 0 ] && [ $((x + w)) -le 1280 ] &&
-  [ "$y" -ge 0 ] && [ $((y + h)) -le 1024 ] || fail "tray icon off screen: $x $y $w $h"
+if ! { [ "$w" -gt 0 ] && [ "$h" -gt 0 ] && [ "$x" -ge 0 ] && [ $((x + w)) -le 1280 ] &&
+  [ "$y" -ge 0 ] && [ $((y + h)) -le 1024 ]; }; then
+  fail "tray icon off screen: $x $y $w $h"
+fi
 # Long enough for a window that the start-up would show to be mapped.
 sleep 2
 app_running || fail "hopp ended after start"

@@ -1,5 +1,5 @@
 // A small stand-in for the program, to check that the X session works: our tray icon in the
-// notification area, a window shown by a left click on it, a search box whose Enter puts the
+// notification area with its menu on the right button, a window shown by a left click on it, a search box whose Enter puts the
 // text into the caption, hiding when the program loses the focus, and on SIGTERM the last text
 // saved to $HOPP_HOME/probe.txt.
 #include <signal.h>
@@ -17,6 +17,7 @@
 
 #include "tray/tray_icon_ui.h"
 #include "tray/tray_icons_ui.h"
+#include "tray/tray_menu_ui.h"
 
 namespace {
 
@@ -63,6 +64,8 @@ int main(int argc, char** argv) {
     window.activateWindow();
     search->setFocus();
   });
+  const hopp::TrayMenu menu = hopp::BuildTrayMenu(&window);
+  tray.SetMenu(menu.PopupTaskBar);
   tray.SetTrayReady(false, QStringLiteral("Prepareing Hopp..."));
   tray.ShowTrayIcon();
   QTimer::singleShot(300, &tray, [&] { tray.SetTrayReady(true, QString()); });

@@ -111,7 +111,8 @@ Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset -auth "$XAUTHORI
   3>"$session/display" >"$HOPP_E2E_LOGS/xvfb.log" 2>&1 &
 started+=($!)
 poll 20 test -s "$session/display" || fail "Xvfb did not start"
-export DISPLAY=:$(tr -dc 0-9 <"$session/display")
+DISPLAY=:$(tr -dc 0-9 <"$session/display")
+export DISPLAY
 xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie" || fail "xauth failed"
 poll 20 xdotool getdisplaygeometry || fail "display $DISPLAY does not answer"
 
