@@ -1,4 +1,4 @@
-# shellcheck shell=bash
+# shellcheck shell=bash disable=SC2034  # APP_STATUS and the like are read by the tests
 # Helpers for the end-to-end tests; source it from a test that runs under x_session.sh.
 #
 # A test starts the program with app_start, finds it by its X window class (the base name of the
@@ -67,9 +67,9 @@ app_stop() {
   local signal=$1 seconds=$2
   kill -"$signal" "$APP_PID" 2>/dev/null || fail "the program is not running"
   wait_for "$seconds" eval '! kill -0 '"$APP_PID" || fail "the program did not end after SIG$signal"
-  # shellcheck disable=SC2034  # read by the tests
-  APP_STATUS=0
-  wait "$APP_PID" || APP_STATUS=$?
+  local status=0
+  wait "$APP_PID" || status=$?
+  APP_STATUS=$status
   APP_PID=
 }
 
