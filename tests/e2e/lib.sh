@@ -21,9 +21,10 @@ E2E_NAME=$(basename "$0" .sh)
 APP_PID=
 APP_CLASS=
 APP_LOG=
-# shellcheck disable=SC2034  # read by the tests
 APP_STATUS=
 OTHER_PID=
+MAIN_WINDOW=
+trap app_kill EXIT
 
 e2e_log() { echo "$E2E_NAME: $*" >&2; }
 
@@ -57,7 +58,6 @@ app_start() {
   APP_LOG=$HOPP_E2E_LOGS/$APP_CLASS.log
   "$@" >"$APP_LOG" 2>&1 &
   APP_PID=$!
-  trap app_kill EXIT
 }
 
 app_running() { [ -n "$APP_PID" ] && kill -0 "$APP_PID" 2>/dev/null; }
@@ -73,7 +73,9 @@ app_stop() {
   APP_PID=
 }
 
+# Run on exit. Only the test's own shell kills: a subshell that ends must leave them alone.
 app_kill() {
+  [ "$BASHPID" = "$$" ] || return 0
   local pid
   for pid in $APP_PID $OTHER_PID; do
     if kill -KILL "$pid" 2>/dev/null; then wait "$pid" 2>/dev/null || true; fi
@@ -226,15 +228,14 @@ make_documents_tree() {
   echo "$docs/reports/zebra-unique-4711.txt"
 }
 
-# show_by_tray: starts nothing; clicks the tray icon until the main window is on screen and has
-# the focus; prints the window id.
+# show_by_tray: clicks the tray icon until the main window is on screen and has the focus; its
+# id goes to MAIN_WINDOW. (These helpers start and stop processes: call them in the test's own
+# shell, never inside $(...).)
 show_by_tray() {
   wait_tray_icon 30
   click_tray_icon 1 has_main_window
-  local window
-  window=$(app_main_window)
-  wait_for 5 is_active_window "$window" || fail "the shown window did not get the focus"
-  echo "$window"
+  MAIN_WINDOW=$(app_main_window)
+  wait_for 5 is_active_window "$MAIN_WINDOW" || fail "the shown window did not get the focus"
 }
 
 # search_for TEXT: types TEXT into the focused search box and presses Enter.
@@ -249,7 +250,6 @@ focus_other_window() {
   xmessage -name hopp-e2e-other -geometry 300x80+500+600 "another program" \
     >>"$HOPP_E2E_LOGS/xmessage.log" 2>&1 &
   OTHER_PID=$!
-  trap app_kill EXIT
   local other
   wait_for 10 other_window_shown || fail "xmessage did not show a window"
   other=$(xdotool search --onlyvisible --classname '^hopp-e2e-other$' | head -n 1)
@@ -270,7 +270,7 @@ close_other_window() {
 }
 
 # reshow_by_tray: moves the focus away (the window hides) and brings the window back through
-# the tray, so that its search box starts afresh with its text selected; prints the window id.
+# the tray, so that its search box starts afresh with its text selected; sets MAIN_WINDOW.
 reshow_by_tray() {
   focus_other_window
   wait_for 5 has_no_visible_window || fail "hopp stayed on screen after losing the focus"

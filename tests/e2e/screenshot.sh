@@ -15,6 +15,7 @@ if [ -z "${HOPP_E2E_SESSION:-}" ]; then
   exec "$here/x_session.sh" "$here/screenshot.sh" "$hopp" "$out"
 fi
 
+# shellcheck source=tests/e2e/lib.sh
 . "$here/lib.sh"
 hopp=$1 out=$2
 
@@ -43,15 +44,19 @@ projects/hopp/notes.md
 projects/hopp/report-draft.md
 recipes/bread.txt
 EOF
+# Folders are older than their files, so that the files lead the newest-first lists.
+find "$docs" -type d -exec touch -d "@$((base - 86400))" {} +
 mkdir -p "$HOME/Desktop"
 
 app_start "$hopp"
-window=$(show_by_tray)
-xdotool windowsize "$window" 760 420
+show_by_tray
+window=$MAIN_WINDOW
+xdotool windowsize "$window" 900 440
 # Searches that found something become completions.
 for query in "report" "report 2024" "reference"; do
   search_for "$query"
-  window=$(reshow_by_tray)
+  reshow_by_tray
+  window=$MAIN_WINDOW
 done
 # The hits of a query, and the query cut back so that it offers completions.
 search_for "report 2024"

@@ -3,6 +3,7 @@
 # that hit's full path in its on-disk spelling (the newest hit comes first; with several words
 # the folder paths are searched too).
 # Usage (through x_session.sh): search_e2e.sh PATH/TO/hopp
+# shellcheck source=tests/e2e/lib.sh
 . "$(dirname "$0")/lib.sh"
 
 unique=$(make_documents_tree)
@@ -18,7 +19,8 @@ cases=(
   "report 2023|$reports/Report-Q2.txt"
   "report-Q1|$reports/Report-Q1.txt"
 )
-window=$(show_by_tray)
+show_by_tray
+window=$MAIN_WINDOW
 for case in "${cases[@]}"; do
   query=${case%%|*} expected=${case#*|}
   search_for "$query"
@@ -26,7 +28,8 @@ for case in "${cases[@]}"; do
   wait_for 5 caption_is "$window" "$expected" ||
     fail "'$query': first row shows '$(window_caption "$window")', want '$expected'"
   # Away and back, so the next query starts in a fresh search box.
-  window=$(reshow_by_tray)
+  reshow_by_tray
+  window=$MAIN_WINDOW
 done
 app_running || fail "hopp ended"
 e2e_log "ok"

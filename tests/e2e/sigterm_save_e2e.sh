@@ -2,16 +2,18 @@
 # SIGTERM (the system's close request) ends hopp in order: "hoppKt.ini" and "hopp.lib" are
 # written to $HOPP_HOME, and the word list holds the query that found something.
 # Usage (through x_session.sh): sigterm_save_e2e.sh PATH/TO/hopp
+# shellcheck source=tests/e2e/lib.sh
 . "$(dirname "$0")/lib.sh"
 
 unique=$(make_documents_tree)
 app_start "$1"
-window=$(show_by_tray)
+show_by_tray
+window=$MAIN_WINDOW
 search_for "zebra-unique-4711"
 xdotool key Down
 wait_for 5 caption_is "$window" "$unique" || fail "the search found nothing"
 # A query that finds nothing is not remembered.
-reshow_by_tray >/dev/null
+reshow_by_tray
 search_for "nothing-matches-this-3141"
 sleep 0.5
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A first start builds the index and stays out of sight: only the tray icon shows.
 # Usage (through x_session.sh): start_hidden_e2e.sh PATH/TO/hopp
+# shellcheck source=tests/e2e/lib.sh
 . "$(dirname "$0")/lib.sh"
 
 make_documents_tree >/dev/null

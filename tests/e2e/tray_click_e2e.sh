@@ -2,6 +2,7 @@
 # The right button on the tray icon opens its menu; a left click brings the main window up
 # with the focus, and after the first index build its caption reports the finished file list.
 # Usage (through x_session.sh): tray_click_e2e.sh PATH/TO/hopp
+# shellcheck source=tests/e2e/lib.sh
 . "$(dirname "$0")/lib.sh"
 
 make_documents_tree >/dev/null
@@ -13,7 +14,8 @@ has_no_main_window || fail "the right button showed the window"
 xdotool key Escape
 wait_for 5 has_no_visible_window || fail "the tray menu did not close on Escape"
 
-window=$(show_by_tray)
+show_by_tray
+window=$MAIN_WINDOW
 wait_for 5 caption_is "$window" "File List Complete" ||
   fail "caption after the first build: '$(window_caption "$window")'"
 sleep 1

@@ -2,6 +2,7 @@
 # The X session itself, driven through a stand-in program (tray_probe): private folders, tray
 # icon in trayer, its menu, a click that shows the window, typing, focus moving to another program, a
 # screenshot, SIGTERM. Usage (through x_session.sh): x_session_e2e.sh PATH/TO/tray_probe
+# shellcheck source=tests/e2e/lib.sh
 . "$(dirname "$0")/lib.sh"
 probe=$1
 
@@ -25,7 +26,8 @@ click_tray_icon 3 has_popup_window
 xdotool key Escape
 wait_for 5 has_no_visible_window || fail "the tray menu did not close on Escape"
 
-window=$(show_by_tray)
+show_by_tray
+window=$MAIN_WINDOW
 search_for "hello probe"
 wait_for 5 caption_is "$window" "hello probe" ||
   fail "typed text did not reach the caption: '$(window_caption "$window")'"
@@ -34,7 +36,7 @@ focus_other_window
 wait_for 5 has_no_visible_window || fail "the probe stayed on screen after losing the focus"
 close_other_window
 
-show_by_tray >/dev/null
+show_by_tray
 screenshot "$HOPP_E2E_LOGS/probe.png"
 [ -s "$HOPP_E2E_LOGS/probe.png" ] || fail "no screenshot"
 
