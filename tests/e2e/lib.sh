@@ -62,15 +62,19 @@ app_start() {
 
 app_running() { [ -n "$APP_PID" ] && kill -0 "$APP_PID" 2>/dev/null; }
 
-# app_stop SIGNAL SECONDS: sends SIGNAL and waits for the end; the exit status goes to APP_STATUS.
-app_stop() {
-  local signal=$1 seconds=$2
-  kill -"$signal" "$APP_PID" 2>/dev/null || fail "the program is not running"
-  wait_for "$seconds" eval '! kill -0 '"$APP_PID" || fail "the program did not end after SIG$signal"
+# app_wait_end SECONDS: waits for the program to end; its exit status goes to APP_STATUS.
+app_wait_end() {
+  wait_for "$1" eval '! kill -0 '"$APP_PID" || return 1
   local status=0
   wait "$APP_PID" || status=$?
   APP_STATUS=$status
   APP_PID=
+}
+
+# app_stop SIGNAL SECONDS: sends SIGNAL and waits for the end (app_wait_end).
+app_stop() {
+  kill -"$1" "$APP_PID" 2>/dev/null || fail "the program is not running"
+  app_wait_end "$2" || fail "the program did not end after SIG$1"
 }
 
 # Run on exit. Only the test's own shell kills: a subshell that ends must leave them alone.
@@ -185,11 +189,6 @@ has_popup_window() { [ -n "$(app_popup_window)" ]; }
 has_no_main_window() { [ -z "$(app_main_window)" ]; }
 has_no_visible_window() { [ -z "$(visible_app_windows)" ]; }
 
-wait_main_window() {
-  wait_for "${1:-10}" has_main_window || fail "no window of $APP_CLASS on screen"
-  app_main_window
-}
-
 window_caption() { xdotool getwindowname "$1"; }
 
 # window_frame_geometry ID: "X Y WIDTH HEIGHT" of the window with the frame that openbox draws.
@@ -273,7 +272,7 @@ close_other_window() {
 # the tray, so that its search box starts afresh with its text selected; sets MAIN_WINDOW.
 reshow_by_tray() {
   focus_other_window
-  wait_for 5 has_no_visible_window || fail "hopp stayed on screen after losing the focus"
+  wait_for 5 has_no_visible_window || fail "$APP_CLASS stayed on screen after losing the focus"
   close_other_window
   show_by_tray
 }
