@@ -1,7 +1,7 @@
 // A small stand-in for the program, to check that the X session works: our tray icon in the
-// notification area with its menu on the right button, a window shown by a left click on it, a search box whose Enter puts the
-// text into the caption, hiding when the program loses the focus, and on SIGTERM the last text
-// saved to $HOPP_HOME/probe.txt.
+// notification area with its menu on the right button, a window shown by a left click on it, a
+// search box whose Enter puts the text into the caption, hiding when the program loses the focus,
+// and on SIGTERM the last text saved to $HOPP_HOME/probe.txt.
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
