@@ -1,0 +1,278 @@
+# shellcheck shell=bash disable=SC2034  # APP_STATUS and the like are read by the tests
+# Helpers for the end-to-end tests; source it from a test that runs under x_session.sh.
+#
+# A test starts the program with app_start, finds it by its X window class (the base name of the
+# executable, as Qt sets it) and drives it with xdotool. On failure a screenshot of the screen is
+# saved next to the session's logs (keep them with HOPP_E2E_KEEP=1).
+
+set -euo pipefail
+# HOPP_E2E_TRACE=1 traces every command with a time stamp.
+if [ "${HOPP_E2E_TRACE:-}" = 1 ]; then
+  PS4='+ $EPOCHREALTIME '
+  set -x
+fi
+
+if [ -z "${DISPLAY:-}" ] || [ -z "${HOPP_E2E_SESSION:-}" ]; then
+  echo "e2e: run this test through tests/e2e/x_session.sh" >&2
+  exit 2
+fi
+
+E2E_NAME=$(basename "$0" .sh)
+APP_PID=
+APP_CLASS=
+APP_LOG=
+APP_STATUS=
+OTHER_PID=
+MAIN_WINDOW=
+trap app_kill EXIT
+
+e2e_log() { echo "$E2E_NAME: $*" >&2; }
+
+screenshot() { import -window root "$1"; }
+
+fail() {
+  e2e_log "FAIL: $*"
+  screenshot "$HOPP_E2E_LOGS/$E2E_NAME-failure.png" 2>/dev/null || true
+  if [ -n "$APP_LOG" ] && [ -s "$APP_LOG" ]; then
+    e2e_log "--- program output"
+    tail -n 30 "$APP_LOG" >&2
+  fi
+  exit 1
+}
+
+# wait_for SECONDS CMD [ARG...]: polls CMD every 0.1 s until it succeeds; fails after SECONDS.
+wait_for() {
+  local deadline=$((${EPOCHREALTIME//[!0-9]/} + $1 * 1000000))
+  shift
+  until "$@" >/dev/null 2>&1; do
+    [ "${EPOCHREALTIME//[!0-9]/}" -ge $deadline ] && return 1
+    sleep 0.1
+  done
+}
+
+# --- the program under test -------------------------------------------------------------------
+
+# app_start PROGRAM [ARG...]: starts it in the background; its window class is its base name.
+app_start() {
+  APP_CLASS=$(basename "$1")
+  APP_LOG=$HOPP_E2E_LOGS/$APP_CLASS.log
+  "$@" >"$APP_LOG" 2>&1 &
+  APP_PID=$!
+}
+
+app_running() { [ -n "$APP_PID" ] && kill -0 "$APP_PID" 2>/dev/null; }
+
+# app_wait_end SECONDS: waits for the program to end; its exit status goes to APP_STATUS.
+app_wait_end() {
+  wait_for "$1" eval '! kill -0 '"$APP_PID" || return 1
+  local status=0
+  wait "$APP_PID" || status=$?
+  APP_STATUS=$status
+  APP_PID=
+}
+
+# app_stop SIGNAL SECONDS: sends SIGNAL and waits for the end (app_wait_end).
+app_stop() {
+  kill -"$1" "$APP_PID" 2>/dev/null || fail "the program is not running"
+  app_wait_end "$2" || fail "the program did not end after SIG$1"
+}
+
+# Run on exit. Only the test's own shell kills: a subshell that ends must leave them alone.
+app_kill() {
+  [ "$BASHPID" = "$$" ] || return 0
+  local pid
+  for pid in $APP_PID $OTHER_PID; do
+    if kill -KILL "$pid" 2>/dev/null; then wait "$pid" 2>/dev/null || true; fi
+  done
+  return 0
+}
+
+# --- notification area ------------------------------------------------------------------------
+
+trayer_window() { xdotool search --onlyvisible --class '^trayer$' | head -n 1; }
+
+# Windows inside trayer (the embedded tray icons and trayer's own), one decimal id a line.
+trayer_tree_ids() {
+  local id
+  id=$(trayer_window) || return 0
+  [ -n "$id" ] || return 0
+  xwininfo -tree -id "$id" | grep -o '^ *0x[0-9a-f]*' | while read -r hex; do
+    printf '%d\n' "$hex"
+  done
+  echo "$id"
+}
+
+# tray_icon_geometry: "X Y WIDTH HEIGHT" on screen of the program's tray icon, once trayer has
+# embedded it; fails while there is none.
+tray_icon_geometry() {
+  local id
+  id=$(trayer_window)
+  [ -n "$id" ] || return 1
+  xwininfo -tree -id "$id" | awk -v class="(\"$APP_CLASS\"" '
+    index($0, class) {
+      for (i = 1; i <= NF; i++) {
+        if ($i ~ /^[0-9]+x[0-9]+[+-]/) { split($i, size, /[x+-]/); w = size[1]; h = size[2] }
+        if ($i ~ /^[+-][0-9-]+[+-][0-9-]+$/) { split(substr($i, 2), pos, /[+]/); x = pos[1]; y = pos[2] }
+      }
+      if (w > 0) { print x, y, w, h; found = 1; exit }
+    }
+    END { exit !found }'
+}
+
+# The icon first sits at (0,0) until trayer has taken it in.
+tray_icon_on_screen() {
+  local x y w h
+  read -r x y w h < <(tray_icon_geometry) || return 1
+  [ "$x" != 0 ] || [ "$y" != 0 ]
+}
+
+wait_tray_icon() {
+  wait_for "${1:-30}" tray_icon_on_screen || fail "no tray icon of $APP_CLASS in the notification area"
+}
+
+# click_tray_icon BUTTON CHECK [ARG...]: clicks the tray icon until CHECK holds, at most three
+# times (a click that lands while the icon is still moving into place is lost).
+click_tray_icon() {
+  local button=$1 try x y w h
+  shift
+  for try in 1 2 3; do
+    wait_tray_icon 20
+    read -r x y w h < <(tray_icon_geometry)
+    # No --sync: it waits forever (15 s) when the pointer is already there.
+    xdotool mousemove $((x + w / 2)) $((y + h / 2))
+    sleep 0.2
+    xdotool click "$button"
+    if wait_for 5 "$@"; then return 0; fi
+    e2e_log "tray click $try had no effect"
+  done
+  fail "clicking the tray icon never achieved: $*"
+}
+
+# --- windows ----------------------------------------------------------------------------------
+
+# Visible windows of the program (decimal ids) outside the notification area.
+visible_app_windows() {
+  local tray
+  tray=" $(trayer_tree_ids | tr '\n' ' ') "
+  xdotool search --onlyvisible --classname "^$APP_CLASS\$" 2>/dev/null | while read -r id; do
+    case "$tray" in *" $id "*) ;; *) echo "$id" ;; esac
+  done
+}
+
+# Windows that the window manager manages (top-level windows, no pop-ups), decimal ids.
+managed_windows() {
+  xprop -root -notype _NET_CLIENT_LIST | grep -o '0x[0-9a-f]*' | while read -r hex; do
+    printf '%d\n' "$hex"
+  done
+}
+
+# The program's visible top-level window: its main window.
+app_main_window() {
+  local managed
+  managed=" $(managed_windows | tr '\n' ' ') "
+  visible_app_windows | while read -r id; do
+    case "$managed" in *" $id "*) echo "$id" ;; esac
+  done | head -n 1
+}
+
+# A visible window of the program that the window manager does not manage: a menu or pop-up.
+app_popup_window() {
+  local managed
+  managed=" $(managed_windows | tr '\n' ' ') "
+  visible_app_windows | while read -r id; do
+    case "$managed" in *" $id "*) ;; *) echo "$id" ;; esac
+  done | head -n 1
+}
+
+has_main_window() { [ -n "$(app_main_window)" ]; }
+has_popup_window() { [ -n "$(app_popup_window)" ]; }
+has_no_main_window() { [ -z "$(app_main_window)" ]; }
+has_no_visible_window() { [ -z "$(visible_app_windows)" ]; }
+
+window_caption() { xdotool getwindowname "$1"; }
+
+# window_frame_geometry ID: "X Y WIDTH HEIGHT" of the window with the frame that openbox draws.
+window_frame_geometry() {
+  local x y w h left right top bottom
+  x=$(xwininfo -id "$1" | awk '/Absolute upper-left X/ { print $NF }')
+  y=$(xwininfo -id "$1" | awk '/Absolute upper-left Y/ { print $NF }')
+  w=$(xwininfo -id "$1" | awk '/^ *Width:/ { print $NF }')
+  h=$(xwininfo -id "$1" | awk '/^ *Height:/ { print $NF }')
+  read -r left right top bottom < <(xprop -id "$1" -notype _NET_FRAME_EXTENTS |
+    grep -o '[0-9][0-9, ]*$' | tr -d ',') || { left=0 right=0 top=0 bottom=0; }
+  echo "$((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))"
+}
+
+# The caption, without the " — application name" that Qt appends when a display name is set.
+caption_is() {
+  local caption
+  caption=$(window_caption "$1") || return 1
+  [ "$caption" = "$2" ] || [ "${caption% — *}" = "$2" ]
+}
+
+is_active_window() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+
+# --- test data --------------------------------------------------------------------------------
+
+# make_documents_tree: a small tree in the Documents folder that the program indexes by default;
+# prints the path of its one file with a unique name.
+make_documents_tree() {
+  local docs=$HOME/Documents
+  mkdir -p "$docs/reports/2023" "$docs/photos" "$HOME/Desktop"
+  printf 'quarterly\n' >"$docs/reports/2023/Report-Q1.txt"
+  printf 'quarterly\n' >"$docs/reports/2023/Report-Q2.txt"
+  printf 'notes\n' >"$docs/notes.md"
+  printf 'jpeg?\n' >"$docs/photos/beach.jpg"
+  printf 'zebra\n' >"$docs/reports/zebra-unique-4711.txt"
+  echo "$docs/reports/zebra-unique-4711.txt"
+}
+
+# show_by_tray: clicks the tray icon until the main window is on screen and has the focus; its
+# id goes to MAIN_WINDOW. (These helpers start and stop processes: call them in the test's own
+# shell, never inside $(...).)
+show_by_tray() {
+  wait_tray_icon 30
+  click_tray_icon 1 has_main_window
+  MAIN_WINDOW=$(app_main_window)
+  wait_for 5 is_active_window "$MAIN_WINDOW" || fail "the shown window did not get the focus"
+}
+
+# search_for TEXT: types TEXT into the focused search box and presses Enter.
+search_for() {
+  xdotool type --delay 30 "$1"
+  xdotool key Return
+}
+
+# focus_other_window: opens a window of another program (xmessage) and clicks into it, so that
+# the focus leaves the program under test.
+focus_other_window() {
+  xmessage -name hopp-e2e-other -geometry 300x80+500+600 "another program" \
+    >>"$HOPP_E2E_LOGS/xmessage.log" 2>&1 &
+  OTHER_PID=$!
+  local other
+  wait_for 10 other_window_shown || fail "xmessage did not show a window"
+  other=$(xdotool search --onlyvisible --classname '^hopp-e2e-other$' | head -n 1)
+  wait_for 5 is_active_window "$other" || {
+    xdotool mousemove 650 610 sleep 0.2 click 1
+    wait_for 5 is_active_window "$other" || fail "the other window did not get the focus"
+  }
+}
+
+other_window_shown() { xdotool search --onlyvisible --classname '^hopp-e2e-other$'; }
+
+close_other_window() {
+  if [ -n "$OTHER_PID" ]; then
+    if kill -TERM "$OTHER_PID" 2>/dev/null; then wait "$OTHER_PID" 2>/dev/null || true; fi
+    OTHER_PID=
+  fi
+  return 0
+}
+
+# reshow_by_tray: moves the focus away (the window hides) and brings the window back through
+# the tray, so that its search box starts afresh with its text selected; sets MAIN_WINDOW.
+reshow_by_tray() {
+  focus_other_window
+  wait_for 5 has_no_visible_window || fail "$APP_CLASS stayed on screen after losing the focus"
+  close_other_window
+  show_by_tray
+}

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# A first start builds the index and stays out of sight: only the tray icon shows.
+# Usage (through x_session.sh): start_hidden_e2e.sh PATH/TO/hopp
+# shellcheck source=tests/e2e/lib.sh
+. "$(dirname "$0")/lib.sh"
+
+make_documents_tree >/dev/null
+app_start "$1"
+wait_tray_icon 30
+read -r x y w h < <(tray_icon_geometry)
+if ! { [ "$w" -gt 0 ] && [ "$h" -gt 0 ] && [ "$x" -ge 0 ] && [ $((x + w)) -le 1280 ] &&
+  [ "$y" -ge 0 ] && [ $((y + h)) -le 1024 ]; }; then
+  fail "tray icon off screen: $x $y $w $h"
+fi
+# Long enough for a window that the start-up would show to be mapped.
+sleep 2
+app_running || fail "hopp ended after start"
+has_no_visible_window || fail "hopp put a window on screen at start: $(visible_app_windows)"
+e2e_log "ok"
