@@ -1,5 +1,7 @@
 #include "find_output.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cinttypes>
 
 namespace hopp {
@@ -38,17 +40,52 @@ std::string JoinWords(const std::vector<std::string>& words) {
   return text;
 }
 
-void PrintIndex(const FileIndex& index, const KindTable& kinds, FILE* out) {
-  static char buffer[1 << 20];
-  std::setvbuf(out, buffer, _IOFBF, sizeof buffer);
+namespace {
+
+// The lines of entries [first, last) of the listing.
+void FormatEntries(const FileIndex& index, const std::vector<std::string>& typeNames,
+                   uint32_t first, uint32_t last, std::string& buffer) {
+  const auto number = [&buffer](auto value, int base) {
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value, base);
+    buffer.append(digits, result.ptr);
+  };
   FolderPathCache folders(index);
-  for (uint32_t i = 0; i < index.size(); ++i) {
+  for (uint32_t i = first; i < last; ++i) {
     const AList& e = index[i];
-    Write(out, folders.Path(e.DirIndex));
-    Write(out, index.Name(i));
-    std::fprintf(out, "\t%" PRId64 "\t%" PRId64 "\t%x\t", e.Size, e.Time, e.Attr());
-    Write(out, kinds.TypeName(e.KindIndex));
-    std::fputc('\n', out);
+    buffer += folders.Path(e.DirIndex);
+    buffer += index.Name(i);
+    buffer.push_back('\t');
+    number(int64_t{e.Size}, 10);
+    buffer.push_back('\t');
+    number(int64_t{e.Time}, 10);
+    buffer.push_back('\t');
+    number(e.Attr(), 16);
+    buffer.push_back('\t');
+    buffer += typeNames[e.KindIndex];
+    buffer.push_back('\n');
+  }
+}
+
+}  // namespace
+
+void PrintIndex(const FileIndex& index, const KindTable& kinds, WorkerPool& pool, FILE* out) {
+  // A million lines: formatted on the pool's threads, a batch at a time, and written in order.
+  std::vector<std::string> typeNames(kinds.size());  // the table locks on every lookup
+  for (uint32_t k = 0; k < typeNames.size(); ++k) typeNames[k] = kinds.TypeName(k);
+  constexpr uint32_t kPerPart = 16384;
+  std::vector<std::string> parts(pool.size());
+  const auto total = static_cast<uint32_t>(index.size());
+  for (uint32_t batch = 0; batch < total; batch += kPerPart * pool.size()) {
+    pool.Run(pool.size(), [&](unsigned part) {
+      parts[part].clear();
+      const uint64_t first = batch + uint64_t{kPerPart} * part;
+      if (first < total)
+        FormatEntries(index, typeNames, static_cast<uint32_t>(first),
+                      static_cast<uint32_t>(std::min<uint64_t>(total, first + kPerPart)),
+                      parts[part]);
+    });
+    for (const auto& p : parts) Write(out, p);
   }
 }
 

@@ -6,6 +6,7 @@
 #include "find_options.h"
 #include "index/file_index.h"
 #include "index/kind_table.h"
+#include "index/worker_pool.h"
 #include "search/query.h"
 #include "search/row_text.h"
 
@@ -14,7 +15,7 @@ namespace hopp {
 std::string JoinWords(const std::vector<std::string>& words);
 
 // Every entry in index order: path, size, time in ns, attributes in hex, kind; TAB-separated.
-void PrintIndex(const FileIndex& index, const KindTable& kinds, FILE* out);
+void PrintIndex(const FileIndex& index, const KindTable& kinds, WorkerPool& pool, FILE* out);
 
 // The hits in order: their paths, their count, or their columns, as the options ask.
 void PrintHits(const FileIndex& index, const KindTable& kinds, const HitList& hits,

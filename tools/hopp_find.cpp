@@ -72,10 +72,10 @@ int Run(const FindOptions& o) {
                       " walk_ms=" + std::to_string(rebuilt.ReloadTimeMs) +
                       " index_bytes=" + std::to_string(index.MemoryBytes() + kinds.MemoryBytes());
   int status = 0;
+  WorkerPool pool(o.threads);
   if (o.list) {
-    PrintIndex(index, kinds, stdout);
+    PrintIndex(index, kinds, pool, stdout);
   } else {
-    WorkerPool pool(o.threads);
     const auto words = QueryWords(JoinWords(o.words));
     HitList hits;
     std::vector<double> samples;

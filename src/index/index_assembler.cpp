@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 #include <numeric>
 
 #include "index/parallel_sort.h"
@@ -10,11 +11,6 @@
 
 namespace hopp {
 namespace {
-
-std::string_view ExtensionOfName(std::string_view lowerName) {
-  const size_t dot = lowerName.rfind('.');
-  return dot == std::string_view::npos ? std::string_view() : lowerName.substr(dot);
-}
 
 uint32_t CheckedOffset(size_t size) {
   if (size >= UINT32_MAX) throw UserError("Too many file names to index: the index is full.");
@@ -32,7 +28,11 @@ FileIndex IndexAssembler::Assemble(const std::vector<std::string>& targets) {
   slots_.reserve(nameBytes);
   for (size_t t = 0; t < targets.size(); ++t)
     if (tree_.targetNodes[t] >= 0) WalkDirectory(targets[t], tree_.targetNodes[t]);
+  // A first rebuild meets a thousand new extensions, and the platform answers one at a time
+  // (a tenth of a millisecond each): ask while the pool lays the arena out.
+  auto naming = std::async(std::launch::async, [this] { kinds_.NameNewRows(newKindRows_); });
   LayOutNewestFirst();
+  naming.get();
   return std::move(index_);
 }
 
@@ -42,7 +42,7 @@ uint32_t IndexAssembler::KindOf(std::string_view lowerName, std::string_view fol
   if (auto it = kindCache_.find(ext); it != kindCache_.end()) return it->second;
   std::string path(folderPath);
   path.append(name);
-  const uint32_t row = kinds_.RowForExtension(ext, path);
+  const uint32_t row = kinds_.RowForExtension(ext, path, newKindRows_);
   kindCache_.emplace(std::string(ext), row);
   return row;
 }
@@ -102,10 +102,8 @@ void IndexAssembler::WalkDirectory(const std::string& target, int32_t node) {
     Append(listing, child, row, kind);
     if (child.folderNode < 0) continue;
 
+    const uint32_t childKind = KindOf(listing.LowerName(child), path, listing.Name(child));
     path.append(listing.Name(child));
-    const uint32_t childKind =
-        KindOf(listing.LowerName(child), std::string_view(path).substr(0, top.pathLength),
-               listing.Name(child));
     path.push_back('/');
     const auto entry = static_cast<uint32_t>(index_.entries_.size() - 1);
     stack.push_back({tree_.nodes[child.folderNode].get(), 0, index_.dirs_.AddFolder(row, entry),

@@ -32,6 +32,7 @@ class IndexAssembler {
   std::string slots_;  // the arena's slots in walk order, until laid out newest first
   std::vector<uint16_t> slotLengths_;
   std::unordered_map<std::string, uint32_t, TransparentStringHash, std::equal_to<>> kindCache_;
+  std::vector<KindTable::NewRow> newKindRows_;
 };
 
 }  // namespace hopp

@@ -14,16 +14,34 @@ std::string ExtensionOf(std::string_view path) {
 }
 
 uint32_t KindTable::KindIndexFor(std::string_view path) {
-  return RowForExtension(ExtensionOf(path), path);
+  {
+    std::lock_guard lock(mutex_);
+    if (auto it = byExt_.find(ExtensionOf(path)); it != byExt_.end()) return it->second;
+  }
+  // The platform call may take a while: the window must still be able to read rows meanwhile.
+  return AddRow(ExtensionOf(path), typeNames_.GetFileTypeName(std::string(path)));
 }
 
-uint32_t KindTable::RowForExtension(std::string_view ext, std::string_view path) {
+uint32_t KindTable::RowForExtension(std::string_view ext, std::string_view path,
+                                    std::vector<NewRow>& newRows) {
   {
     std::lock_guard lock(mutex_);
     if (auto it = byExt_.find(ext); it != byExt_.end()) return it->second;
   }
-  // The platform call may take a while: the window must still be able to read rows meanwhile.
-  std::string typeName = typeNames_.GetFileTypeName(std::string(path));
+  const uint32_t row = AddRow(ext, {});
+  newRows.push_back({row, std::string(path)});
+  return row;
+}
+
+void KindTable::NameNewRows(const std::vector<NewRow>& newRows) {
+  std::vector<std::string> names;
+  names.reserve(newRows.size());
+  for (const NewRow& n : newRows) names.push_back(typeNames_.GetFileTypeName(n.path));
+  std::lock_guard lock(mutex_);
+  for (size_t i = 0; i < newRows.size(); ++i) rows_[newRows[i].row].TypeName = std::move(names[i]);
+}
+
+uint32_t KindTable::AddRow(std::string_view ext, std::string typeName) {
   std::lock_guard lock(mutex_);
   if (auto it = byExt_.find(ext); it != byExt_.end()) return it->second;
   if (rows_.size() > kMaxKindIndex) throw UserError("Too many different file extensions to index.");

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include <vector>
+
 #include "index/string_hash.h"
 #include "shell/shell_services.h"
 
@@ -18,6 +20,11 @@ struct TExtName {
 
 // The extension of a path's last component, lower-cased, dot included; empty when it has none.
 std::string ExtensionOf(std::string_view path);
+// The same for a name that is lowered already.
+inline std::string_view ExtensionOfName(std::string_view lowerName) {
+  const size_t dot = lowerName.rfind('.');
+  return dot == std::string_view::npos ? std::string_view() : lowerName.substr(dot);
+}
 
 // Type names per extension, kept for the life of the program so that a KindIndex stays valid
 // across rebuilds. The walk appends rows on a worker thread while the window reads them.
@@ -28,7 +35,17 @@ class KindTable {
   // The row for the extension of `path`; a new extension asks the platform for the type name
   // of this very path, once for the life of the table.
   uint32_t KindIndexFor(std::string_view path);
-  uint32_t RowForExtension(std::string_view ext, std::string_view path);
+
+  // A new row for `ext` whose type name is asked later by NameNewRows; the existing row when
+  // the extension is known. Rows keep the order in which their extensions were first met.
+  struct NewRow {
+    uint32_t row;
+    std::string path;  // the path that first showed the extension
+  };
+  uint32_t RowForExtension(std::string_view ext, std::string_view path,
+                           std::vector<NewRow>& newRows);
+  // Asks the platform for the type names of the new rows.
+  void NameNewRows(const std::vector<NewRow>& newRows);
 
   const TExtName& Row(uint32_t row) const;
   const std::string& TypeName(uint32_t row) const { return Row(row).TypeName; }
@@ -36,6 +53,8 @@ class KindTable {
   size_t MemoryBytes() const;
 
  private:
+  uint32_t AddRow(std::string_view ext, std::string typeName);
+
   FileTypeNames& typeNames_;
   mutable std::mutex mutex_;
   std::deque<TExtName> rows_;  // a deque keeps references stable while rows are appended

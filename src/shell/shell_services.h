@@ -23,7 +23,7 @@ class FileTypeNames {
  public:
   virtual ~FileTypeNames() = default;
   // A human-readable type name for the file or folder at `path` ("plain text document");
-  // empty when the platform knows none.
+  // empty when the platform knows none. Called from several threads at once.
   virtual std::string GetFileTypeName(const std::string& path) = 0;
 };
 

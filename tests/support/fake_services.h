@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -12,10 +13,12 @@ namespace hopp::test {
 class RecordingTypeNames : public FileTypeNames {
  public:
   std::string GetFileTypeName(const std::string& path) override {
+    std::lock_guard lock(mutex);  // the engine asks from several threads at once
     asked.push_back(path);
     return "type of " + path.substr(path.rfind('/') + 1);
   }
   std::vector<std::string> asked;
+  std::mutex mutex;
 };
 
 class FixedSpecialFolders : public SpecialFolders {
