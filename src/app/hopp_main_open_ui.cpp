@@ -12,7 +12,8 @@ namespace hopp {
 std::vector<std::string> THoppMain::SelectedPaths() const {
   std::vector<size_t> rows;
   for (int row : list_->SelectedRowsTopFirst()) rows.push_back(static_cast<size_t>(row));
-  return SelectedHitPaths(session_.Index(), session_.Hits(), static_cast<size_t>(session_.Page().first), rows);
+  return SelectedHitPaths(session_.Index(), session_.Hits(),
+                          static_cast<size_t>(session_.Page().first), rows);
 }
 
 void THoppMain::NOpenClick() {

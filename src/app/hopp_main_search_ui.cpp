@@ -42,13 +42,14 @@ void THoppMain::RebuildWithoutSearch(std::function<void()> done) {
 
 void THoppMain::StartRebuild(bool searchAfter, std::function<void()> done) {
   RebuildRequest request = RebuildRequestFor(settings_);
-  const bool started = rebuilder_->RebuildIndex(std::move(request), [this, searchAfter](RebuildResult result) {
-    IndexReady(std::move(result));
-    panel1_->setEnabled(true);
-    edit1_->selectAll();
-    if (isVisible()) edit1_->setFocus();
-    if (searchAfter && !edit1_->text().isEmpty()) RunSearch(edit1_->text());
-  });
+  const bool started =
+      rebuilder_->RebuildIndex(std::move(request), [this, searchAfter](RebuildResult result) {
+        IndexReady(std::move(result));
+        panel1_->setEnabled(true);
+        edit1_->selectAll();
+        if (isVisible()) edit1_->setFocus();
+        if (searchAfter && !edit1_->text().isEmpty()) RunSearch(edit1_->text());
+      });
   if (done) rebuilder_->WhenIdle(std::move(done));
   if (!started) panel1_->setEnabled(true);
 }
@@ -72,7 +73,8 @@ void THoppMain::ListView1Change(int row) {
 void THoppMain::ListView1ColumnClick(int column) {
   const auto& columns = model_->Columns();
   if (column < 0 || column >= static_cast<int>(columns.size())) return;
-  const std::optional<HitOrder> order = OrderForCaption(columns[column].caption, rowTexts_.captions);
+  const std::optional<HitOrder> order =
+      OrderForCaption(columns[column].caption, rowTexts_.captions);
   if (!order) return;
   session_.ColumnClick(column, *order);
   RefillRows();

@@ -69,10 +69,14 @@ void THoppMain::ApplyLanguage() {
   ApplyLanguageRows(
       *language, MainWindowLanguageRows(),
       [this](const LanguageRow& row) -> std::string {
-        if (auto* action = findChild<QAction*>(QString::fromUtf8(row.object.data(), row.object.size())))
-          return (row.property == TextProperty::Hint ? action->toolTip() : action->text()).toStdString();
-        if (auto* button = findChild<QPushButton*>(QString::fromUtf8(row.object.data(), row.object.size())))
-          return (row.property == TextProperty::Hint ? button->toolTip() : button->text()).toStdString();
+        if (auto* action =
+                findChild<QAction*>(QString::fromUtf8(row.object.data(), row.object.size())))
+          return (row.property == TextProperty::Hint ? action->toolTip() : action->text())
+              .toStdString();
+        if (auto* button =
+                findChild<QPushButton*>(QString::fromUtf8(row.object.data(), row.object.size())))
+          return (row.property == TextProperty::Hint ? button->toolTip() : button->text())
+              .toStdString();
         return std::string(row.text);
       },
       [this](const LanguageRow& row, std::string text) {
@@ -88,7 +92,8 @@ void THoppMain::ApplyLanguage() {
 }
 
 void THoppMain::BuildColumns() {
-  model_->SetColumns(hopp::BuildColumns(settings_.UseListNames, settings_.ListViewColumns, rowTexts_.captions));
+  model_->SetColumns(
+      hopp::BuildColumns(settings_.UseListNames, settings_.ListViewColumns, rowTexts_.captions));
   list_->SetColumnWidths(model_->Columns());
 }
 
@@ -102,7 +107,8 @@ void THoppMain::StoreSettings() {
   settings_.Width = frame.width();
   settings_.Height = IsCollapsed() ? fullClientHeight_ : frame.height();
   settings_.ShownColumnWidths.clear();
-  for (int c = 0; c < model_->columnCount(); ++c) settings_.ShownColumnWidths.push_back(list_->columnWidth(c));
+  for (int c = 0; c < model_->columnCount(); ++c)
+    settings_.ShownColumnWidths.push_back(list_->columnWidth(c));
 }
 
 bool THoppMain::SaveAndEnd() {

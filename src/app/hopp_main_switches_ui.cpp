@@ -7,7 +7,8 @@ namespace hopp {
 
 void THoppMain::WMCopyData(const std::string& text, HandoverReply reply) {
   auto answer = std::make_shared<HandoverReply>(std::move(reply));
-  RunSwitchActions(ParseSwitches(text, SwitchSource::HandedOver), *this, [answer] { answer->Done(); });
+  RunSwitchActions(ParseSwitches(text, SwitchSource::HandedOver), *this,
+                   [answer] { answer->Done(); });
 }
 
 void THoppMain::HandleFirstStartSwitches(const std::vector<std::string>& args) {
@@ -44,6 +45,8 @@ void THoppMain::Execute(const SwitchAction& action) {
   }
 }
 
-void THoppMain::Rebuild(std::function<void()> ended) { RebuildWithoutSearch(std::move(ended)); }
+void THoppMain::Rebuild(std::function<void()> ended) {
+  RebuildWithoutSearch(std::move(ended));
+}
 
 }  // namespace hopp

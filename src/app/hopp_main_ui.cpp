@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 
 #include "app/search_bar_ui.h"
-#include "app/status_texts.h"
 #include "app/status_bar_ui.h"
+#include "app/status_texts.h"
 #include "search/icon_source_qt.h"
 #include "search/result_model_ui.h"
 #include "search/search_box_ui.h"
@@ -51,6 +51,9 @@ void THoppMain::BuildWidgets() {
   layout->addWidget(panel1_);
   layout->addWidget(list_, 1);
   layout->addWidget(statusBar_);
+  // The window may be made as small as its search bar; FormResize hides what does not fit.
+  layout->setSizeConstraint(QLayout::SetNoConstraint);
+  list_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
   menus_ = BuildMainMenus(this);
   list_->setContextMenuPolicy(Qt::CustomContextMenu);
   tray_ = new TrayIcon(this);
@@ -97,7 +100,8 @@ void THoppMain::ConnectSignals() {
   connect(list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
     menus_.PopupMenu2->popup(list_->viewport()->mapToGlobal(pos));
   });
-  model_->SetRenamer([this](int row, const std::string& name) { return ListView1Edited(row, name); });
+  model_->SetRenamer(
+      [this](int row, const std::string& name) { return ListView1Edited(row, name); });
 
   connect(statusBar_, &StatusBar1::pageButtonClicked, this, [this](PageButton button) {
     session_.PageButtonClick(button);
@@ -118,7 +122,8 @@ void THoppMain::ConnectSignals() {
   connect(trayMenu_->NOpen2, &QAction::triggered, this, &THoppMain::ShowWindow);
   connect(trayMenu_->NReLoad2, &QAction::triggered, this, &THoppMain::BScanClick);
   connect(trayMenu_->NQuit, &QAction::triggered, this, &THoppMain::NQuitClick);
-  connect(qApp, &QGuiApplication::applicationStateChanged, this, &THoppMain::OnApplicationStateChanged);
+  connect(qApp, &QGuiApplication::applicationStateChanged, this,
+          &THoppMain::OnApplicationStateChanged);
 }
 
 void THoppMain::ReportError(const QString& message) {
@@ -127,7 +132,9 @@ void THoppMain::ReportError(const QString& message) {
 
 // RebuildView ------------------------------------------------------------------------------
 
-void THoppMain::SetCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
+void THoppMain::SetCaption(const std::string& caption) {
+  setWindowTitle(QString::fromStdString(caption));
+}
 
 void THoppMain::SetBusyCursor(bool busy) {
   if (busy == busyCursor_) return;
@@ -139,13 +146,15 @@ void THoppMain::SetBusyCursor(bool busy) {
     QApplication::restoreOverrideCursor();
 }
 
-void THoppMain::SetTrayReady(bool ready) { tray_->SetTrayReady(ready, QString::fromStdString(slots_.PrepareingHopp)); }
+void THoppMain::SetTrayReady(bool ready) {
+  tray_->SetTrayReady(ready, QString::fromStdString(slots_.PrepareingHopp));
+}
 
 void THoppMain::UpdateStatusBar() {
-  statusBar_->SetTexts(
-      QString::fromStdString(HitCountText(slots_.HitCount, session_.Hits().size(), session_.Index().size())),
-      QString::fromStdString(ReloadTimeText(slots_.ReLoadTime, reloadTimeMs_)),
-      QString::fromStdString(LastUpdateText(slots_.LastUpdate, lastUpdate_)));
+  statusBar_->SetTexts(QString::fromStdString(HitCountText(slots_.HitCount, session_.Hits().size(),
+                                                           session_.Index().size())),
+                       QString::fromStdString(ReloadTimeText(slots_.ReLoadTime, reloadTimeMs_)),
+                       QString::fromStdString(LastUpdateText(slots_.LastUpdate, lastUpdate_)));
 }
 
 }  // namespace hopp

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QWheelEvent>
 #include <QWindow>
@@ -29,16 +30,26 @@ void THoppMain::showEvent(QShowEvent* event) {
   edit1_->selectAll();
 }
 
-int THoppMain::CollapsedHeight() const { return panel1_->height(); }
+int THoppMain::CollapsedHeight() const {
+  return panel1_->height();
+}
 
-bool THoppMain::IsCollapsed() const { return height() <= CollapsedHeight() + statusBar_->height(); }
+bool THoppMain::IsCollapsed() const {
+  return height() <= CollapsedHeight() + statusBar_->height();
+}
 
 void THoppMain::Collapse() {
   if (!isVisible()) ShowWindow();
+  // Hidden first, so that their minimum heights do not hold the window open.
+  list_->hide();
+  statusBar_->hide();
+  layout()->activate();
   resize(width(), CollapsedHeight());
 }
 
-void THoppMain::Expand() { resize(width(), fullClientHeight_); }
+void THoppMain::Expand() {
+  resize(width(), fullClientHeight_);
+}
 
 void THoppMain::OnApplicationStateChanged(Qt::ApplicationState state) {
   if (state == Qt::ApplicationActive) {
@@ -65,7 +76,9 @@ void THoppMain::FormResize() {
   list_->setVisible(height() > panel1_->height() + statusBar_->height());
 }
 
-void THoppMain::NDontHideClick() { edit1_->SetDontHide(menus_.NDontHide->isChecked()); }
+void THoppMain::NDontHideClick() {
+  edit1_->SetDontHide(menus_.NDontHide->isChecked());
+}
 
 void THoppMain::NStayOnTopClick() {
   tray_->HideTrayIcon();
@@ -84,7 +97,9 @@ void THoppMain::wheelEvent(QWheelEvent* event) {
   QWidget::wheelEvent(event);
 }
 
-void THoppMain::contextMenuEvent(QContextMenuEvent* event) { menus_.PopupMenu1->popup(event->globalPos()); }
+void THoppMain::contextMenuEvent(QContextMenuEvent* event) {
+  menus_.PopupMenu1->popup(event->globalPos());
+}
 
 bool THoppMain::eventFilter(QObject* watched, QEvent* event) {
   // While a name is being edited in the list, its keys (Ctrl+C, F5, ...) belong to the editor.

@@ -52,12 +52,14 @@ int main(int argc, char** argv) {
   QApplication::setWindowIcon(hopp::HoppIcon());
   hopp::ThemeIconSource::EnsureIconTheme();
   if (!instance.problem.empty())
-    QMessageBox::warning(nullptr, "Hopp", QString::fromStdString(instance.problem) +
-                                              "\nA second start will not reach this copy.");
+    QMessageBox::warning(
+        nullptr, "Hopp",
+        QString::fromStdString(instance.problem) + "\nA second start will not reach this copy.");
 
   hopp::THoppMain window(hopp::DataFolder(hopp::ExecutableFolder()));
   hopp::QuitSignals quitSignals;
-  QObject::connect(&quitSignals, &hopp::QuitSignals::quitRequested, &window, &hopp::THoppMain::NQuitClick);
+  QObject::connect(&quitSignals, &hopp::QuitSignals::quitRequested, &window,
+                   &hopp::THoppMain::NQuitClick);
   std::unique_ptr<hopp::HandoverReceiver> receiver;
   if (instance.server)
     receiver = std::make_unique<hopp::HandoverReceiver>(

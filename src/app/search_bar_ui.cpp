@@ -8,7 +8,8 @@ namespace {
 
 constexpr int kFindWidth = 69, kScanWidth = 69, kPropertyWidth = 26;
 
-QPushButton* MakeButton(const char* name, const QString& caption, const QIcon& icon, QWidget* parent) {
+QPushButton* MakeButton(const char* name, const QString& caption, const QIcon& icon,
+                        QWidget* parent) {
   auto* b = new QPushButton(icon, caption, parent);
   b->setObjectName(name);
   b->setFocusPolicy(Qt::TabFocus);
@@ -20,13 +21,18 @@ QPushButton* MakeButton(const char* name, const QString& caption, const QIcon& i
 Panel1::Panel1(QLineEdit* edit1, QWidget* parent) : QWidget(parent), edit1_(edit1) {
   setObjectName("Panel1");
   edit1_->setParent(this);
-  bFind_ = MakeButton("BFind", "Search",
-                      QIcon::fromTheme("edit-find", style()->standardIcon(QStyle::SP_FileDialogContentsView)), this);
-  bScan_ = MakeButton("BScan", "ReLoad",
-                      QIcon::fromTheme("view-refresh", style()->standardIcon(QStyle::SP_BrowserReload)), this);
-  bProperty_ = MakeButton("BProperty", "",
-                          QIcon::fromTheme("preferences-system", style()->standardIcon(QStyle::SP_FileDialogDetailedView)),
-                          this);
+  bFind_ = MakeButton(
+      "BFind", "Search",
+      QIcon::fromTheme("edit-find", style()->standardIcon(QStyle::SP_FileDialogContentsView)),
+      this);
+  bScan_ = MakeButton(
+      "BScan", "ReLoad",
+      QIcon::fromTheme("view-refresh", style()->standardIcon(QStyle::SP_BrowserReload)), this);
+  bProperty_ =
+      MakeButton("BProperty", "",
+                 QIcon::fromTheme("preferences-system",
+                                  style()->standardIcon(QStyle::SP_FileDialogDetailedView)),
+                 this);
   bProperty_->setToolTip("Property");
   setFixedHeight(edit1_->sizeHint().height() + 4);
 }
@@ -37,7 +43,8 @@ void Panel1::resizeEvent(QResizeEvent* event) {
   const int boxWidth = std::max(40, width() - kFindWidth - kScanWidth - kPropertyWidth - 10);
   edit1_->setGeometry(2, 2, boxWidth, boxHeight);
   int x = 2 + boxWidth + 2;
-  for (auto [button, w] : {std::pair{bFind_, kFindWidth}, {bScan_, kScanWidth}, {bProperty_, kPropertyWidth}}) {
+  for (auto [button, w] :
+       {std::pair{bFind_, kFindWidth}, {bScan_, kScanWidth}, {bProperty_, kPropertyWidth}}) {
     button->setGeometry(x, 1, w, boxHeight + 2);
     x += w + 2;
   }

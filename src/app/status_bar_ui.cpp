@@ -54,7 +54,8 @@ void StatusBar1::resizeEvent(QResizeEvent* event) {
   const int buttonsLeft = width() - kRightGap - kButtonWidth * static_cast<int>(buttons_.size());
   int x = 0;
   for (size_t i = 0; i < panels_.size(); ++i) {
-    panels_[i]->setGeometry(x, 0, std::max(0, std::min(kPanelWidths[i], buttonsLeft - x)), height());
+    panels_[i]->setGeometry(x, 0, std::max(0, std::min(kPanelWidths[i], buttonsLeft - x)),
+                            height());
     x += kPanelWidths[i];
   }
   int right = width() - kRightGap;

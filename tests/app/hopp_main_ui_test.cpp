@@ -1,0 +1,173 @@
+// The search window as a whole, offscreen: start-up over a real settings file and tree, the
+// status bar, paging and sorting through the window, collapsing, and the saves of the close.
+#include <QApplication>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "app/hopp_main_ui.h"
+#include "app/status_bar_ui.h"
+#include "search/search_box_ui.h"
+#include "search/xp_list_view_ui.h"
+#include "support/temp_tree.h"
+
+using hopp::THoppMain;
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Closes the message box that a failed save shows, as a user would.
+void DismissNextMessageBox(QString* text) {
+  QTimer::singleShot(200, [text] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      *text = box->text();
+      box->accept();
+    }
+  });
+}
+
+}  // namespace
+
+class HoppMainTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<hopp::test::TempTree> tree_;
+  std::string home_;
+
+  std::unique_ptr<THoppMain> StartWindow() {
+    auto window = std::make_unique<THoppMain>(home_);
+    QSignalSpy rebuilt(window.get(), &THoppMain::rebuildFinished);
+    window->FormCreate();
+    if (rebuilt.isEmpty()) rebuilt.wait(10000);
+    return window;
+  }
+
+ private slots:
+  void init() {
+    tree_ = std::make_unique<hopp::test::TempTree>();
+    home_ = tree_->MakeDir("hopp-home");
+    for (int i = 0; i < 50; ++i) {
+      const std::string name = "files/hit-" + std::to_string(100 + i) + ".txt";
+      tree_->WriteFile(name, std::string(static_cast<size_t>(i) * 1024, 'x'));
+      tree_->SetMtime(name, 1'700'000'000 - i);
+    }
+    std::ofstream ini(home_ + "/hoppKt.ini", std::ios::binary);
+    ini << "[Property]\r\nScanMyDocument=0\r\nScanDeskTop=0\r\nStayOnTop=0\r\n[DirList]\r\nCount="
+           "1\r\n0="
+        << tree_->Path("files") << "\r\n";
+  }
+
+  void cleanup() { tree_.reset(); }
+
+  void startsWithTheStatusOfTheFirstRebuild() {
+    auto w = StartWindow();
+    QVERIFY(!w->isVisible());  // only the tray icon shows
+    QCOMPARE(w->StatusBar()->PanelText(0), QString("Hit Count:0/50"));
+    QVERIFY(w->StatusBar()->PanelText(1).startsWith("ReLoad Time:"));
+    QVERIFY(w->StatusBar()->PanelText(1).endsWith("ms"));
+    QVERIFY(QRegularExpression("^Last Update:\\d\\d:\\d\\d \\d\\d$")
+                .match(w->StatusBar()->PanelText(2))
+                .hasMatch());
+    QCOMPARE(w->windowTitle(), QString("File List Complete"));
+  }
+
+  void searchPagesAndSortsThroughTheWindow() {
+    auto w = StartWindow();
+    w->ShowWindow();
+    QTest::keyClicks(w->Edit1(), "hit");
+    QTest::keyClick(w->Edit1(), Qt::Key_Return);
+    QCOMPARE(w->StatusBar()->PanelText(0), QString("Hit Count:50/50"));
+    QCOMPARE(w->List()->model()->rowCount(), 21);
+    QCOMPARE(w->Session().State().SearchText, std::string("hit"));
+
+    const auto click = [&](const char* name) {
+      QTest::mouseClick(w->StatusBar()->findChild<QWidget*>(name), Qt::LeftButton);
+    };
+    click("SBtnNext");
+    QCOMPARE(w->Session().Page().first, int64_t{21});
+    click("SBtnNext");
+    QCOMPARE(w->Session().Page().first, int64_t{29});  // the last page is always full
+    click("SBtnTop");
+    QCOMPARE(w->Session().Page().first, int64_t{0});
+
+    // Down in the box moves into the list; the caption follows the row.
+    w->Edit1()->setFocus();
+    QTest::keyClick(w->Edit1(), Qt::Key_Down);
+    QCOMPARE(w->windowTitle(), QString::fromStdString(tree_->Path("files/hit-100.txt")));
+
+    // Size is the third column: right after a search the first click there reverses it.
+    QHeaderView* header = w->List()->horizontalHeader();
+    const int sizeColumn = 2;
+    QCOMPARE(w->List()->model()->headerData(sizeColumn, Qt::Horizontal).toString(),
+             QString("Size"));
+    QTest::mouseClick(
+        header->viewport(), Qt::LeftButton, {},
+        QPoint(header->sectionViewportPosition(sizeColumn) + 5, header->height() / 2));
+    const auto& session = w->Session();
+    QCOMPARE(session.Index().Name(session.Hits().front()),
+             std::string_view("hit-100.txt"));  // smallest
+    QCOMPARE(w->List()->HighlightColumn(), sizeColumn);
+    QTest::mouseClick(
+        header->viewport(), Qt::LeftButton, {},
+        QPoint(header->sectionViewportPosition(sizeColumn) + 5, header->height() / 2));
+    QCOMPARE(session.Index().Name(session.Hits().front()),
+             std::string_view("hit-149.txt"));  // largest
+  }
+
+  void collapsesAndExpandsAndHidesTheStatusBar() {
+    auto w = StartWindow();
+    w->ShowWindow();
+    w->resize(464, 300);
+    w->Collapse();
+    QVERIFY2(w->IsCollapsed(), qPrintable(QString::number(w->height())));
+    QVERIFY(!w->StatusBar()->isVisible());
+    // A user making it smaller than the search bar plus the status bar: no room for the latter.
+    w->resize(464, w->Edit1()->parentWidget()->height() + w->StatusBar()->height() - 1);
+    QVERIFY(!w->StatusBar()->isVisible());
+    w->Collapse();
+    w->RunSearch("hit");  // a search while collapsed brings the full height back
+    QVERIFY(!w->IsCollapsed());
+    QCOMPARE(w->height(), 300);
+    QVERIFY(w->StatusBar()->isVisible());
+  }
+
+  void closeHidesAndQuitSavesSettingsAndWords() {
+    auto w = StartWindow();
+    w->ShowWindow();
+    w->Edit1()->setText("hit");
+    w->RunSearch("hit");
+    w->close();
+    QVERIFY(!w->isVisible());
+    QVERIFY(ReadAll(home_ + "/hopp.lib").empty());  // closing a shown window only hides it
+    w->NQuitClick();
+    QCOMPARE(ReadAll(home_ + "/hopp.lib"), std::string("hit\r\n"));
+    QVERIFY(ReadAll(home_ + "/hoppKt.ini").find("SearchText=hit\r\n") != std::string::npos);
+  }
+
+  void aFailedSaveIsReportedAndTheProgramGoesOn() {
+    auto w = StartWindow();
+    w->RunSearch("hit");
+    const std::string before = ReadAll(home_ + "/hoppKt.ini");
+    tree_->MakeDir("hopp-home/hopp.lib");  // a folder where the word list should go
+    QString shown;
+    DismissNextMessageBox(&shown);
+    QVERIFY(!w->SaveAndEnd());
+    QVERIFY2(shown.contains("hopp.lib"), qPrintable(shown));
+    QVERIFY(ReadAll(home_ + "/hoppKt.ini") != before);  // the settings themselves were saved
+  }
+};
+
+QTEST_MAIN(HoppMainTest)
+#include "hopp_main_ui_test.moc"
