@@ -9,34 +9,10 @@
 #include <mutex>
 
 #include "shell/desktop_entry.h"
+#include "shell/mime_type_names_qt.h"
 
 namespace hopp {
 namespace {
-
-// Entries that are no regular file are named by their inode type; reading them could block.
-const char* InodeType(const struct stat& st) {
-  if (S_ISDIR(st.st_mode)) return "inode/directory";
-  if (S_ISFIFO(st.st_mode)) return "inode/fifo";
-  if (S_ISCHR(st.st_mode)) return "inode/chardevice";
-  if (S_ISBLK(st.st_mode)) return "inode/blockdevice";
-  if (S_ISSOCK(st.st_mode)) return "inode/socket";
-  return nullptr;
-}
-
-QMimeType MimeTypeOf(const std::string& path, const struct stat* st) {
-  const QMimeDatabase mimeDatabase;
-  if (st) {
-    if (const char* inodeType = InodeType(*st))
-      return mimeDatabase.mimeTypeForName(QString::fromLatin1(inodeType));
-  }
-  const QByteArray nativePath = QByteArray::fromStdString(path);
-  const QString name = QFile::decodeName(nativePath);
-  // A name that does not survive the trip through QString is judged by its name alone, so
-  // that no other file's content is sniffed.
-  const auto mode = QFile::encodeName(name) == nativePath ? QMimeDatabase::MatchDefault
-                                                          : QMimeDatabase::MatchExtension;
-  return mimeDatabase.mimeTypeForFile(name, mode);
-}
 
 QIcon MimeIcon(const QMimeType& type) {
   return QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
@@ -109,7 +85,7 @@ QIcon PathIcon(const std::string& full_path) {
     QIcon own = DesktopEntryIcon(full_path);
     if (!own.isNull()) return own;
   }
-  const QMimeType type = MimeTypeOf(full_path, found ? &st : nullptr);
+  const QMimeType type = MimeTypeOf(full_path, MimeMatch::NameAndContent, found ? &st : nullptr);
   if (regular && (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) && ShowsAsProgram(type))
     return QIcon::fromTheme(QStringLiteral("application-x-executable"), MimeIcon(type));
   return MimeIcon(type);

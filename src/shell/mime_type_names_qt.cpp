@@ -20,22 +20,27 @@ const char* InodeTypeName(const struct stat& st) {
 
 }  // namespace
 
-QMimeType MimeTypeOf(const std::string& path) {
+QMimeType MimeTypeOf(const std::string& path, MimeMatch match, const struct stat* known) {
   const QMimeDatabase mimeDatabase;
   struct stat st;
-  if (stat(path.c_str(), &st) == 0) {
-    if (const char* inodeType = InodeTypeName(st))
+  if (!known && stat(path.c_str(), &st) == 0) known = &st;
+  if (known) {
+    if (const char* inodeType = InodeTypeName(*known))
       return mimeDatabase.mimeTypeForName(QString::fromLatin1(inodeType));
   }
-  // A type name belongs to the extension, so the name alone decides: reading every new
-  // extension's first file would cost a rebuild hundreds of milliseconds, and a name that is
-  // not valid UTF-8 could point QString at some other file.
-  const QString name = QFile::decodeName(QByteArray::fromStdString(path));
-  return mimeDatabase.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
+  const QByteArray nativePath = QByteArray::fromStdString(path);
+  const QString name = QFile::decodeName(nativePath);
+  // A name that does not survive the trip through QString is judged by its name alone, so
+  // that no other file's content is sniffed.
+  const bool sniff = match == MimeMatch::NameAndContent && QFile::encodeName(name) == nativePath;
+  return mimeDatabase.mimeTypeForFile(
+      name, sniff ? QMimeDatabase::MatchDefault : QMimeDatabase::MatchExtension);
 }
 
 std::string MimeFileTypeNames::GetFileTypeName(const std::string& path) {
-  return MimeTypeOf(path).comment().toStdString();
+  // A type name belongs to the extension, so the name alone decides: reading every new
+  // extension's first file would cost a rebuild hundreds of milliseconds.
+  return MimeTypeOf(path, MimeMatch::Name).comment().toStdString();
 }
 
 }  // namespace hopp

@@ -1,4 +1,5 @@
 #pragma once
+#include <sys/stat.h>
 #include <QMimeType>
 #include <string>
 
@@ -13,8 +14,12 @@ class MimeFileTypeNames : public FileTypeNames {
   std::string GetFileTypeName(const std::string& path) override;
 };
 
-// The MIME type of the entry at `path` (name and content; folders, FIFOs and devices by their
-// inode type, without reading them). Safe on any thread.
-QMimeType MimeTypeOf(const std::string& path);
+enum class MimeMatch { Name, NameAndContent };
+
+// The MIME type of the entry at `path`: by its name, or by name and content; folders, FIFOs
+// and devices by their inode type, without reading them. `known` saves a stat the caller has
+// made already. Safe on any thread.
+QMimeType MimeTypeOf(const std::string& path, MimeMatch match = MimeMatch::NameAndContent,
+                     const struct stat* known = nullptr);
 
 }  // namespace hopp
