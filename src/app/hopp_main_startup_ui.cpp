@@ -47,7 +47,10 @@ void THoppMain::ApplySettings() {
   rowTexts_.use_reverse_directory = settings_.UseReverseDirectory;
   rowTexts_.day_format = settings_.DayFormat;
   rowTexts_.day_locale = EnvironmentDayLocale();
-  setGeometry(settings_.Left, settings_.Top, settings_.Width, settings_.Height);
+  // The position is the frame's, as pos() reports it, so that a save and a start do not move the
+  // window by the height of its title bar each time.
+  move(settings_.Left, settings_.Top);
+  resize(settings_.Width, settings_.Height);
   setWindowFlag(Qt::WindowStaysOnTopHint, settings_.StayOnTop);
   menus_.NDontHide->setChecked(settings_.DontHide);
   edit1_->SetDontHide(settings_.DontHide);
@@ -101,11 +104,10 @@ void THoppMain::StoreSettings() {
   settings_.SearchText = session_.State().SearchText;
   settings_.DontHide = menus_.NDontHide->isChecked();
   settings_.StayOnTop = windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-  const QRect frame = geometry();
-  settings_.Left = frame.left();
-  settings_.Top = frame.top();
-  settings_.Width = frame.width();
-  settings_.Height = IsCollapsed() ? fullClientHeight_ : frame.height();
+  settings_.Left = pos().x();
+  settings_.Top = pos().y();
+  settings_.Width = width();
+  settings_.Height = IsCollapsed() ? fullClientHeight_ : height();
   settings_.ShownColumnWidths.clear();
   for (int c = 0; c < model_->columnCount(); ++c)
     settings_.ShownColumnWidths.push_back(list_->columnWidth(c));

@@ -35,6 +35,9 @@ THoppMain::THoppMain(std::string dataFolder, QWidget* parent)
 }
 
 THoppMain::~THoppMain() {
+  qApp->removeEventFilter(this);
+  // The widgets refer to the session and the caches: they go first, while those still exist.
+  qDeleteAll(findChildren<QObject*>(QString(), Qt::FindDirectChildrenOnly));
   if (busyCursor_) QApplication::restoreOverrideCursor();
 }
 
