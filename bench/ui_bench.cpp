@@ -104,5 +104,22 @@ int main(int argc, char** argv) {
   });
   std::printf("  Show All over %zu hits %14.2f %10s %12s  %s\n", session.Hits().size(), showAll, "-", "-",
               showAll < 50 ? "< 50 ms: met" : "< 50 ms: MISSED");
+
+  // Column sorts of every hit: the first click of a column builds its order once per index.
+  const auto& columns = model.Columns();
+  for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+    const auto order = hopp::OrderForCaption(columns[c].caption, texts.captions);
+    if (!order) continue;
+    const double first = Measure(view, 1, [&] {
+      session.ColumnClick(c, *order);
+      model.Refill();
+    });
+    const double later = Measure(view, 9, [&] {
+      session.ColumnClick(c, *order);
+      model.Refill();
+    });
+    std::printf("  sort by %-6s first %8.2f later %8.2f %23s\n", columns[c].caption.c_str(), first, later,
+                later < 30 ? "< 30 ms: met" : "< 30 ms: MISSED");
+  }
   return 0;
 }
