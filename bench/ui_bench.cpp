@@ -55,21 +55,29 @@ int main(int argc, char** argv) {
   hopp::KindTable kinds(typeNames);
   hopp::RebuildRequest request;
   request.dirList = {argv[1]};
-  request.options.ScanMyDocument = request.options.ScanDeskTop = request.options.IgnoreSystem = false;
+  request.options.ScanMyDocument = request.options.ScanDeskTop = request.options.IgnoreSystem =
+      false;
   request.threads = threads;
   hopp::RebuildResult built = hopp::BuildIndex(request, kinds, folders);
   const size_t entries = built.index->size();
 
   hopp::WorkerPool pool(threads);
+  // As the window does: the column orders are sorted on the rebuild's worker, beside the walk.
+  QElapsedTimer ordersTimer;
+  ordersTimer.start();
+  auto orders = std::make_shared<hopp::HitOrders>(built.index, kinds);
+  orders->BuildAll(pool);
+  const double ordersMs = static_cast<double>(ordersTimer.nsecsElapsed()) / 1e6;
   hopp::SearchSession session(kinds, pool);
-  session.SetIndex(built.index);
+  session.SetIndex(built.index, orders);
   hopp::WordList words("");
   hopp::RowTextSettings texts;
   hopp::ThemeIconSource::EnsureIconTheme();
   hopp::ThemeIconSource icons;
   hopp::RowIconCache iconCache(icons);
   hopp::ResultModel model(session, texts, iconCache, icons);
-  model.SetColumns(hopp::BuildColumns({"Path", "Size", "Kind", "Date"}, {150, 150, 150, 150, 150, 150}, texts.captions));
+  model.SetColumns(hopp::BuildColumns({"Path", "Size", "Kind", "Date"},
+                                      {150, 150, 150, 150, 150, 150}, texts.captions));
   hopp::TXpListView view;
   view.setModel(&model);
   view.SetColumnWidths(model.Columns());
@@ -77,8 +85,12 @@ int main(int argc, char** argv) {
   view.show();
   QApplication::processEvents();
 
-  std::printf("UI benchmark over %zu entries, %u threads (offscreen, median of 9)\n", entries, pool.size());
-  std::printf("  %-28s %10s %10s %12s  %s\n", "step", "total ms", "engine ms", "window ms", "target");
+  std::printf("UI benchmark over %zu entries, %u threads (offscreen, median of 9)\n", entries,
+              pool.size());
+  std::printf("  column orders sorted on the rebuild's worker: %.0f ms (walk %u ms)\n", ordersMs,
+              built.ReloadTimeMs);
+  std::printf("  %-28s %10s %10s %12s  %s\n", "step", "total ms", "engine ms", "window ms",
+              "target");
   for (const char* word : {"nebula", "build", "report"}) {
     std::vector<double> engine;
     for (int i = 0; i < 9; ++i) {
@@ -92,8 +104,8 @@ int main(int argc, char** argv) {
       model.Refill();
     });
     const double window = total - Median(engine);
-    std::printf("  Enter to first page: %-7s %10.2f %10.2f %12.2f  %s\n", word, total, Median(engine), window,
-                window < 16 ? "< 16 ms: met" : "< 16 ms: MISSED");
+    std::printf("  Enter to first page: %-7s %10.2f %10.2f %12.2f  %s\n", word, total,
+                Median(engine), window, window < 16 ? "< 16 ms: met" : "< 16 ms: MISSED");
   }
   session.RunSearch("", "", words);
   model.Refill();
@@ -102,10 +114,10 @@ int main(int argc, char** argv) {
     session.ShowAllClick();
     model.Refill();
   });
-  std::printf("  Show All over %zu hits %14.2f %10s %12s  %s\n", session.Hits().size(), showAll, "-", "-",
-              showAll < 50 ? "< 50 ms: met" : "< 50 ms: MISSED");
+  std::printf("  Show All over %zu hits %14.2f %10s %12s  %s\n", session.Hits().size(), showAll,
+              "-", "-", showAll < 50 ? "< 50 ms: met" : "< 50 ms: MISSED");
 
-  // Column sorts of every hit: the first click of a column builds its order once per index.
+  // Column sorts of every hit, the first click of each column and later ones.
   const auto& columns = model.Columns();
   for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
     const auto order = hopp::OrderForCaption(columns[c].caption, texts.captions);
@@ -118,8 +130,8 @@ int main(int argc, char** argv) {
       session.ColumnClick(c, *order);
       model.Refill();
     });
-    std::printf("  sort by %-6s first %8.2f later %8.2f %23s\n", columns[c].caption.c_str(), first, later,
-                later < 30 ? "< 30 ms: met" : "< 30 ms: MISSED");
+    std::printf("  sort by %-6s first %8.2f later %8.2f %23s\n", columns[c].caption.c_str(), first,
+                later, later < 30 ? "< 30 ms: met" : "< 30 ms: MISSED");
   }
   return 0;
 }

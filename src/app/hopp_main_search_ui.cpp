@@ -42,22 +42,32 @@ void THoppMain::RebuildWithoutSearch(std::function<void()> done) {
 
 void THoppMain::StartRebuild(bool searchAfter, std::function<void()> done) {
   RebuildRequest request = RebuildRequestFor(settings_);
+  // The column orders of a million entries take a second to sort: sorted on the worker, before
+  // the index is shown, so that no column click waits for them.
+  auto orders = std::make_shared<std::shared_ptr<HitOrders>>();
+  auto prepare = [this, orders, threads = request.threads](const RebuildResult& result) {
+    WorkerPool pool(threads);
+    *orders = std::make_shared<HitOrders>(result.index, kinds_);
+    (*orders)->BuildAll(pool);
+  };
+  auto ready = [this, searchAfter, orders](RebuildResult result) {
+    IndexReady(std::move(result), std::move(*orders));
+    panel1_->setEnabled(true);
+    edit1_->selectAll();
+    if (isVisible()) edit1_->setFocus();
+    if (searchAfter && !edit1_->text().isEmpty()) RunSearch(edit1_->text());
+  };
   const bool started =
-      rebuilder_->RebuildIndex(std::move(request), [this, searchAfter](RebuildResult result) {
-        IndexReady(std::move(result));
-        panel1_->setEnabled(true);
-        edit1_->selectAll();
-        if (isVisible()) edit1_->setFocus();
-        if (searchAfter && !edit1_->text().isEmpty()) RunSearch(edit1_->text());
-      });
+      rebuilder_->RebuildIndex(std::move(request), std::move(ready), std::move(prepare));
   if (done) rebuilder_->WhenIdle(std::move(done));
   if (!started) panel1_->setEnabled(true);
 }
 
-void THoppMain::IndexReady(RebuildResult result) {
+void THoppMain::IndexReady(RebuildResult result, std::shared_ptr<HitOrders> orders) {
   reloadTimeMs_ = result.ReloadTimeMs;
   lastUpdate_ = result.LastUpdateTime;
-  session_.SetIndex(std::move(result.index));  // every hit of the old index goes with it
+  session_.SetIndex(std::move(result.index),
+                    std::move(orders));  // the old hits go with the old index
   RefillRows();
   if (!result.error.empty()) ReportError(QString::fromStdString(result.error));
   emit rebuildFinished();

@@ -59,14 +59,16 @@ IndexRebuilder::~IndexRebuilder() {
   if (worker_.joinable()) worker_.join();
 }
 
-bool IndexRebuilder::RebuildIndex(RebuildRequest request, Ready ready) {
+bool IndexRebuilder::RebuildIndex(RebuildRequest request, Ready ready, Prepare prepare) {
   if (running_.exchange(true)) return false;
   view_.SetBusyCursor(true);
   view_.SetCaption(texts_.gettingFileList);
   view_.SetTrayReady(false);
   if (worker_.joinable()) worker_.join();  // the previous worker has already posted its result
-  worker_ = std::thread([this, request = std::move(request), ready = std::move(ready)]() mutable {
+  worker_ = std::thread([this, request = std::move(request), ready = std::move(ready),
+                         prepare = std::move(prepare)]() mutable {
     RebuildResult result = BuildIndex(request, kinds_, specialFolders_, &cancel_);
+    if (prepare && result.error.empty() && !cancel_) prepare(result);
     if (cancel_) return;
     post_([this, request = std::move(request), result = std::move(result),
            ready = std::move(ready)]() mutable {

@@ -66,9 +66,11 @@ class IndexRebuilder {
                  RebuildView& view, Post post);
   ~IndexRebuilder();
 
-  // Starts a rebuild unless one is running (then returns false and changes nothing). `ready`
-  // runs on the window's thread with the new index, before the view shows completion.
-  bool RebuildIndex(RebuildRequest request, Ready ready);
+  // Starts a rebuild unless one is running (then returns false and changes nothing). `prepare`
+  // runs on the worker with the finished result, for work that should be done before the index
+  // is shown; `ready` then runs on the window's thread, before the view shows completion.
+  using Prepare = std::function<void(const RebuildResult&)>;
+  bool RebuildIndex(RebuildRequest request, Ready ready, Prepare prepare = {});
   bool Running() const { return running_.load(); }
   // Runs `callback` on the window's thread once no rebuild is running (at once if none is).
   void WhenIdle(std::function<void()> callback);

@@ -63,20 +63,146 @@ int CompareByKind(const FileIndex& index, const KindTable& kinds, uint32_t a, ui
   return CompareTexts(kinds.TypeName(index[b].KindIndex), kinds.TypeName(index[a].KindIndex));
 }
 
-std::vector<uint32_t> HitOrders::Build(HitOrder order) {
+namespace {
+
+// A slot's lowered name ends at its NUL or at the separator before its on-disk spelling.
+bool EndsName(char c) {
+  return c == '\0' || c == FileIndex::kSpellingSeparator;
+}
+
+// CompareTexts on two slots of the search arena, without measuring them first.
+int CompareSlots(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    const bool endA = EndsName(*a), endB = EndsName(*b);
+    if (endA || endB) return endA == endB ? 0 : (endA ? -1 : 1);
+    const unsigned char x = SortKey(static_cast<unsigned char>(*a)),
+                        y = SortKey(static_cast<unsigned char>(*b));
+    if (x != y) return x < y ? -1 : 1;
+  }
+}
+
+// The lowered name of a slot.
+std::string_view NameAt(const char* slot) {
+  size_t length = 0;
+  while (!EndsName(slot[length])) ++length;
+  return {slot, length};
+}
+
+// The sort keys of a name's first eight bytes, most significant first; a shorter name is padded
+// with zeros, below every key, so that it goes first.
+uint64_t SortPrefix(const char* slot) {
+  uint64_t prefix = 0;
+  int i = 0;
+  for (; i < 8 && !EndsName(slot[i]); ++i)
+    prefix = (prefix << 8) | SortKey(static_cast<unsigned char>(slot[i]));
+  return prefix << (8 * (8 - i));
+}
+
+// The same for a folder path's remainder followed by a slot's name.
+uint64_t SortPrefix(std::string_view head, const char* slot) {
+  uint64_t prefix = 0;
+  int i = 0;
+  for (; i < 8 && static_cast<size_t>(i) < head.size(); ++i)
+    prefix = (prefix << 8) | SortKey(static_cast<unsigned char>(head[static_cast<size_t>(i)]));
+  for (; i < 8 && !EndsName(*slot); ++i, ++slot)
+    prefix = (prefix << 8) | SortKey(static_cast<unsigned char>(*slot));
+  return prefix << (8 * (8 - i));
+}
+
+// The DirectoryTable rows ranked by their lowered paths; equal paths (Docs and docs) share a
+// rank. The paths that start with a given path follow it directly in that order, so whether
+// one folder's path starts another's is a range test.
+class FolderOrder {
+ public:
+  explicit FolderOrder(const FileIndex& index) {
+    const auto rows = static_cast<uint32_t>(index.Directories().size());
+    paths_.resize(rows);
+    for (uint32_t row = 0; row < rows; ++row) paths_[row] = index.LowerFolderPath(row);
+    std::vector<uint32_t> sorted(rows);
+    for (uint32_t row = 0; row < rows; ++row) sorted[row] = row;
+    std::sort(sorted.begin(), sorted.end(),
+              [&](uint32_t a, uint32_t b) { return CompareTexts(paths_[a], paths_[b]) < 0; });
+    rank_.resize(rows);
+    std::vector<uint32_t> first;  // a row of each rank
+    for (uint32_t i = 0; i < rows; ++i) {
+      if (i == 0 || paths_[sorted[i - 1]] != paths_[sorted[i]]) first.push_back(sorted[i]);
+      rank_[sorted[i]] = static_cast<uint32_t>(first.size() - 1);
+    }
+    // Each rank's block: the ranks whose paths start with its path.
+    blockEnd_.resize(first.size());
+    std::vector<uint32_t> open;
+    for (uint32_t r = 0; r <= first.size(); ++r) {
+      while (!open.empty() &&
+             (r == first.size() || !paths_[first[r]].starts_with(paths_[first[open.back()]]))) {
+        blockEnd_[open.back()] = r;
+        open.pop_back();
+      }
+      if (r < first.size()) open.push_back(r);
+    }
+  }
+  const std::string& Path(uint32_t row) const { return paths_[row]; }
+  uint32_t Rank(uint32_t row) const { return rank_[row]; }
+  // The lowered path of row `outer` starts that of row `inner` (and is not equal to it).
+  bool Starts(uint32_t outer, uint32_t inner) const {
+    const uint32_t a = rank_[outer], b = rank_[inner];
+    return b > a && b < blockEnd_[a];
+  }
+
+ private:
+  std::vector<std::string> paths_;
+  std::vector<uint32_t> rank_, blockEnd_;
+};
+
+// Sorts the entries, newest first among equals, by a key that is gathered once per entry so
+// that the comparisons read one contiguous array instead of the entries.
+template <typename Key, typename KeyOf, typename Less>
+std::vector<uint32_t> SortedByKey(const FileIndex& index, KeyOf keyOf, Less less,
+                                  WorkerPool& pool) {
+  const std::vector<uint32_t>& newest = index.NewestFirst();
+  std::vector<std::pair<Key, uint32_t>> keyed(newest.size());
+  // Reading the entries in time order misses the cache on almost every one: spread it.
+  const size_t n = newest.size();
+  const unsigned parts = n < 50000 ? 1 : pool.size();
+  pool.Run(parts, [&](unsigned part) {
+    for (size_t k = n * part / parts; k < n * (part + 1) / parts; ++k)
+      keyed[k] = {keyOf(index[newest[k]]), newest[k]};
+  });
+  ParallelSort(
+      keyed, [&](const auto& a, const auto& b) { return less(a.first, b.first); }, pool);
+  std::vector<uint32_t> perm(keyed.size());
+  for (size_t k = 0; k < keyed.size(); ++k) perm[k] = keyed[k].second;
+  return perm;
+}
+
+}  // namespace
+
+std::vector<uint32_t> HitOrders::Build(HitOrder order, WorkerPool& pool) {
   const FileIndex& index = *index_;
-  std::vector<uint32_t> perm = index.NewestFirst();
+  const char* arena = index.SearchArena().data();
   switch (order) {
     case HitOrder::Time:
       break;
-    case HitOrder::Name:
-      ParallelSort(
-          perm, [&](uint32_t a, uint32_t b) { return CompareByName(index, a, b) < 0; }, pool_);
-      break;
+    case HitOrder::Name: {
+      // The first eight sort keys of a name, as one number, settle most comparisons.
+      struct NameKey {
+        uint64_t prefix;
+        uint32_t offset;
+      };
+      return SortedByKey<NameKey>(
+          index,
+          [arena](const AList& e) {
+            return NameKey{SortPrefix(arena + e.LowerOffset), e.LowerOffset};
+          },
+          [arena](const NameKey& a, const NameKey& b) {
+            if (a.prefix != b.prefix) return a.prefix < b.prefix;
+            return CompareSlots(arena + a.offset, arena + b.offset) < 0;
+          },
+          pool);
+    }
     case HitOrder::Size:
-      ParallelSort(
-          perm, [&](uint32_t a, uint32_t b) { return index[a].Size > index[b].Size; }, pool_);
-      break;
+      return SortedByKey<int64_t>(
+          index, [](const AList& e) { return int64_t{e.Size}; },
+          [](int64_t a, int64_t b) { return a > b; }, pool);
     case HitOrder::Kind: {
       // Rank the few kinds once; entries then compare by a number.
       std::vector<uint32_t> kindRows(kinds_.size());
@@ -86,38 +212,72 @@ std::vector<uint32_t> HitOrders::Build(HitOrder order) {
       });
       std::vector<uint32_t> kindRank(kindRows.size());
       for (uint32_t i = 0; i < kindRows.size(); ++i) kindRank[kindRows[i]] = i;
-      ParallelSort(
-          perm,
-          [&](uint32_t a, uint32_t b) {
-            return kindRank[index[a].KindIndex] < kindRank[index[b].KindIndex];
-          },
-          pool_);
-      break;
+      return SortedByKey<uint32_t>(
+          index, [&](const AList& e) { return kindRank[e.KindIndex]; }, std::less<uint32_t>(),
+          pool);
     }
     case HitOrder::Path: {
-      std::vector<std::string> folders(index.Directories().size());
-      for (uint32_t row = 0; row < folders.size(); ++row) folders[row] = index.LowerFolderPath(row);
-      ParallelSort(
-          perm,
-          [&](uint32_t a, uint32_t b) {
-            return CompareTwoPart({folders[index[a].DirIndex], index.LowerName(a)},
-                                  {folders[index[b].DirIndex], index.LowerName(b)}) < 0;
+      const FolderOrder folders(index);
+      struct PathKey {
+        uint32_t row;
+        uint32_t offset;
+        uint64_t prefix;  // of the name, as for the Name order
+      };
+      const auto less = [&](const PathKey& a, const PathKey& b) {
+        if (a.row == b.row || folders.Rank(a.row) == folders.Rank(b.row)) {
+          if (a.prefix != b.prefix) return a.prefix < b.prefix;
+          return CompareSlots(arena + a.offset, arena + b.offset) < 0;
+        }
+        // Where one folder's path starts the other's, the name of the outer one's entry takes
+        // part; the common start of the two paths decides nothing.
+        if (folders.Starts(a.row, b.row)) {
+          const std::string_view rest =
+              std::string_view(folders.Path(b.row)).substr(folders.Path(a.row).size());
+          const uint64_t restPrefix = SortPrefix(rest, arena + b.offset);
+          if (a.prefix != restPrefix) return a.prefix < restPrefix;
+          return CompareTwoPart({{}, NameAt(arena + a.offset)}, {rest, NameAt(arena + b.offset)}) <
+                 0;
+        }
+        if (folders.Starts(b.row, a.row)) {
+          const std::string_view rest =
+              std::string_view(folders.Path(a.row)).substr(folders.Path(b.row).size());
+          const uint64_t restPrefix = SortPrefix(rest, arena + a.offset);
+          if (restPrefix != b.prefix) return restPrefix < b.prefix;
+          return CompareTwoPart({rest, NameAt(arena + a.offset)}, {{}, NameAt(arena + b.offset)}) <
+                 0;
+        }
+        return folders.Rank(a.row) < folders.Rank(b.row);
+      };
+      return SortedByKey<PathKey>(
+          index,
+          [arena](const AList& e) {
+            return PathKey{e.DirIndex, e.LowerOffset, SortPrefix(arena + e.LowerOffset)};
           },
-          pool_);
-      break;
+          less, pool);
     }
   }
-  return perm;
+  return index.NewestFirst();
 }
 
-const std::vector<uint32_t>& HitOrders::Permutation(HitOrder order) {
-  const auto i = static_cast<size_t>(order);
-  std::call_once(built_[i], [&] { permutations_[i] = Build(order); });
-  return permutations_[i];
+const std::vector<uint32_t>& HitOrders::Permutation(HitOrder order, WorkerPool& pool) {
+  auto& permutation = permutations_[static_cast<size_t>(order)];
+  if (!permutation) permutation = Build(order, pool);
+  return *permutation;
 }
 
-void HitOrders::SortHits(HitList& hits, HitOrder order, bool reversed) {
-  const std::vector<uint32_t>& perm = Permutation(order);
+void HitOrders::BuildAll(WorkerPool& pool) {
+  for (HitOrder order :
+       {HitOrder::Time, HitOrder::Size, HitOrder::Kind, HitOrder::Name, HitOrder::Path})
+    Permutation(order, pool);
+}
+
+void HitOrders::ForgetNameOrders() {
+  permutations_[static_cast<size_t>(HitOrder::Name)].reset();
+  permutations_[static_cast<size_t>(HitOrder::Path)].reset();
+}
+
+void HitOrders::SortHits(HitList& hits, HitOrder order, bool reversed, WorkerPool& pool) {
+  const std::vector<uint32_t>& perm = Permutation(order, pool);
   std::vector<uint64_t> wanted((index_->size() + 63) / 64);
   for (uint32_t e : hits) wanted[e / 64] |= uint64_t{1} << (e % 64);
   const auto isWanted = [&](uint32_t e) { return (wanted[e / 64] >> (e % 64)) & 1; };

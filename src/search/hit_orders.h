@@ -2,7 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -27,25 +27,27 @@ int CompareByTime(const FileIndex& index, uint32_t a, uint32_t b);
 int CompareBySize(const FileIndex& index, uint32_t a, uint32_t b);
 int CompareByKind(const FileIndex& index, const KindTable& kinds, uint32_t a, uint32_t b);
 
-// Every entry of one index sorted once per order, on first use, so that sorting a million hits
-// is one pass over a permutation instead of a comparison sort.
+// Every entry of one index sorted once per order, so that sorting a million hits is one pass
+// over a permutation instead of a comparison sort. A rebuild builds them all before the new
+// index is shown; a rename makes the name orders be built again on their next use.
 class HitOrders {
  public:
-  HitOrders(std::shared_ptr<const FileIndex> index, const KindTable& kinds, WorkerPool& pool)
-      : index_(std::move(index)), kinds_(kinds), pool_(pool) {}
+  HitOrders(std::shared_ptr<const FileIndex> index, const KindTable& kinds)
+      : index_(std::move(index)), kinds_(kinds) {}
 
-  const std::vector<uint32_t>& Permutation(HitOrder order);
+  void BuildAll(WorkerPool& pool);
+  const std::vector<uint32_t>& Permutation(HitOrder order, WorkerPool& pool);
   // Reorders the hits by the order, reversed when asked; the hits stay the same entries.
-  void SortHits(HitList& hits, HitOrder order, bool reversed);
+  void SortHits(HitList& hits, HitOrder order, bool reversed, WorkerPool& pool);
+  // After a rename: the name and path orders no longer hold.
+  void ForgetNameOrders();
 
  private:
-  std::vector<uint32_t> Build(HitOrder order);
+  std::vector<uint32_t> Build(HitOrder order, WorkerPool& pool);
 
   std::shared_ptr<const FileIndex> index_;
   const KindTable& kinds_;
-  WorkerPool& pool_;
-  std::array<std::once_flag, 5> built_;
-  std::array<std::vector<uint32_t>, 5> permutations_;
+  std::array<std::optional<std::vector<uint32_t>>, 5> permutations_;
 };
 
 }  // namespace hopp

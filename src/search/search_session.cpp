@@ -2,9 +2,9 @@
 
 namespace hopp {
 
-void SearchSession::SetIndex(std::shared_ptr<FileIndex> index) {
+void SearchSession::SetIndex(std::shared_ptr<FileIndex> index, std::shared_ptr<HitOrders> orders) {
   index_ = index ? std::move(index) : std::make_shared<FileIndex>();
-  orders_.reset();
+  orders_ = std::move(orders);
   ClearHits();
 }
 
@@ -15,7 +15,7 @@ void SearchSession::ClearHits() {
 }
 
 HitOrders& SearchSession::Orders() {
-  if (!orders_) orders_ = std::make_unique<HitOrders>(index_, kinds_, pool_);
+  if (!orders_) orders_ = std::make_shared<HitOrders>(index_, kinds_);
   return *orders_;
 }
 
@@ -53,7 +53,7 @@ const PageWindow& SearchSession::ShowAllClick() {
 
 const PageWindow& SearchSession::ColumnClick(int column, HitOrder order) {
   if (column == state_.SortColumnIndex) state_.SortReversed = !state_.SortReversed;
-  Orders().SortHits(hits_, order, state_.SortReversed);
+  Orders().SortHits(hits_, order, state_.SortReversed, pool_);
   paging_.page_start = 0;
   FillPage(paging_.show_all_hits);
   state_.SortColumnIndex = column;
@@ -84,7 +84,7 @@ bool SearchSession::PageDownFromLastRow() {
 
 void SearchSession::RenameEntry(uint32_t entry, std::string_view newName) {
   index_->Rename(entry, newName);
-  orders_.reset();  // the name and path orders no longer hold
+  if (orders_) orders_->ForgetNameOrders();
 }
 
 }  // namespace hopp

@@ -29,8 +29,9 @@ class SearchSession {
  public:
   SearchSession(KindTable& kinds, WorkerPool& pool) : kinds_(kinds), pool_(pool) {}
 
-  // A new index: every hit of the old one is dropped with it.
-  void SetIndex(std::shared_ptr<FileIndex> index);
+  // A new index: every hit of the old one is dropped with it. `orders`, built beside the
+  // index, saves building them when a column is first clicked.
+  void SetIndex(std::shared_ptr<FileIndex> index, std::shared_ptr<HitOrders> orders = nullptr);
   const FileIndex& Index() const { return *index_; }
   const KindTable& Kinds() const { return kinds_; }
   const HitList& Hits() const { return hits_; }
@@ -69,7 +70,7 @@ class SearchSession {
   KindTable& kinds_;
   WorkerPool& pool_;
   std::shared_ptr<FileIndex> index_ = std::make_shared<FileIndex>();
-  std::unique_ptr<HitOrders> orders_;
+  std::shared_ptr<HitOrders> orders_;
   HitList hits_;
   SearchState state_;
   PagingState paging_;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include "index/rebuild.h"
 #include "search/hit_orders.h"
 #include "support/fake_services.h"
@@ -115,21 +117,58 @@ TEST(CompareTexts, LettersIgnoreCaseOtherCharactersByCode) {
 }
 
 TEST_F(QueryTest, OrdersSortEveryHitInTheirNaturalDirection) {
-  HitOrders orders(index, kinds, pool);
+  HitOrders orders(index, kinds);
   HitList hits = CollectHits(*index, QueryWords("a"), pool);
   const auto names = [&] {
     std::vector<std::string> n;
     for (uint32_t e : hits) n.emplace_back(index->Name(e));
     return n;
   };
-  orders.SortHits(hits, HitOrder::Name, false);
+  orders.SortHits(hits, HitOrder::Name, false, pool);
   EXPECT_THAT(names(), ElementsAre("a.txt", "abc", "a_b", "old_readme.txt.bak", "ReadMe.TXT"));
-  orders.SortHits(hits, HitOrder::Name, true);
+  orders.SortHits(hits, HitOrder::Name, true, pool);
   EXPECT_EQ(names().front(), "ReadMe.TXT");
-  orders.SortHits(hits, HitOrder::Time, true);
+  orders.SortHits(hits, HitOrder::Time, true, pool);
   EXPECT_EQ(names().front(), "a.txt");  // oldest first
-  orders.SortHits(hits, HitOrder::Path, false);
+  orders.SortHits(hits, HitOrder::Path, false, pool);
   EXPECT_THAT(names(), ElementsAre("a.txt", "ReadMe.TXT", "old_readme.txt.bak", "abc", "a_b"));
+}
+
+// The permutations are built with comparisons tuned for speed; they must give the orders the
+// plain comparisons define, folders that start other folders' paths included.
+TEST(HitOrders, PermutationsFollowThePlainComparisons) {
+  test::TempTree tree;
+  int64_t t = 1'600'000'000;
+  for (const std::string rel :
+       {"a/x", "a/b", "a_b/x", "ab/x", "a/b/c", "Ab/Y.txt", "a/bb", "b", "a.", "ä/z", "a/B/c"}) {
+    tree.WriteFile("t/" + rel + "/file", rel);  // sizes differ by the name's length
+    tree.SetMtime("t/" + rel + "/file", t++);
+  }
+  test::RecordingTypeNames typeNames;
+  test::FixedSpecialFolders folders;
+  KindTable kinds(typeNames);
+  RebuildRequest request;
+  request.dirList = {tree.Path("t")};
+  request.options.ScanMyDocument = request.options.ScanDeskTop = request.options.IgnoreSystem =
+      false;
+  std::shared_ptr<const FileIndex> index = BuildIndex(request, kinds, folders).index;
+  WorkerPool pool(2);
+  HitOrders orders(index, kinds);
+  const struct {
+    HitOrder order;
+    std::function<int(uint32_t, uint32_t)> compare;
+  } cases[] = {
+      {HitOrder::Name, [&](uint32_t a, uint32_t b) { return CompareByName(*index, a, b); }},
+      {HitOrder::Path, [&](uint32_t a, uint32_t b) { return CompareByPath(*index, a, b); }},
+      {HitOrder::Size, [&](uint32_t a, uint32_t b) { return CompareBySize(*index, a, b); }},
+      {HitOrder::Kind, [&](uint32_t a, uint32_t b) { return CompareByKind(*index, kinds, a, b); }},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint32_t> expected = index->NewestFirst();
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](uint32_t a, uint32_t b) { return c.compare(a, b) < 0; });
+    EXPECT_EQ(orders.Permutation(c.order, pool), expected) << static_cast<int>(c.order);
+  }
 }
 
 TEST(HitOrders, SizesAndTimesCompareAs64BitNumbers) {
@@ -148,11 +187,11 @@ TEST(HitOrders, SizesAndTimesCompareAs64BitNumbers) {
       false;
   std::shared_ptr<const FileIndex> index = BuildIndex(request, kinds, folders).index;
   WorkerPool pool(2);
-  HitOrders orders(index, kinds, pool);
+  HitOrders orders(index, kinds);
   HitList hits = CollectHits(*index, {}, pool);
   ASSERT_EQ(hits.size(), 2u);
   EXPECT_EQ(index->Name(hits[0]), "tiny.txt");  // newest first
-  orders.SortHits(hits, HitOrder::Size, false);
+  orders.SortHits(hits, HitOrder::Size, false, pool);
   EXPECT_EQ(index->Name(hits[0]), "huge.iso");  // largest first
   EXPECT_LT(CompareBySize(*index, hits[0], hits[1]), 0);
   EXPECT_GT(CompareByTime(*index, hits[0], hits[1]), 0);
