@@ -41,13 +41,8 @@ class WalkTest : public ::testing::Test {
  protected:
   RebuildResult Build(std::vector<std::string> dirList, unsigned threads = 4,
                       bool onlyFolders = false) {
-    RebuildRequest request;
-    request.dirList = std::move(dirList);
-    request.options.ScanMyDocument = false;
-    request.options.ScanDeskTop = false;
-    request.options.IgnoreSystem = false;
+    RebuildRequest request = test::TargetsOnly(std::move(dirList), threads);
     request.options.ScanOnlyFolder = onlyFolders;
-    request.threads = threads;
     RebuildResult result = BuildIndex(request, kinds, folders);
     EXPECT_EQ(result.error, "");
     return result;

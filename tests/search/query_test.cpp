@@ -30,11 +30,7 @@ class QueryTest : public ::testing::Test {
     }
     for (const char* dir : {"docs", "work", "2023", "work/sub", "ärger", "x"})
       tree.SetMtime(dir, 1'500'000'000);
-    RebuildRequest request;
-    request.dirList = {tree.root()};
-    request.options.ScanMyDocument = request.options.ScanDeskTop = request.options.IgnoreSystem =
-        false;
-    auto result = BuildIndex(request, kinds, folders);
+    auto result = BuildIndex(test::TargetsOnly({tree.root()}), kinds, folders);
     ASSERT_EQ(result.error, "");
     index = result.index;
   }
@@ -145,13 +141,8 @@ TEST(HitOrders, PermutationsFollowThePlainComparisons) {
     tree.SetMtime("t/" + rel + "/file", t++);
   }
   test::RecordingTypeNames typeNames;
-  test::FixedSpecialFolders folders;
   KindTable kinds(typeNames);
-  RebuildRequest request;
-  request.dirList = {tree.Path("t")};
-  request.options.ScanMyDocument = request.options.ScanDeskTop = request.options.IgnoreSystem =
-      false;
-  std::shared_ptr<const FileIndex> index = BuildIndex(request, kinds, folders).index;
+  std::shared_ptr<const FileIndex> index = test::IndexOf(tree.Path("t"), kinds);
   WorkerPool pool(2);
   HitOrders orders(index, kinds);
   const struct {
@@ -179,13 +170,8 @@ TEST(HitOrders, SizesAndTimesCompareAs64BitNumbers) {
   tree.SetMtime("t/huge.iso", 1);
   tree.SetMtime("t/tiny.txt", 5'000'000'000);  // past 2038
   test::RecordingTypeNames typeNames;
-  test::FixedSpecialFolders folders;
   KindTable kinds(typeNames);
-  RebuildRequest request;
-  request.dirList = {tree.Path("t")};
-  request.options.ScanMyDocument = request.options.ScanDeskTop = request.options.IgnoreSystem =
-      false;
-  std::shared_ptr<const FileIndex> index = BuildIndex(request, kinds, folders).index;
+  std::shared_ptr<const FileIndex> index = test::IndexOf(tree.Path("t"), kinds);
   WorkerPool pool(2);
   HitOrders orders(index, kinds);
   HitList hits = CollectHits(*index, {}, pool);

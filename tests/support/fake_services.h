@@ -38,3 +38,25 @@ class RecordingRecentDocuments : public RecentDocuments {
 };
 
 }  // namespace hopp::test
+
+#include "index/rebuild.h"
+
+namespace hopp::test {
+
+// A rebuild of exactly these target lines: no documents, desktop or system-folder lines added.
+inline RebuildRequest TargetsOnly(std::vector<std::string> dirList, unsigned threads = 0) {
+  RebuildRequest request;
+  request.dirList = std::move(dirList);
+  request.options.ScanMyDocument = request.options.ScanDeskTop = request.options.IgnoreSystem =
+      false;
+  request.threads = threads;
+  return request;
+}
+
+// The index of `root` alone, with kinds from `kinds`.
+inline std::shared_ptr<FileIndex> IndexOf(const std::string& root, KindTable& kinds) {
+  FixedSpecialFolders folders;
+  return BuildIndex(TargetsOnly({root}), kinds, folders).index;
+}
+
+}  // namespace hopp::test
