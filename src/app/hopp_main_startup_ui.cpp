@@ -113,7 +113,7 @@ void THoppMain::StoreSettings() {
     settings_.ShownColumnWidths.push_back(list_->columnWidth(c));
 }
 
-bool THoppMain::SaveAndEnd() {
+bool THoppMain::SaveFiles() {
   StoreSettings();
   try {
     SaveSettings(settings_, SettingsFilePath(dataFolder_));
@@ -123,6 +123,11 @@ bool THoppMain::SaveAndEnd() {
     ReportError(e.what());
     return false;
   }
+  return true;
+}
+
+bool THoppMain::SaveAndEnd() {
+  if (!SaveFiles()) return false;
   tray_->HideTrayIcon();
   return true;
 }

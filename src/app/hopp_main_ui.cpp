@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QSessionManager>
 #include <QVBoxLayout>
 
 #include "app/search_bar_ui.h"
@@ -127,6 +128,8 @@ void THoppMain::ConnectSignals() {
   connect(trayMenu_->NQuit, &QAction::triggered, this, &THoppMain::NQuitClick);
   connect(qApp, &QGuiApplication::applicationStateChanged, this,
           &THoppMain::OnApplicationStateChanged);
+  // The session ends: the session manager asks for the files now and then ends the program.
+  connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { SaveFiles(); });
 }
 
 void THoppMain::ReportError(const QString& message) {

@@ -58,6 +58,8 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   // The orderly end: settings and word list saved, tray icon removed. False (and a message)
   // when a save failed: the program then keeps running.
   bool SaveAndEnd();
+  // Settings and word list saved, as the session manager asks before the session ends.
+  bool SaveFiles();
 
   // A later start's command line: its switches are carried out, then `reply` answers it.
   void WMCopyData(const std::string& text, HandoverReply reply);
