@@ -42,11 +42,12 @@ $(FUZZ_BUILD)/build.ninja: CMakeLists.txt
 fuzz: setup $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	@mkdir -p $(FUZZ_BUILD)/artifacts
-	@for f in $(FUZZ_BUILD)/*_fuzz; do \
+	@n=0; for f in $(FUZZ_BUILD)/*_fuzz; do \
 	  echo "fuzz: $$(basename $$f) for $(FUZZ_SECONDS)s"; \
 	  $$f -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(FUZZ_BUILD)/artifacts/ >$$f.log 2>&1 || \
 	    { tail -n 30 $$f.log; echo "fuzz: $$(basename $$f) failed"; exit 1; }; \
-	done
+	  n=$$((n + 1)); \
+	done; echo "fuzz: $$n passed, 0 failed"
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
