@@ -1,11 +1,11 @@
 #include "search/name_scan.h"
 
 #include <cstring>
-
-#include "search/substring_find.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+#include "search/substring_find.h"
 
 namespace hopp {
 namespace {

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "search/substring_find.h"
-
 #include "search/name_scan.h"
+#include "search/substring_find.h"
 #include "shell/shell_strings.h"
 #include "shell/text_case.h"
 
