@@ -15,8 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-[[noreturn]] void FailRead(const std::string& path, int error) {
-  throw UserError("Cannot read the file \"" + path + "\": " + std::strerror(error) + ".");
+[[noreturn]] void FailRead(const std::string& path, const std::string& reason) {
+  throw UserError("Cannot read the file \"" + path + "\": " + reason + ".");
 }
 
 [[noreturn]] void FailWrite(const std::string& path, const std::string& reason) {
@@ -76,10 +76,16 @@ std::string ResolvedTarget(const std::string& path) {
 }  // namespace
 
 std::optional<std::string> ReadFileIfExists(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a FIFO put in the file's place cannot hang the reader.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     if (errno == ENOENT) return std::nullopt;
-    FailRead(path, errno);
+    FailRead(path, std::strerror(errno));
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    FailRead(path, "it is not a regular file");
   }
   std::string bytes;
   char buffer[65536];
@@ -90,7 +96,7 @@ std::optional<std::string> ReadFileIfExists(const std::string& path) {
       if (errno == EINTR) continue;
       const int error = errno;
       close(fd);
-      FailRead(path, error);
+      FailRead(path, std::strerror(error));
     }
     bytes.append(buffer, static_cast<size_t>(n));
   }

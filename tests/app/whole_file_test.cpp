@@ -129,6 +129,9 @@ TEST(WholeFile, ReadingTellsMissingFromUnreadable) {
   EXPECT_EQ(ReadFileIfExists(tree.WriteFile("f", std::string("a\0b", 3))), std::string("a\0b", 3));
   const std::string folder = tree.MakeDir("dir.ini");
   EXPECT_THROW(ReadFileIfExists(folder), UserError);
+  const std::string fifo = tree.Path("fifo.ini");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_THROW(ReadFileIfExists(fifo), UserError);  // refused, not waited on
 }
 
 }  // namespace
