@@ -17,7 +17,7 @@
 #include "search/word_list.h"
 #include "search/xp_list_view_ui.h"
 #include "shell/mime_type_names_qt.h"
-#include "shell/special_folders_qt.h"
+#include "shell/xdg_folders_qt.h"
 
 namespace {
 

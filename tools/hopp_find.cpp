@@ -16,7 +16,7 @@
 #include "search/day_format_locale.h"
 #include "search/query.h"
 #include "shell/mime_type_names_qt.h"
-#include "shell/special_folders_qt.h"
+#include "shell/xdg_folders_qt.h"
 
 namespace hopp {
 namespace {

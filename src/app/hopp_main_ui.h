@@ -19,7 +19,7 @@
 #include "search/word_list.h"
 #include "shell/mime_type_names_qt.h"
 #include "shell/recent_docs_qt.h"
-#include "shell/special_folders_qt.h"
+#include "shell/xdg_folders_qt.h"
 
 class QMenu;
 

@@ -7,7 +7,7 @@
 
 #include "shell/errors.h"
 #include "shell/mime_type_names_qt.h"
-#include "shell/special_folders_qt.h"
+#include "shell/xdg_folders_qt.h"
 #include "shell/xbel_qt.h"
 
 namespace hopp {

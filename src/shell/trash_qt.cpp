@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "shell/special_folders_qt.h"
+#include "shell/xdg_folders_qt.h"
 
 namespace hopp {
 namespace {

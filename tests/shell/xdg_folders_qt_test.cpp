@@ -1,4 +1,4 @@
-#include "shell/special_folders_qt.h"
+#include "shell/xdg_folders_qt.h"
 
 #include <gtest/gtest.h>
 
