@@ -55,10 +55,9 @@ void ParallelSort(std::vector<T>& values, Less less, WorkerPool& pool) {
   while (bounds.size() > 2) {
     std::vector<size_t> next;
     for (size_t i = 0; i + 2 < bounds.size(); i += 2) {
-      const unsigned pieces =
-          std::max(1u, pool.size() / static_cast<unsigned>((bounds.size() - 1) / 2));
-      parallel_sort_detail::MergeRuns(*from, *to, bounds[i], bounds[i + 1], bounds[i + 2], pieces,
-                                      less, pool);
+      // The merges of a round run one after another, each on every thread.
+      parallel_sort_detail::MergeRuns(*from, *to, bounds[i], bounds[i + 1], bounds[i + 2],
+                                      pool.size(), less, pool);
       next.push_back(bounds[i]);
     }
     if ((bounds.size() - 1) % 2 == 1) {  // an odd run out moves over as it is
