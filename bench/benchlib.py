@@ -66,10 +66,9 @@ def warm_cache(tree):
     subprocess.run(["find", tree, "-printf", "%s %T@\n"], stdout=subprocess.DEVNULL, check=True)
 
 
-def run_timed(argv, ok_codes=(0,)):
-    """Runs argv with its output thrown away; returns (seconds, stdout, stderr)."""
+def _run(argv, ok_codes, stdout):
     started = time.perf_counter()
-    result = subprocess.run(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    result = subprocess.run(argv, stdout=stdout, stderr=subprocess.PIPE)
     seconds = time.perf_counter() - started
     if result.returncode not in ok_codes:
         raise BenchError("%s exited with %d: %s" % (" ".join(argv), result.returncode,
@@ -77,15 +76,16 @@ def run_timed(argv, ok_codes=(0,)):
     return seconds, result.stdout, result.stderr.decode(errors="replace")
 
 
+def run_timed(argv, ok_codes=(0,)):
+    """Runs argv, keeping its output; returns (seconds, stdout, stderr)."""
+    return _run(argv, ok_codes, subprocess.PIPE)
+
+
 def run_to_devnull(argv, ok_codes=(0,)):
-    """As run_timed, but stdout goes straight to /dev/null, as `> /dev/null` does in a shell."""
-    started = time.perf_counter()
-    result = subprocess.run(argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    seconds = time.perf_counter() - started
-    if result.returncode not in ok_codes:
-        raise BenchError("%s exited with %d: %s" % (" ".join(argv), result.returncode,
-                                                     result.stderr.decode(errors="replace").strip()[-500:]))
-    return seconds, result.stderr.decode(errors="replace")
+    """As run_timed, but stdout goes straight to /dev/null, as `> /dev/null` does in a shell;
+    returns (seconds, stderr)."""
+    seconds, _, err = _run(argv, ok_codes, subprocess.DEVNULL)
+    return seconds, err
 
 
 def parse_stats(stderr, required):
