@@ -40,15 +40,8 @@ fail() {
   exit 1
 }
 
-# wait_for SECONDS CMD [ARG...]: polls CMD every 0.1 s until it succeeds; fails after SECONDS.
-wait_for() {
-  local deadline=$((${EPOCHREALTIME//[!0-9]/} + $1 * 1000000))
-  shift
-  until "$@" >/dev/null 2>&1; do
-    [ "${EPOCHREALTIME//[!0-9]/}" -ge $deadline ] && return 1
-    sleep 0.1
-  done
-}
+# shellcheck source=tests/e2e/wait_for.sh
+. "$(dirname "${BASH_SOURCE[0]}")/wait_for.sh"
 
 # --- the program under test -------------------------------------------------------------------
 

@@ -66,15 +66,8 @@ fail() {
   exit 1
 }
 
-# Polls CMD every 0.1 s for at most SECONDS seconds.
-poll() {
-  local deadline=$((${EPOCHREALTIME//[!0-9]/} + $1 * 1000000))
-  shift
-  until "$@" >/dev/null 2>&1; do
-    [ "${EPOCHREALTIME//[!0-9]/}" -ge $deadline ] && return 1
-    sleep 0.1
-  done
-}
+# shellcheck source=tests/e2e/wait_for.sh
+. "$(dirname "${BASH_SOURCE[0]}")/wait_for.sh"
 
 # --- private user folders --------------------------------------------------------------------
 export HOME=$session/home
@@ -110,22 +103,22 @@ xauth -q -f "$XAUTHORITY" add :65535 . "$cookie" 2>/dev/null || fail "xauth fail
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset -auth "$XAUTHORITY" \
   3>"$session/display" >"$HOPP_E2E_LOGS/xvfb.log" 2>&1 &
 started+=($!)
-poll 20 test -s "$session/display" || fail "Xvfb did not start"
+wait_for 20 test -s "$session/display" || fail "Xvfb did not start"
 DISPLAY=:$(tr -dc 0-9 <"$session/display")
 export DISPLAY
 xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie" || fail "xauth failed"
-poll 20 xdotool getdisplaygeometry || fail "display $DISPLAY does not answer"
+wait_for 20 xdotool getdisplaygeometry || fail "display $DISPLAY does not answer"
 
 # --- window manager and notification area ----------------------------------------------------
 openbox --sm-disable >"$HOPP_E2E_LOGS/openbox.log" 2>&1 &
 started+=($!)
 wm_running() { xprop -root -notype _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-poll 20 wm_running || fail "openbox did not start"
+wait_for 20 wm_running || fail "openbox did not start"
 
 trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
   --transparent false >"$HOPP_E2E_LOGS/trayer.log" 2>&1 &
 started+=($!)
-poll 20 xdotool search --onlyvisible --class '^trayer$' || fail "trayer did not start"
+wait_for 20 xdotool search --onlyvisible --class '^trayer$' || fail "trayer did not start"
 
 # A killed session (a test runner's time-out sends SIGKILL) runs no trap: a watchdog then stops
 # the servers so that none outlives it.
