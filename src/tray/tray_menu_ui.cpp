@@ -3,40 +3,25 @@
 #include <QAction>
 #include <QMenu>
 
+#include "app/menu_items_ui.h"
+
 namespace hopp {
-namespace {
-
-QAction* AddItem(QMenu* menu, const char* name, const QString& caption) {
-  QAction* action = menu->addAction(caption);
-  action->setObjectName(QLatin1String(name));
-  return action;
-}
-
-QMenu* AddSubmenu(QMenu* menu, const char* name, const QString& caption) {
-  QMenu* submenu = menu->addMenu(caption);
-  submenu->setObjectName(QLatin1String(name));
-  submenu->menuAction()->setObjectName(QLatin1String(name));
-  submenu->setSeparatorsCollapsible(false);
-  submenu->menuAction()->setEnabled(false);
-  return submenu;
-}
-
-}  // namespace
 
 TrayMenu BuildTrayMenu(QWidget* parent) {
   TrayMenu tray;
-  tray.PopupTaskBar = new QMenu(parent);
-  tray.PopupTaskBar->setObjectName(QStringLiteral("PopupTaskBar"));
-  tray.PopupTaskBar->setSeparatorsCollapsible(false);
-  tray.NOpen2 = AddItem(tray.PopupTaskBar, "NOpen2", QStringLiteral("Open"));
-  tray.NReLoad2 = AddItem(tray.PopupTaskBar, "NReLoad2", QStringLiteral("ReLoad"));
-  tray.NProperty2 = AddItem(tray.PopupTaskBar, "NProperty2", QStringLiteral("Property"));
+  tray.PopupTaskBar = NewNamedMenu(parent, "PopupTaskBar");
+  tray.NOpen2 = AddNamedItem(tray.PopupTaskBar, "NOpen2", QStringLiteral("Open"));
+  tray.NReLoad2 = AddNamedItem(tray.PopupTaskBar, "NReLoad2", QStringLiteral("ReLoad"));
+  tray.NProperty2 = AddNamedItem(tray.PopupTaskBar, "NProperty2", QStringLiteral("Property"));
   tray.NProperty2->setEnabled(false);
-  tray.NQuit = AddItem(tray.PopupTaskBar, "NQuit", QStringLiteral("Quit"));
+  tray.NQuit = AddNamedItem(tray.PopupTaskBar, "NQuit", QStringLiteral("Quit"));
   tray.N8 = tray.PopupTaskBar->addSeparator();
   tray.N8->setObjectName(QStringLiteral("N8"));
-  tray.NRecentFolder = AddSubmenu(tray.PopupTaskBar, "NRecentFolder", "Recent Folders");
-  tray.NRecentFile = AddSubmenu(tray.PopupTaskBar, "NRecentFile", "Resent Files");
+  // The recent items come with a later change.
+  tray.NRecentFolder = AddNamedSubmenu(tray.PopupTaskBar, "NRecentFolder", "Recent Folders");
+  tray.NRecentFile = AddNamedSubmenu(tray.PopupTaskBar, "NRecentFile", "Resent Files");
+  tray.NRecentFolder->menuAction()->setEnabled(false);
+  tray.NRecentFile->menuAction()->setEnabled(false);
   return tray;
 }
 
