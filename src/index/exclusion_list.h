@@ -4,6 +4,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "index/string_hash.h"
+
 namespace hopp {
 
 // Folders whose contents are not walked: their own entries stay in the index. Each folder is
@@ -17,12 +19,11 @@ class ExclusionList {
 
   // `folderPath` has no trailing "/"; compared exactly.
   bool MatchExclusion(std::string_view folderPath) const {
-    return !lines_.empty() && lines_.contains(std::string(folderPath));
+    return !lines_.empty() && lines_.contains(folderPath);
   }
-  bool empty() const { return lines_.empty(); }
 
  private:
-  std::unordered_set<std::string> lines_;
+  std::unordered_set<std::string, TransparentStringHash, std::equal_to<>> lines_;
 };
 
 }  // namespace hopp

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <future>
-#include <numeric>
 
 #include "index/parallel_sort.h"
 #include "index/scan_targets.h"
