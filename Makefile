@@ -50,6 +50,8 @@ fuzz: setup $(FUZZ_BUILD)/build.ninja
 	done; echo "fuzz: $$n passed, 0 failed"
 
 test: build
+	scripts/check-includes
+	scripts/check-format
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory test-asan
 	$(MAKE) --no-print-directory fuzz

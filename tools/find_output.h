@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "base/worker_pool.h"
 #include "find_options.h"
 #include "index/file_index.h"
 #include "index/kind_table.h"
-#include "index/worker_pool.h"
 #include "search/query.h"
 #include "search/row_text.h"
 

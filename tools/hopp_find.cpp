@@ -7,12 +7,12 @@
 #include <iostream>
 
 #include "app/data_folder.h"
+#include "app/rebuild_request.h"
 #include "app/settings.h"
-#include "app/whole_file.h"
+#include "base/file_io.h"
 #include "find_options.h"
 #include "find_output.h"
 #include "index/rebuild.h"
-#include "index/settings_request.h"
 #include "search/day_format_locale.h"
 #include "search/query.h"
 #include "shell/mime_type_names_qt.h"

@@ -1,7 +1,7 @@
 #include "actions/open_actions.h"
 
 #include "actions/hit_path.h"
-#include "shell/errors.h"
+#include "base/errors.h"
 
 namespace hopp {
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "shell/errors.h"
+#include "base/errors.h"
 
 namespace hopp {
 namespace {

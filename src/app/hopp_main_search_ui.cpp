@@ -1,10 +1,10 @@
 // THoppMain: searching, rebuilding, paging, sorting and renaming through the result list.
 #include <QHeaderView>
 
-#include "actions/rename.h"
+#include "actions/rename_hit.h"
 #include "app/hopp_main_ui.h"
+#include "app/rebuild_request.h"
 #include "app/search_bar_ui.h"
-#include "index/settings_request.h"
 #include "search/columns.h"
 #include "search/result_model_ui.h"
 #include "search/search_box_ui.h"

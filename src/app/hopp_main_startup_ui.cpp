@@ -7,6 +7,7 @@
 #include "app/data_folder.h"
 #include "app/hopp_main_ui.h"
 #include "app/search_bar_ui.h"
+#include "base/errors.h"
 #include "options/language_file.h"
 #include "options/language_list.h"
 #include "options/language_table.h"
@@ -15,7 +16,6 @@
 #include "search/result_model_ui.h"
 #include "search/search_box_ui.h"
 #include "search/xp_list_view_ui.h"
-#include "shell/errors.h"
 #include "tray/tray_icon_ui.h"
 
 namespace hopp {

@@ -129,7 +129,8 @@ void THoppMain::ConnectSignals() {
   connect(qApp, &QGuiApplication::applicationStateChanged, this,
           &THoppMain::OnApplicationStateChanged);
   // The session ends: the session manager asks for the files now and then ends the program.
-  connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { SaveFiles(); });
+  connect(qApp, &QGuiApplication::commitDataRequest, this,
+          [this](QSessionManager&) { SaveFiles(); });
 }
 
 void THoppMain::ReportError(const QString& message) {

@@ -5,14 +5,14 @@
 
 #include "app/data_folder.h"
 #include "app/hopp_main_ui.h"
-#include "app/instance_client.h"
-#include "app/instance_location.h"
-#include "app/instance_receiver_qt.h"
 #include "app/quit_signals_qt.h"
-#include "app/single_instance.h"
 #include "app/switches.h"
+#include "base/errors.h"
+#include "instance/instance_client.h"
+#include "instance/instance_location.h"
+#include "instance/instance_receiver_qt.h"
+#include "instance/single_instance.h"
 #include "search/icon_source_qt.h"
-#include "shell/errors.h"
 #include "tray/tray_icons_ui.h"
 
 namespace {

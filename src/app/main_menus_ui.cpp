@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "app/menu_items_ui.h"
+#include "widgets/named_menus_ui.h"
 
 namespace hopp {
 

@@ -5,7 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "shell/errors.h"
+#include "base/errors.h"
 
 namespace hopp {
 namespace {

@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "app/data_folder.h"
-#include "app/ini_file.h"
-#include "shell/errors.h"
+#include "base/errors.h"
+#include "base/ini_file.h"
 
 namespace hopp {
 namespace {

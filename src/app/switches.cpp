@@ -1,5 +1,7 @@
 #include "app/switches.h"
 
+#include <unistd.h>
+
 namespace hopp {
 namespace {
 
@@ -66,6 +68,21 @@ std::vector<std::string> CommandLineArguments(int argc, const char* const* argv)
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   return args;
+}
+
+namespace {
+
+std::string ProgramPath(const char* argv0) {
+  char path[4096];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof(path));
+  if (length > 0 && static_cast<size_t>(length) < sizeof(path)) return std::string(path, length);
+  return argv0 != nullptr ? argv0 : "";
+}
+
+}  // namespace
+
+std::string HandoverTextOfThisStart(int argc, const char* const* argv) {
+  return HandoverText(ProgramPath(argc > 0 ? argv[0] : nullptr), CommandLineArguments(argc, argv));
 }
 
 }  // namespace hopp

@@ -4,7 +4,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "index/string_hash.h"
+#include "base/string_hash.h"
 
 namespace hopp {
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "shell/errors.h"
-#include "shell/text_case.h"
+#include "base/errors.h"
+#include "base/text_case.h"
 
 namespace hopp {
 namespace {

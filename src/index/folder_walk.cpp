@@ -10,8 +10,8 @@
 #include <mutex>
 #include <thread>
 
+#include "base/text_case.h"
 #include "index/entry.h"
-#include "shell/text_case.h"
 
 namespace hopp {
 namespace {

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <future>
 
-#include "index/parallel_sort.h"
+#include "base/errors.h"
+#include "base/parallel_sort.h"
 #include "index/scan_targets.h"
-#include "shell/errors.h"
 
 namespace hopp {
 namespace {

@@ -2,11 +2,11 @@
 #include <string>
 #include <vector>
 
+#include "base/string_hash.h"
+#include "base/worker_pool.h"
 #include "index/file_index.h"
 #include "index/folder_walk.h"
 #include "index/kind_table.h"
-#include "index/string_hash.h"
-#include "index/worker_pool.h"
 
 namespace hopp {
 

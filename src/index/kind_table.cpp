@@ -1,8 +1,8 @@
 #include "index/kind_table.h"
 
+#include "base/errors.h"
+#include "base/text_case.h"
 #include "index/entry.h"
-#include "shell/errors.h"
-#include "shell/text_case.h"
 
 namespace hopp {
 

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "index/string_hash.h"
+#include "base/string_hash.h"
 #include "shell/shell_services.h"
 
 namespace hopp {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "base/worker_pool.h"
 #include "index/exclusion_list.h"
 #include "index/folder_walk.h"
 #include "index/index_assembler.h"
-#include "index/worker_pool.h"
 
 namespace hopp {
 

@@ -1,7 +1,7 @@
 #include "options/language_file.h"
 
-#include "app/text_encoding.h"
-#include "app/whole_file.h"
+#include "base/file_io.h"
+#include "base/text_encoding.h"
 
 namespace hopp {
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <set>
 
-#include "shell/text_case.h"
+#include "base/text_case.h"
 
 namespace hopp {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "index/parallel_sort.h"
+#include "base/parallel_sort.h"
 
 namespace hopp {
 namespace {

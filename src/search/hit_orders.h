@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/worker_pool.h"
 #include "index/file_index.h"
 #include "index/kind_table.h"
-#include "index/worker_pool.h"
 #include "search/query.h"
 
 namespace hopp {

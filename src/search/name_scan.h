@@ -3,8 +3,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/worker_pool.h"
 #include "index/file_index.h"
-#include "index/worker_pool.h"
 
 namespace hopp {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/text_case.h"
 #include "search/name_scan.h"
 #include "search/substring_find.h"
 #include "shell/shell_strings.h"
-#include "shell/text_case.h"
 
 namespace hopp {
 namespace {

@@ -7,7 +7,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "actions/rename.h"
 #include "search/columns.h"
 #include "search/icon_source_qt.h"
 #include "search/row_icon_cache.h"
@@ -67,9 +66,5 @@ class ResultModel : public QAbstractTableModel {
   Renamer renamer_;
   mutable std::unordered_map<int, Row> rows_;  // the rows shown so far, for painting
 };
-
-// The renamer of the result list: renames the entry of `row` on disk (never replacing) and,
-// on success, in the index.
-RenameResult RenameHitInPlace(SearchSession& session, int row, const std::string& newName);
 
 }  // namespace hopp

@@ -1,6 +1,6 @@
 #include "search/row_icon_cache.h"
 
-#include "shell/text_case.h"
+#include "base/text_case.h"
 
 namespace hopp {
 namespace {

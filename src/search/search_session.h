@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/worker_pool.h"
 #include "index/file_index.h"
 #include "index/kind_table.h"
-#include "index/worker_pool.h"
 #include "search/hit_orders.h"
 #include "search/page_window.h"
 #include "search/query.h"

@@ -6,10 +6,10 @@
 
 #include <algorithm>
 
-#include "app/text_encoding.h"
-#include "app/whole_file.h"
+#include "base/errors.h"
+#include "base/file_io.h"
+#include "base/text_encoding.h"
 #include "search/row_text.h"
-#include "shell/errors.h"
 
 namespace hopp {
 namespace {

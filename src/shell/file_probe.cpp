@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "shell/errors.h"
+#include "base/errors.h"
+#include "base/text_case.h"
 #include "shell/file_head.h"
-#include "shell/text_case.h"
 
 namespace hopp {
 namespace {

@@ -5,10 +5,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include "shell/errors.h"
+#include "base/errors.h"
 #include "shell/mime_type_names_qt.h"
-#include "shell/xdg_folders_qt.h"
 #include "shell/xbel_qt.h"
+#include "shell/xdg_folders_qt.h"
 
 namespace hopp {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <unicode/utf8.h>
 
-#include "shell/text_case.h"
+#include "base/text_case.h"
 
 namespace hopp {
 namespace {

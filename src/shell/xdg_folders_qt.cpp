@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QStandardPaths>
 
-#include "shell/errors.h"
+#include "base/errors.h"
 
 namespace hopp {
 namespace {

@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QMenu>
 
-#include "app/menu_items_ui.h"
+#include "widgets/named_menus_ui.h"
 
 namespace hopp {
 

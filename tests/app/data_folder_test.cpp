@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "shell/errors.h"
+#include "base/errors.h"
 #include "support/temp_tree.h"
 
 namespace hopp {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "app/whole_file.h"
-#include "shell/errors.h"
+#include "base/errors.h"
+#include "base/file_io.h"
 #include "support/temp_tree.h"
 
 namespace hopp {

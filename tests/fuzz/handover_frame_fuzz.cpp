@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "app/handover_frame.h"
 #include "app/switches.h"
 #include "fuzz/fuzz_check.h"
+#include "instance/handover_frame.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace hopp;

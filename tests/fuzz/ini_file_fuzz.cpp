@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/ini_file.h"
-#include "app/text_encoding.h"
+#include "base/ini_file.h"
+#include "base/text_encoding.h"
 #include "fuzz/fuzz_check.h"
 #include "options/language_file.h"
 

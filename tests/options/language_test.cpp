@@ -7,8 +7,8 @@
 #include <sstream>
 #include <tuple>
 
-#include "app/text_encoding.h"
-#include "app/whole_file.h"
+#include "base/file_io.h"
+#include "base/text_encoding.h"
 #include "options/language_file.h"
 #include "options/language_list.h"
 #include "options/language_slots.h"

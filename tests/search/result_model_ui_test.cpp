@@ -7,6 +7,7 @@
 #include <fstream>
 #include <set>
 
+#include "actions/rename_hit.h"
 #include "search/result_list_fixture.h"
 #include "search/xp_list_view_ui.h"
 

@@ -1,6 +1,6 @@
 #include "search/row_text.h"
 
-#include "app/text_encoding.h"
+#include "base/text_encoding.h"
 
 #include <gtest/gtest.h>
 

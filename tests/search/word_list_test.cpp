@@ -1,6 +1,6 @@
 #include "search/word_list.h"
 
-#include "app/text_encoding.h"
+#include "base/text_encoding.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "base/errors.h"
 #include "search/row_text.h"
-#include "shell/errors.h"
 #include "support/temp_tree.h"
 
 namespace hopp {
@@ -333,7 +333,9 @@ namespace {
 TEST(WordListFile, TextBeginningWithAByteOrderMarkIsNotHeld) {
   WordList words("");
   EXPECT_FALSE(words.Add("\xEF\xBB\xBFreport"));
-  words.AddLines("\xEF\xBB\xBF\xEF\xBB\xBF" "u#");
+  words.AddLines(
+      "\xEF\xBB\xBF\xEF\xBB\xBF"
+      "u#");
   WordList again("");
   again.AddLines(words.ToText());
   EXPECT_EQ(again.entries(), words.entries());

@@ -7,6 +7,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "actions/rename_hit.h"
 #include "search/result_list_fixture.h"
 #include "search/xp_list_view_ui.h"
 #include "search/xp_row_delegate_ui.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/errors.h"
+#include "base/errors.h"
 #include "support/temp_tree.h"
 
 namespace hopp {

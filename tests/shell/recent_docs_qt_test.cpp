@@ -12,7 +12,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "shell/errors.h"
+#include "base/errors.h"
 #include "shell/xdg_test_env.h"
 
 namespace hopp {

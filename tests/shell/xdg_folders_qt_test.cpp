@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/errors.h"
+#include "base/errors.h"
 #include "shell/xdg_test_env.h"
 
 namespace hopp {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/errors.h"
+#include "base/errors.h"
 #include "shell/shell_services.h"
 
 namespace hopp::test {

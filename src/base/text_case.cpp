@@ -1,4 +1,4 @@
-#include "shell/text_case.h"
+#include "base/text_case.h"
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>

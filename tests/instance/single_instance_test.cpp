@@ -1,4 +1,4 @@
-#include "app/single_instance.h"
+#include "instance/single_instance.h"
 
 #include <grp.h>
 #include <pwd.h>
@@ -12,11 +12,11 @@
 #include <mutex>
 #include <vector>
 
-#include "app/handover_frame.h"
-#include "app/instance_client.h"
-#include "app/instance_test_child.h"
 #include "app/switches.h"
-#include "shell/errors.h"
+#include "base/errors.h"
+#include "instance/handover_frame.h"
+#include "instance/instance_client.h"
+#include "instance/instance_test_child.h"
 #include "support/temp_tree.h"
 
 namespace hopp {

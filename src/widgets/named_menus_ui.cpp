@@ -1,4 +1,4 @@
-#include "app/menu_items_ui.h"
+#include "widgets/named_menus_ui.h"
 
 namespace hopp {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/instance_location.h"
+#include "instance/instance_location.h"
 
 namespace hopp {
 
@@ -20,9 +20,5 @@ enum class HandoverResult {
 // written to. A text too large for one frame is not sent (NoAnswer).
 HandoverResult HandOver(const InstanceLocation& location, std::string_view text,
                         std::chrono::milliseconds connectFor = std::chrono::seconds(5));
-
-// The hand-over text of this process's start: the program path as the system reports it
-// (/proc/self/exe, else argv[0]), then argv[1..], each followed by CR LF.
-std::string HandoverTextOfThisStart(int argc, const char* const* argv);
 
 }  // namespace hopp

@@ -1,10 +1,10 @@
-#include "app/ini_file.h"
+#include "base/ini_file.h"
 
 #include <algorithm>
 
-#include "app/text_encoding.h"
-#include "app/whole_file.h"
-#include "shell/text_case.h"
+#include "base/file_io.h"
+#include "base/text_case.h"
+#include "base/text_encoding.h"
 
 namespace hopp {
 namespace {

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "app/single_instance.h"
+#include "instance/single_instance.h"
 
 namespace hopp {
 

@@ -1,4 +1,4 @@
-#include "app/instance_location.h"
+#include "instance/instance_location.h"
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/errors.h"
+#include "base/errors.h"
 
 namespace hopp {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/single_instance.h"
+#include "instance/single_instance.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,8 +12,8 @@
 #include <cstring>
 #include <vector>
 
-#include "app/handover_frame.h"
-#include "shell/errors.h"
+#include "base/errors.h"
+#include "instance/handover_frame.h"
 
 namespace hopp {
 namespace {

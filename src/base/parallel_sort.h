@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "index/worker_pool.h"
+#include "base/worker_pool.h"
 
 namespace hopp {
 

@@ -1,4 +1,4 @@
-#include "app/whole_file.h"
+#include "base/file_io.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "shell/errors.h"
+#include "base/errors.h"
 #include "support/temp_tree.h"
 
 namespace hopp {

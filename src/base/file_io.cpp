@@ -1,4 +1,4 @@
-#include "app/whole_file.h"
+#include "base/file_io.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "shell/errors.h"
+#include "base/errors.h"
 
 namespace hopp {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/text_case.h"
+#include "base/text_case.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,10 @@ TEST(TextCase, LowersAsciiAndUnicodeKeepsInvalidBytes) {
       {"ÄRGER Über", "ärger über"},
       {"ΣΊΣΥΦΟΣ", "σίσυφοσ"},  // simple mapping: no final-sigma context
       {"日本語ABC", "日本語abc"},
-      {"bad\xff\xfe" "Byte", "bad\xff\xfe" "byte"},
+      {"bad\xff\xfe"
+       "Byte",
+       "bad\xff\xfe"
+       "byte"},
       {"trunc\xc3", "trunc\xc3"},
       {"", ""},
   };

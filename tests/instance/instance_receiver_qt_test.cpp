@@ -1,4 +1,4 @@
-#include "app/instance_receiver_qt.h"
+#include "instance/instance_receiver_qt.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
@@ -6,9 +6,9 @@
 #include <QTimer>
 #include <optional>
 
-#include "app/instance_client.h"
-#include "app/instance_test_child.h"
 #include "app/switches.h"
+#include "instance/instance_client.h"
+#include "instance/instance_test_child.h"
 #include "support/temp_tree.h"
 
 namespace hopp {

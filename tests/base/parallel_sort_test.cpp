@@ -1,4 +1,4 @@
-#include "index/parallel_sort.h"
+#include "base/parallel_sort.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "index/worker_pool.h"
+#include "base/worker_pool.h"
 
 namespace hopp {
 

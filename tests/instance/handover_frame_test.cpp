@@ -1,4 +1,4 @@
-#include "app/handover_frame.h"
+#include "instance/handover_frame.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/switches_run.h"
+#include "app/switch_runner.h"
 
 #include <memory>
 #include <utility>

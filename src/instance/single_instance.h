@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "app/instance_location.h"
+#include "instance/instance_location.h"
 
 namespace hopp {
 

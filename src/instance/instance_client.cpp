@@ -1,4 +1,4 @@
-#include "app/instance_client.h"
+#include "instance/instance_client.h"
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -9,9 +9,8 @@
 #include <string>
 #include <thread>
 
-#include "app/handover_frame.h"
-#include "app/single_instance.h"
-#include "app/switches.h"
+#include "instance/handover_frame.h"
+#include "instance/single_instance.h"
 
 namespace hopp {
 namespace {
@@ -80,18 +79,7 @@ bool AwaitDone(int fd) {
   }
 }
 
-std::string ProgramPath(const char* argv0) {
-  char path[4096];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof(path));
-  if (length > 0 && static_cast<size_t>(length) < sizeof(path)) return std::string(path, length);
-  return argv0 != nullptr ? argv0 : "";
-}
-
 }  // namespace
-
-std::string HandoverTextOfThisStart(int argc, const char* const* argv) {
-  return HandoverText(ProgramPath(argc > 0 ? argv[0] : nullptr), CommandLineArguments(argc, argv));
-}
 
 HandoverResult HandOver(const InstanceLocation& location, std::string_view text,
                         std::chrono::milliseconds connectFor) {

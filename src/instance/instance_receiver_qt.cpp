@@ -1,4 +1,4 @@
-#include "app/instance_receiver_qt.h"
+#include "instance/instance_receiver_qt.h"
 
 #include <QMetaObject>
 #include <memory>
