@@ -81,14 +81,15 @@ TEST(DesktopExecTest, CommandRowArgumentsStandWhereTheExecValueAsksForFiles) {
     Argv expected;
   };
   const Case cases[] = {
-    {"edit %F", args, Argv({"edit", "-n", "/d/a b;$(x).txt"})},
-    {"edit %U --tail", args, Argv({"edit", "-n", "/d/a b;$(x).txt", "--tail"})},
-    {"edit %f", args, Argv({"edit", "-n", "/d/a b;$(x).txt"})},  // one command line
-    {"edit --file=%u", args, Argv({"edit", "--file=-n"})}, {"edit %f", {}, Argv({"edit"})},
-    {"edit --new", args, Argv({"edit", "--new", "-n", "/d/a b;$(x).txt"})},  // appended
-    {"edit %c %f", {"/x"}, Argv({"edit", "Viewer", "/x"})},
-    {"\"unterminated %f", args, std::nullopt},
-    };
+      {"edit %F", args, Argv({"edit", "-n", "/d/a b;$(x).txt"})},
+      {"edit %U --tail", args, Argv({"edit", "-n", "/d/a b;$(x).txt", "--tail"})},
+      {"edit %f", args, Argv({"edit", "-n", "/d/a b;$(x).txt"})},  // one command line
+      {"edit --file=%u", args, Argv({"edit", "--file=-n"})},
+      {"edit %f", {}, Argv({"edit"})},
+      {"edit --new", args, Argv({"edit", "--new", "-n", "/d/a b;$(x).txt"})},  // appended
+      {"edit %c %f", {"/x"}, Argv({"edit", "Viewer", "/x"})},
+      {"\"unterminated %f", args, std::nullopt},
+  };
   for (const Case& c : cases) {
     EXPECT_EQ(DesktopExecWithArguments(App(c.exec), "/apps/v.desktop", c.arguments), c.expected)
         << c.exec;
