@@ -8,6 +8,7 @@
 #include "app/hopp_main_ui.h"
 #include "app/instance_start.h"
 #include "app/quit_signals_qt.h"
+#include "app/stale_saves_qt.h"
 #include "app/switches.h"
 #include "instance/instance_receiver_qt.h"
 #include "search/icon_source_qt.h"
@@ -22,7 +23,9 @@ int RunFirstCopy(hopp::InstanceStart& instance, int argc, char** argv) {
         nullptr, "Hopp",
         QString::fromStdString(instance.problem) + "\nA second start will not reach this copy.");
 
-  hopp::THoppMain window(hopp::DataFolder(hopp::ExecutableFolder()));
+  const std::string dataFolder = hopp::DataFolder(hopp::ExecutableFolder());
+  if (instance.server) hopp::RemoveStaleSaveFiles(dataFolder);  // the lock is ours: no save runs
+  hopp::THoppMain window(dataFolder);
   hopp::QuitSignals quitSignals;
   QObject::connect(&quitSignals, &hopp::QuitSignals::quitRequested, &window,
                    &hopp::THoppMain::NQuitClick);
