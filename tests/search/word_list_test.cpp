@@ -57,12 +57,8 @@ TEST(WordList, OnlyLowerCasingMakesTwoTextsOne) {
     const char* added;
     bool same;
   } cases[] = {
-      {"report", "Report", true},
-      {"ÄPFEL", "äpfel", true},
-      {"テスト", "てすと", false},
-      {"report", "ＲＥＰＯＲＴ", false},
-      {"ab", "a\u200Bb", false},
-      {"\u00E9", "e\u0301", false},
+      {"report", "Report", true},        {"ÄPFEL", "äpfel", true},  {"テスト", "てすと", false},
+      {"report", "ＲＥＰＯＲＴ", false}, {"ab", "a\u200Bb", false}, {"\u00E9", "e\u0301", false},
       {"Straße", "strasse", false},
   };
   for (const auto& c : cases) {

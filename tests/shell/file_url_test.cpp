@@ -20,8 +20,8 @@ TEST(LocalPathFromFileUrl, DecodesLocalUrlsOnly) {
       {"file://otherhost/x", std::nullopt},
       {"file://localhostx/x", std::nullopt},
       {"https://example.org/x", std::nullopt},
-      {"file:///a%2Fb", std::nullopt},  // an encoded "/" would change the path
-      {"file:///a%00b", std::nullopt},  // and an encoded NUL would cut it
+      {"file:///a%2Fb", std::nullopt},   // an encoded "/" would change the path
+      {"file:///a%00b", std::nullopt},   // and an encoded NUL would cut it
       {"file:///a\0b"sv, std::nullopt},  // as would a raw one
       {"file://localhost\0/a"sv, std::nullopt},
       {"file:///a%4", std::nullopt},
