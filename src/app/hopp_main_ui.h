@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "actions/current_paths.h"
 #include "app/main_menus_ui.h"
 #include "app/settings.h"
 #include "app/switch_runner.h"
@@ -74,6 +75,11 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   void NOpenClick();
   void NOpenUpperFolderClick();
 
+  // Handing the current paths (CurrentPaths) to other programs.
+  void NFileCopyClick();
+  void NFileCutClick();
+  void NCopyFileNameClick();
+
   // RebuildView
   void SetCaption(const std::string& caption) override;
   void SetBusyCursor(bool busy) override;
@@ -103,12 +109,12 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
  private:
   void BuildWidgets();
   void ConnectSignals();
+  void ConnectFileActions();
   void ApplySettings();
   void ApplyLanguage();
   void BuildColumns();
   void StartRebuild(bool searchAfter, std::function<void()> done);
   void IndexReady(RebuildResult result, std::shared_ptr<HitOrders> orders);
-  void RefillRows();
   void FormResize();
   void OnApplicationStateChanged(Qt::ApplicationState state);
   void Expand();
@@ -119,6 +125,8 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   bool ListView1Edited(int row, const std::string& newName);
   void ReportError(const QString& message);
   std::vector<std::string> SelectedPaths() const;
+  ActionSelection CurrentSelection() const;
+  void UpdateFileActions();
   void ReportOpenFailures(const std::vector<std::string>& messages);
   int CollapsedHeight() const;
   void StoreSettings();
