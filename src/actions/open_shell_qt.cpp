@@ -65,17 +65,6 @@ std::string OpenWithDefaultHandler(const std::string& target, const std::string&
   return reason.empty() ? std::string() : Failure(shown, reason);
 }
 
-bool IsProgram(const std::string& path, const struct stat& st) {
-  if (!S_ISREG(st.st_mode) || (st.st_mode & S_IXUSR) == 0) return false;
-  // Files on vfat or ntfs media often carry the execute bit; documents among them are opened,
-  // not run.
-  const FileHead head = ReadFileHead(path, 4);
-  return head.status == FileHead::Status::Read && (head.bytes ==
-                                                       "\x7f"
-                                                       "ELF" ||
-                                                   head.bytes.starts_with("#!"));
-}
-
 bool HasUrlScheme(const std::string& url) {
   const size_t colon = url.find(':');
   if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(url[0])))
@@ -119,27 +108,30 @@ std::optional<std::string> OpenDesktopEntry(const std::string& path,
 
 }  // namespace
 
-std::string ShellOpen(const std::string& parameter, const std::string& file) {
+std::string ShellOpenWithFiles(const std::vector<std::string>& files, const std::string& file) {
   if (file.empty()) return "Cannot open a file without a name.";
   std::string target = ResolveShortcut(file);
   if (target.front() != '/') target = QDir::current().absoluteFilePath(Local(target)).toStdString();
   struct stat st {};
   if (stat(target.c_str(), &st) != 0) return Failure(target, std::strerror(errno));
-
-  std::vector<std::string> files;
-  struct stat parameterStat {};
-  if (!parameter.empty() && stat(parameter.c_str(), &parameterStat) == 0) {
-    files.push_back(parameter);
-  }
   if (S_ISDIR(st.st_mode)) return OpenWithDefaultHandler(target, target);
   if (std::optional<std::string> opened = OpenDesktopEntry(target, files)) return *opened;
-  if (IsProgram(target, st)) {
+  if (IsProgramFile(target)) {
     std::vector<std::string> argv = {target};
     argv.insert(argv.end(), files.begin(), files.end());
     const std::string reason = StartDetached(argv);
     return reason.empty() ? std::string() : Failure(target, reason);
   }
   return OpenWithDefaultHandler(target, target);
+}
+
+std::string ShellOpen(const std::string& parameter, const std::string& file) {
+  std::vector<std::string> files;
+  struct stat parameterStat {};
+  if (!parameter.empty() && stat(parameter.c_str(), &parameterStat) == 0) {
+    files.push_back(parameter);
+  }
+  return ShellOpenWithFiles(files, file);
 }
 
 }  // namespace hopp

@@ -62,3 +62,17 @@ FileHead ReadFileHead(const std::string& path, size_t maxBytes) {
 }
 
 }  // namespace hopp
+
+namespace hopp {
+
+bool IsProgramFile(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & S_IXUSR) == 0)
+    return false;
+  const FileHead head = ReadFileHead(path, 4);
+  return head.status == FileHead::Status::Read && (head.bytes == std::string_view("\x7f"
+                                                                                  "ELF") ||
+                                                   head.bytes.starts_with("#!"));
+}
+
+}  // namespace hopp

@@ -21,3 +21,12 @@ struct FileHead {
 FileHead ReadFileHead(const std::string& path, size_t maxBytes);
 
 }  // namespace hopp
+
+namespace hopp {
+
+// True for a program that can be started directly: a regular file (links followed) with the
+// owner's execute bit that begins as an ELF binary or a "#!" script. Documents on vfat or
+// ntfs media often carry the execute bit; they are no programs.
+bool IsProgramFile(const std::string& path);
+
+}  // namespace hopp
