@@ -2,7 +2,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHeaderView>
-#include <QPushButton>
 
 #include "app/data_folder.h"
 #include "app/hopp_main_ui.h"
@@ -11,6 +10,7 @@
 #include "options/language_file.h"
 #include "options/language_list.h"
 #include "options/language_table.h"
+#include "options/language_widgets_ui.h"
 #include "search/columns.h"
 #include "search/day_format_locale.h"
 #include "search/result_model_ui.h"
@@ -31,7 +31,7 @@ void THoppMain::FormCreate(std::function<void()> afterFirstRebuild) {
   BuildColumns();
   FillEmptyDayFormatList(settings_, slots_.DefaultDayFormats());
   edit1_->setText(QString::fromStdString(settings_.SearchText));
-  session_.State().SearchText = settings_.SearchText;
+  session_.RestoreSearchText(settings_.SearchText);
   try {
     words_.Load(WordListFilePath(dataFolder_));
   } catch (const UserError& e) {
@@ -68,29 +68,7 @@ void THoppMain::ApplyLanguage() {
   }
   if (!language) return;
   ApplyLanguageToSlots(*language, slots_);
-  // Captions and hints of the window's own widgets and menu items, found by object name.
-  ApplyLanguageRows(
-      *language, MainWindowLanguageRows(),
-      [this](const LanguageRow& row) -> std::string {
-        if (auto* action =
-                findChild<QAction*>(QString::fromUtf8(row.object.data(), row.object.size())))
-          return (row.property == TextProperty::Hint ? action->toolTip() : action->text())
-              .toStdString();
-        if (auto* button =
-                findChild<QPushButton*>(QString::fromUtf8(row.object.data(), row.object.size())))
-          return (row.property == TextProperty::Hint ? button->toolTip() : button->text())
-              .toStdString();
-        return std::string(row.text);
-      },
-      [this](const LanguageRow& row, std::string text) {
-        const QString name = QString::fromUtf8(row.object.data(), row.object.size());
-        const QString value = QString::fromStdString(text);
-        if (row.property != TextProperty::Caption && row.property != TextProperty::Hint) return;
-        if (auto* action = findChild<QAction*>(name))
-          row.property == TextProperty::Hint ? action->setToolTip(value) : action->setText(value);
-        else if (auto* button = findChild<QPushButton*>(name))
-          row.property == TextProperty::Hint ? button->setToolTip(value) : button->setText(value);
-      });
+  ApplyLanguageToWidgets(*language, MainWindowLanguageRows(), *this);
   rebuilder_->SetTexts({slots_.GettingFileList, slots_.FileListComplete});
 }
 

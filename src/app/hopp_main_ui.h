@@ -115,7 +115,6 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   void BuildColumns();
   void StartRebuild(bool searchAfter, std::function<void()> done);
   void IndexReady(RebuildResult result, std::shared_ptr<HitOrders> orders);
-  void RefillRows();
   void FormResize();
   void OnApplicationStateChanged(Qt::ApplicationState state);
   void Expand();

@@ -282,7 +282,7 @@ class XpListViewTest : public QObject {
     f.Select(3);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.first().first().toInt(), 3);
-    f.model.Refill();  // a fill names no row
+    f.session.PageButtonClick(PageButton::kTop);  // a fill names no row
     QCOMPARE(changed.count(), 1);
 
     const QRect row2 = f.view.visualRect(f.model.index(2, 1));
