@@ -29,6 +29,7 @@ namespace hopp {
 class Panel1;
 class ResultModel;
 class SearchBox;
+class SendToMenu;
 class StatusBar1;
 class TXpListView;
 class ThemeIconSource;
@@ -79,6 +80,8 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   void NFileCopyClick();
   void NFileCutClick();
   void NCopyFileNameClick();
+  // The Delete key in the result list: to the Trash, with Shift held for good; asks first.
+  void DeleteSelectionClick();
 
   // RebuildView
   void SetCaption(const std::string& caption) override;
@@ -127,6 +130,7 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   std::vector<std::string> SelectedPaths() const;
   ActionSelection CurrentSelection() const;
   void UpdateFileActions();
+  void BuildSendToMenu();
   void ReportOpenFailures(const std::vector<std::string>& messages);
   int CollapsedHeight() const;
   void StoreSettings();
@@ -158,6 +162,7 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   TrayIcon* tray_ = nullptr;
   std::unique_ptr<TrayMenu> trayMenu_;
   MainMenus menus_;
+  SendToMenu* sendTo_ = nullptr;
 };
 
 }  // namespace hopp
