@@ -22,7 +22,9 @@ namespace hopp {
 
 void THoppMain::FormCreate(std::function<void()> afterFirstRebuild) {
   try {
-    settings_ = LoadSettings(SettingsFilePath(dataFolder_));
+    std::vector<std::string> refused;
+    settings_ = LoadSettings(SettingsFilePath(dataFolder_), refused);
+    for (const std::string& message : refused) ReportError(QString::fromStdString(message));
   } catch (const UserError& e) {
     ReportError(e.what());  // the built-in settings stay
   }

@@ -6,6 +6,7 @@
 #include "app/data_folder.h"
 #include "app/hopp_main_ui.h"
 #include "app/quit_signals_qt.h"
+#include "app/stale_saves_qt.h"
 #include "app/switches.h"
 #include "base/errors.h"
 #include "instance/instance_client.h"
@@ -56,7 +57,9 @@ int main(int argc, char** argv) {
         nullptr, "Hopp",
         QString::fromStdString(instance.problem) + "\nA second start will not reach this copy.");
 
-  hopp::THoppMain window(hopp::DataFolder(hopp::ExecutableFolder()));
+  const std::string dataFolder = hopp::DataFolder(hopp::ExecutableFolder());
+  if (instance.server) hopp::RemoveStaleSaveFiles(dataFolder);  // the lock is ours: no save runs
+  hopp::THoppMain window(dataFolder);
   hopp::QuitSignals quitSignals;
   QObject::connect(&quitSignals, &hopp::QuitSignals::quitRequested, &window,
                    &hopp::THoppMain::NQuitClick);

@@ -47,11 +47,14 @@ std::unique_ptr<icu::Collator> MakeCollator(const std::string& locale_name) {
   return collator;
 }
 
-// A line of "hopp.lib" holds no line break or NUL, and does not begin with U+FEFF, which as
-// the file's first bytes would be read back as a byte-order mark and dropped.
+// A line of "hopp.lib" holds no line break or NUL, is not longer than a completion can show,
+// and does not begin with U+FEFF, which as the file's first bytes would be read back as a
+// byte-order mark and dropped. Bytes that are not UTF-8 may stay: they came from the file (see
+// DecodeLegacyLine) and go back to it unchanged.
 bool CanBeALine(std::string_view text) {
-  return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos &&
-         !text.starts_with("\xEF\xBB\xBF") && IsValidUtf8(text);
+  return text.size() <= WordList::kMaxTextBytes &&
+         text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos &&
+         !text.starts_with("\xEF\xBB\xBF");
 }
 
 // The bytes of the first character (a whole UTF-8 sequence).
@@ -162,16 +165,21 @@ std::vector<std::string> WordList::LookupCompletions(std::string_view typed) con
 }
 
 void WordList::AddLines(std::string_view file_bytes) {
-  file_bytes = file_bytes.substr(0, file_bytes.find('\0'));
-  const std::string text = DecodeLegacyText(file_bytes);
+  if (file_bytes.starts_with("\xEF\xBB\xBF")) file_bytes.remove_prefix(3);
   std::vector<std::string> lines;
   size_t pos = 0;
-  while (pos < text.size()) {
-    const size_t end = std::min(text.find_first_of("\r\n", pos), text.size());
-    lines.push_back(text.substr(pos, end - pos));
+  while (pos < file_bytes.size()) {
+    const size_t end = std::min(file_bytes.find_first_of("\r\n", pos), file_bytes.size());
+    // Each line decides its own encoding; one that cannot be a line (a NUL in it) is skipped
+    // by AddMany alone.
+    std::string_view line = file_bytes.substr(pos, end - pos);
+    // U+FEFF in front of a later line is invisible, and would read as a byte-order mark once
+    // the line came first in the file: the line is kept without it.
+    while (line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
+    lines.push_back(DecodeLegacyLine(line));
     pos = end;
-    if (pos < text.size() && text[pos] == '\r') ++pos;
-    if (pos < text.size() && text[pos] == '\n') ++pos;
+    if (pos < file_bytes.size() && file_bytes[pos] == '\r') ++pos;
+    if (pos < file_bytes.size() && file_bytes[pos] == '\n') ++pos;
   }
   AddMany(std::move(lines));
 }
@@ -190,7 +198,7 @@ std::string WordList::ToText() const {
 namespace hopp {
 
 void WordList::Load(const std::string& path) {
-  const std::optional<std::string> bytes = ReadFileIfExists(path);
+  const std::optional<std::string> bytes = ReadFileIfExists(path, kMaxWordListFileBytes);
   entries_.clear();
   if (bytes) AddLines(*bytes);
 }
