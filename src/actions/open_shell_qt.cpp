@@ -79,7 +79,7 @@ std::string ShellOpenWithFiles(const std::vector<std::string>& files, const std:
   if (stat(target.c_str(), &st) != 0) return Failure(target, std::strerror(errno));
   if (S_ISDIR(st.st_mode)) return OpenWithDefaultHandler(target, target);
   if (std::optional<std::string> opened = OpenDesktopEntry(target, files)) return *opened;
-  if (IsProgramFile(target)) {
+  if (IsProgram(target, st)) {
     std::vector<std::string> argv = {target};
     argv.insert(argv.end(), files.begin(), files.end());
     const std::string reason = StartDetached(argv);

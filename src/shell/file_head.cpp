@@ -1,5 +1,9 @@
 #include "shell/file_head.h"
 
+#include <sys/stat.h>
+
+#include <string_view>
+
 #include "base/file_io.h"
 
 namespace hopp {
@@ -31,10 +35,6 @@ FileHead ReadFileHead(const std::string& path, size_t maxBytes) {
   if (const int error = ReadUpTo(file.fd.Get(), maxBytes, head.bytes)) return Failure(error);
   return head;
 }
-
-}  // namespace hopp
-
-namespace hopp {
 
 bool IsProgramFile(const std::string& path) {
   struct stat st;
