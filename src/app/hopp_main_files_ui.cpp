@@ -9,7 +9,7 @@
 #include "actions/send_to_ui.h"
 #include "app/hopp_main_ui.h"
 #include "base/errors.h"
-#include "search/xp_list_view_ui.h"
+#include "search/result_list_view_ui.h"
 
 namespace hopp {
 

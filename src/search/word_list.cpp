@@ -30,9 +30,9 @@ std::string CollationLocaleFromEnvironment() {
   return {};
 }
 
-std::unique_ptr<icu::Collator> MakeCollator(const std::string& locale_name) {
+std::unique_ptr<icu::Collator> MakeCollator(const std::string& localeName) {
   const icu::Locale locale =
-      locale_name.empty() ? icu::Locale::getRoot() : icu::Locale(locale_name.c_str());
+      localeName.empty() ? icu::Locale::getRoot() : icu::Locale(localeName.c_str());
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(locale, status));
   if (U_FAILURE(status) || collator == nullptr) {
@@ -83,7 +83,7 @@ std::string SortKey(const icu::Collator& collator, std::string_view text) {
 
 WordList::WordList() : WordList(CollationLocaleFromEnvironment()) {}
 
-WordList::WordList(const std::string& locale_name) : collator_(MakeCollator(locale_name)) {}
+WordList::WordList(const std::string& localeName) : collator_(MakeCollator(localeName)) {}
 
 WordList::~WordList() = default;
 

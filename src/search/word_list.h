@@ -25,8 +25,8 @@ class WordList {
 
   // Collation of the environment's locale (LC_ALL, LC_COLLATE, LANG).
   WordList();
-  // Collation of `locale_name` ("de_DE", "sv"); empty for the root collation.
-  explicit WordList(const std::string& locale_name);
+  // Collation of `localeName` ("de_DE", "sv"); empty for the root collation.
+  explicit WordList(const std::string& localeName);
   ~WordList();
   WordList(const WordList&) = delete;
   WordList& operator=(const WordList&) = delete;
