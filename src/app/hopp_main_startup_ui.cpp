@@ -39,6 +39,7 @@ void THoppMain::FormCreate(std::function<void()> afterFirstRebuild) {
   } catch (const UserError& e) {
     ReportError(e.what());
   }
+  BuildSendToMenu();
   tray_->ShowTrayIcon();
   StartRebuild(false, std::move(afterFirstRebuild));
 }
