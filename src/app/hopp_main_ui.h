@@ -26,6 +26,7 @@ class QMenu;
 
 namespace hopp {
 
+class CommandMenu;
 class Panel1;
 class ResultModel;
 class SearchBox;
@@ -80,6 +81,11 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   void NFileCutClick();
   void NCopyFileNameClick();
 
+  // The "Command Line" submenu rebuilt from the command table (at start and after the options
+  // dialog's OK), and one of its rows run on every selected row, top first.
+  void BuildCommandMenu();
+  void RunCommandRowClick(size_t tag);
+
   // RebuildView
   void SetCaption(const std::string& caption) override;
   void SetBusyCursor(bool busy) override;
@@ -110,6 +116,7 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   void BuildWidgets();
   void ConnectSignals();
   void ConnectFileActions();
+  void ConnectCommandMenu();
   void ApplySettings();
   void ApplyLanguage();
   void BuildColumns();
@@ -158,6 +165,7 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   TrayIcon* tray_ = nullptr;
   std::unique_ptr<TrayMenu> trayMenu_;
   MainMenus menus_;
+  CommandMenu* commandMenu_ = nullptr;
 };
 
 }  // namespace hopp
