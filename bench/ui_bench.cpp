@@ -11,11 +11,11 @@
 #include "index/rebuild.h"
 #include "search/columns.h"
 #include "search/icon_source_qt.h"
+#include "search/result_list_view_ui.h"
 #include "search/result_model_ui.h"
 #include "search/row_icon_cache.h"
 #include "search/search_session.h"
 #include "search/word_list.h"
-#include "search/xp_list_view_ui.h"
 #include "shell/mime_type_names_qt.h"
 #include "shell/xdg_folders_qt.h"
 
@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
   const double showAll = Measure(
       view, 9, [&] { session.ShowAllClick(); },
       [&] {
-        if (session.Paging().show_all_hits) session.ShowAllClick();  // back to one page
+        if (session.Paging().showAllHits) session.ShowAllClick();  // back to one page
       });
   std::printf("  Show All over %zu hits %14.2f %10s %12s  %s\n", session.Hits().size(), showAll,
               "-", "-", showAll < 50 ? "< 50 ms: met" : "< 50 ms: MISSED");

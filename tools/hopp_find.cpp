@@ -90,9 +90,9 @@ int Run(const FindOptions& o) {
               .count());
     }
     RowTextSettings rowTexts;
-    rowTexts.use_reverse_directory = settings.UseReverseDirectory;
-    rowTexts.day_format = settings.DayFormat;
-    rowTexts.day_locale = EnvironmentDayLocale();
+    rowTexts.useReverseDirectory = settings.UseReverseDirectory;
+    rowTexts.dayFormat = settings.DayFormat;
+    rowTexts.dayLocale = EnvironmentDayLocale();
     PrintHits(index, kinds, hits, o, rowTexts, stdout);
     char median[32];
     std::snprintf(median, sizeof median, "%.3f", MedianMs(samples));

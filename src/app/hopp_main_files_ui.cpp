@@ -4,7 +4,7 @@
 
 #include "actions/clipboard_qt.h"
 #include "app/hopp_main_ui.h"
-#include "search/xp_list_view_ui.h"
+#include "search/result_list_view_ui.h"
 
 namespace hopp {
 

@@ -6,9 +6,9 @@
 #include "app/rebuild_request.h"
 #include "app/search_bar_ui.h"
 #include "search/columns.h"
+#include "search/result_list_view_ui.h"
 #include "search/result_model_ui.h"
 #include "search/search_box_ui.h"
-#include "search/xp_list_view_ui.h"
 #include "shell/exact_path.h"
 
 namespace hopp {

@@ -13,9 +13,9 @@
 #include "options/language_widgets_ui.h"
 #include "search/columns.h"
 #include "search/day_format_locale.h"
+#include "search/result_list_view_ui.h"
 #include "search/result_model_ui.h"
 #include "search/search_box_ui.h"
-#include "search/xp_list_view_ui.h"
 #include "tray/tray_icon_ui.h"
 
 namespace hopp {
@@ -47,9 +47,9 @@ void THoppMain::FormCreate(std::function<void()> afterFirstRebuild) {
 void THoppMain::ApplySettings() {
   session_.SetListUpCount(settings_.ListUpCount);
   rowTexts_.captions = {slots_.FileName, slots_.Path, slots_.Date, slots_.Size, slots_.Kind};
-  rowTexts_.use_reverse_directory = settings_.UseReverseDirectory;
-  rowTexts_.day_format = settings_.DayFormat;
-  rowTexts_.day_locale = EnvironmentDayLocale();
+  rowTexts_.useReverseDirectory = settings_.UseReverseDirectory;
+  rowTexts_.dayFormat = settings_.DayFormat;
+  rowTexts_.dayLocale = EnvironmentDayLocale();
   // The position is the frame's, as pos() reports it, so that a save and a start do not move the
   // window by the height of its title bar each time.
   move(settings_.Left, settings_.Top);

@@ -13,9 +13,9 @@
 #include "app/status_texts.h"
 #include "search/columns.h"
 #include "search/icon_source_qt.h"
+#include "search/result_list_view_ui.h"
 #include "search/result_model_ui.h"
 #include "search/search_box_ui.h"
-#include "search/xp_list_view_ui.h"
 #include "tray/tray_icon_ui.h"
 #include "tray/tray_menu_ui.h"
 

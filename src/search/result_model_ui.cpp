@@ -96,18 +96,18 @@ ResultModel::Row ResultModel::BuildRow(uint32_t entry) const {
   RowFields fields;
   fields.name = index.Name(entry);
   fields.folder = folder;
-  fields.time_ns = list.Time;
+  fields.timeNs = list.Time;
   fields.size = list.Size;
   fields.attr = list.Attr();
-  fields.type_name = session_.Kinds().TypeName(list.KindIndex);
+  fields.typeName = session_.Kinds().TypeName(list.KindIndex);
   const RowTexts texts = BuildRowTexts(fields, laterCaptions_, settings_);
 
   Row row;
   row.caption = QString::fromStdString(DisplayText(ShownName(fullPath)));
-  for (const std::string& text : texts.sub_items) row.texts.push_back(QString::fromStdString(text));
+  for (const std::string& text : texts.subItems) row.texts.push_back(QString::fromStdString(text));
   IconRequest request;
   request.name = fields.name;
-  request.full_path = fullPath;
+  request.fullPath = fullPath;
   request.attr = fields.attr;
   request.executable = !list.IsFolder() && IsExecutableFile(fullPath);
   row.iconSlot = iconCache_.SlotFor(request);

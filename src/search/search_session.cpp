@@ -45,7 +45,7 @@ void SearchSession::SetIndex(std::shared_ptr<FileIndex> index, std::shared_ptr<H
 
 void SearchSession::ClearHits() {
   hits_.clear();
-  paging_.page_start = 0;
+  paging_.pageStart = 0;
   page_ = {};
   Announce({});
 }
@@ -67,7 +67,7 @@ bool SearchSession::ShowSearchResult(SearchResult result, std::string_view boxTe
   state_.SortReversed = false;
   state_.SortColumnIndex = kSortColumnAfterSearch;
   hits_ = std::move(result.hits);
-  FillPage(paging_.show_all_hits);
+  FillPage(paging_.showAllHits);
   Announce({});
   if (page_.count > 0) {
     words.Add(boxText);
@@ -97,8 +97,8 @@ const PageWindow& SearchSession::ShowAllClick() {
 const PageWindow& SearchSession::ColumnClick(int column, HitOrder order) {
   if (column == state_.SortColumnIndex) state_.SortReversed = !state_.SortReversed;
   Orders().SortHits(hits_, order, state_.SortReversed, pool_);
-  paging_.page_start = 0;
-  FillPage(paging_.show_all_hits);
+  paging_.pageStart = 0;
+  FillPage(paging_.showAllHits);
   state_.SortColumnIndex = column;
   Announce({});
   return page_;
@@ -112,8 +112,8 @@ std::optional<uint32_t> SearchSession::EntryAtRow(int64_t row) const {
 }
 
 bool SearchSession::PageUpFromFirstRow() {
-  if (paging_.page_start <= 0) return false;
-  paging_.page_start -= listUpCount_ + 1;
+  if (paging_.pageStart <= 0) return false;
+  paging_.pageStart -= listUpCount_ + 1;
   FillPage(false);
   Announce({});
   return true;
@@ -121,8 +121,8 @@ bool SearchSession::PageUpFromFirstRow() {
 
 bool SearchSession::PageDownFromLastRow() {
   const auto hitCount = static_cast<int64_t>(hits_.size());
-  if (paging_.page_start + listUpCount_ + 1 >= hitCount - listUpCount_) return false;
-  paging_.page_start += listUpCount_ + 1;
+  if (paging_.pageStart + listUpCount_ + 1 >= hitCount - listUpCount_) return false;
+  paging_.pageStart += listUpCount_ + 1;
   FillPage(false);
   Announce({});
   return true;

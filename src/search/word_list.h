@@ -15,7 +15,8 @@ U_NAMESPACE_END
 namespace hopp {
 
 // The remembered query texts offered as completions, kept sorted by the locale's collation
-// with letter case ignored. A text that collates equal to one already held is not added.
+// with letter case ignored. A text that equals one already held after lower-casing (the
+// folding that matching uses, nothing more) is not added.
 class WordList {
  public:
   // The most texts a lookup examines.
@@ -25,8 +26,8 @@ class WordList {
 
   // Collation of the environment's locale (LC_ALL, LC_COLLATE, LANG).
   WordList();
-  // Collation of `locale_name` ("de_DE", "sv"); empty for the root collation.
-  explicit WordList(const std::string& locale_name);
+  // Collation of `localeName` ("de_DE", "sv"); empty for the root collation.
+  explicit WordList(const std::string& localeName);
   ~WordList();
   WordList(const WordList&) = delete;
   WordList& operator=(const WordList&) = delete;
@@ -73,7 +74,7 @@ class WordList {
   void Save(const std::string& path) const;
 
  private:
-  int Compare(std::string_view a, std::string_view b) const;
+  int CompareLowered(std::string_view a, std::string_view b) const;
   void AddMany(std::vector<std::string> texts);
   void MergeSorted(std::vector<std::string> texts);
 

@@ -57,7 +57,7 @@ TEST_F(SearchSessionTest, EveryRowChangeIsAnnouncedOnceWithTheNewPageWhileBusy) 
     int64_t first;  // Page().first the listener must see
   } cases[] = {
       {"search", [&] { session.RunSearch("f", "f", words); }, 0},
-      {"next page", [&] { session.PageButtonClick(PageButton::kNext); }, 6},
+      {"next page", [&] { session.PageButtonClick(PageButton::Next); }, 6},
       {"down on the last row", [&] { EXPECT_TRUE(session.PageDownFromLastRow()); }, 12},
       {"up on the first row", [&] { EXPECT_TRUE(session.PageUpFromFirstRow()); }, 6},
       {"show all", [&] { session.ShowAllClick(); }, 0},
@@ -82,7 +82,7 @@ TEST_F(SearchSessionTest, PagingThatCannotMoveAnnouncesNothing) {
   session.RunSearch("f", "f", words);
   heard.clear();
   EXPECT_FALSE(session.PageUpFromFirstRow());
-  session.PageButtonClick(PageButton::kLast);
+  session.PageButtonClick(PageButton::Last);
   heard.clear();
   EXPECT_FALSE(session.PageDownFromLastRow());
   EXPECT_TRUE(heard.empty());

@@ -1,4 +1,4 @@
-#include "search/xp_row_delegate_ui.h"
+#include "search/result_row_delegate_ui.h"
 
 #include <QIcon>
 #include <QPainter>
@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "search/columns.h"
+#include "search/result_list_view_ui.h"
 #include "search/result_model_ui.h"
-#include "search/xp_list_view_ui.h"
 
 namespace hopp {
 namespace {

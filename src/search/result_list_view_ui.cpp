@@ -1,4 +1,4 @@
-#include "search/xp_list_view_ui.h"
+#include "search/result_list_view_ui.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -7,7 +7,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
-#include "search/xp_row_delegate_ui.h"
+#include "search/result_row_delegate_ui.h"
 
 namespace hopp {
 
