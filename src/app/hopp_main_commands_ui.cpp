@@ -3,7 +3,7 @@
 #include "actions/command_menu_ui.h"
 #include "actions/command_run.h"
 #include "app/hopp_main_ui.h"
-#include "search/xp_list_view_ui.h"
+#include "search/result_list_view_ui.h"
 
 namespace hopp {
 

@@ -19,8 +19,8 @@
 #include "actions/ext_frame_ui.h"
 #include "app/hopp_main_ui.h"
 #include "app/settings.h"
+#include "search/result_list_view_ui.h"
 #include "search/search_box_ui.h"
-#include "search/xp_list_view_ui.h"
 #include "support/temp_tree.h"
 
 using hopp::THoppMain;
