@@ -40,6 +40,7 @@ void THoppMain::FormCreate(std::function<void()> afterFirstRebuild) {
   } catch (const UserError& e) {
     ReportError(e.what());
   }
+  BuildSendToMenu();
   tray_->ShowTrayIcon();
   StartRebuild(false, std::move(afterFirstRebuild));
 }
