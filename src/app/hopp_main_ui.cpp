@@ -32,6 +32,9 @@ THoppMain::THoppMain(std::string dataFolder, QWidget* parent)
       kinds_, specialFolders_, recentDocs_, *this, [this](std::function<void()> task) {
         QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
       });
+  session_.BuildOrdersInBackground(0, [this](std::function<void()> task) {
+    QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
+  });
   BuildWidgets();
   ConnectSignals();
 }

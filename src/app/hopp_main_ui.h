@@ -125,7 +125,7 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   void ApplyLanguage();
   void BuildColumns();
   void StartRebuild(bool searchAfter, std::function<void()> done);
-  void IndexReady(RebuildResult result, std::shared_ptr<HitOrders> orders);
+  void IndexReady(RebuildResult result);
   void FormResize();
   void OnApplicationStateChanged(Qt::ApplicationState state);
   void Expand();
