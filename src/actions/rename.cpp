@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <system_error>
 
-#include "search/row_text.h"
+#include "base/text_encoding.h"
 
 #ifndef RENAME_NOREPLACE
 #define RENAME_NOREPLACE (1 << 0)
