@@ -20,6 +20,7 @@
 #include "search/word_list.h"
 #include "shell/mime_type_names_qt.h"
 #include "shell/recent_docs_qt.h"
+#include "shell/recent_docs_recorder.h"
 #include "shell/xdg_folders_qt.h"
 
 class QMenu;
@@ -136,7 +137,13 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   LanguageSlots slots_;
   MimeFileTypeNames typeNames_;
   XdgSpecialFolders specialFolders_;
-  XbelRecentDocuments recentDocs_;
+  // Written off the window's thread; a failure comes back here to be shown.
+  RecentDocumentsRecorder recentDocs_{
+      std::make_unique<XbelRecentDocuments>(), [this](const std::string& message) {
+        QMetaObject::invokeMethod(
+            this, [this, message] { ReportError(QString::fromStdString(message)); },
+            Qt::QueuedConnection);
+      }};
   KindTable kinds_{typeNames_};
   WorkerPool pool_;
   SearchSession session_{kinds_, pool_};

@@ -8,8 +8,8 @@
 
 #include "base/errors.h"
 #include "base/file_io.h"
+#include "base/text_case.h"
 #include "base/text_encoding.h"
-#include "search/row_text.h"
 
 namespace hopp {
 namespace {
@@ -65,9 +65,12 @@ std::string_view FirstCharacter(std::string_view text) {
   return text.substr(0, length);
 }
 
+// The collation key of the lowered text, then a zero byte and the lowered text itself: keys
+// compare as CompareLowered does, and are equal exactly when the lowered texts are.
 std::string SortKey(const icu::Collator& collator, std::string_view text) {
+  const std::string lowered = LowerCase(text);
   const icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(
-      icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+      icu::StringPiece(lowered.data(), static_cast<int32_t>(lowered.size())));
   std::string key(64, '\0');
   int32_t length = collator.getSortKey(unicode, reinterpret_cast<uint8_t*>(key.data()),
                                        static_cast<int32_t>(key.size()));
@@ -76,6 +79,8 @@ std::string SortKey(const icu::Collator& collator, std::string_view text) {
     length = collator.getSortKey(unicode, reinterpret_cast<uint8_t*>(key.data()), length);
   }
   key.resize(length > 0 ? length - 1 : 0);  // without the terminating zero byte
+  key.push_back('\0');                      // no byte of a collation key is zero
+  key += lowered;
   return key;
 }
 
@@ -87,19 +92,27 @@ WordList::WordList(const std::string& localeName) : collator_(MakeCollator(local
 
 WordList::~WordList() = default;
 
-int WordList::Compare(std::string_view a, std::string_view b) const {
+// Lowered texts in collation order; texts that collate equal but differ after lower-casing
+// ("テスト" and "てすと") are told apart by their bytes, so that only the lower-casing that
+// matching uses makes two texts the same entry.
+int WordList::CompareLowered(std::string_view a, std::string_view b) const {
   UErrorCode status = U_ZERO_ERROR;
-  return collator_->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
-                                icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
+  const int order =
+      collator_->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
+                             icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
+  if (order != 0) return order;
+  const int bytes = a.compare(b);
+  return (bytes > 0) - (bytes < 0);
 }
 
 bool WordList::Add(std::string_view text) {
   if (!CanBeALine(text)) return false;
-  auto at = std::lower_bound(entries_.begin(), entries_.end(), text,
-                             [this](const std::string& entry, std::string_view value) {
-                               return Compare(entry, value) < 0;
+  const std::string lowered = LowerCase(text);
+  auto at = std::lower_bound(entries_.begin(), entries_.end(), lowered,
+                             [this](const std::string& entry, const std::string& value) {
+                               return CompareLowered(LowerCase(entry), value) < 0;
                              });
-  if (at != entries_.end() && Compare(*at, text) == 0) return false;
+  if (at != entries_.end() && LowerCase(*at) == lowered) return false;
   entries_.insert(at, std::string(text));
   return true;
 }

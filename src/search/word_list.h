@@ -15,7 +15,8 @@ U_NAMESPACE_END
 namespace hopp {
 
 // The remembered query texts offered as completions, kept sorted by the locale's collation
-// with letter case ignored. A text that collates equal to one already held is not added.
+// with letter case ignored. A text that equals one already held after lower-casing (the
+// folding that matching uses, nothing more) is not added.
 class WordList {
  public:
   // The most texts a lookup examines.
@@ -73,7 +74,7 @@ class WordList {
   void Save(const std::string& path) const;
 
  private:
-  int Compare(std::string_view a, std::string_view b) const;
+  int CompareLowered(std::string_view a, std::string_view b) const;
   void AddMany(std::vector<std::string> texts);
   void MergeSorted(std::vector<std::string> texts);
 

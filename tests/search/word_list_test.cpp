@@ -49,6 +49,35 @@ TEST(WordList, SortsByLocaleIgnoringCaseAndDropsEqualTexts) {
   EXPECT_THAT(list.entries(), ElementsAre("report"));
 }
 
+// Collation is for the order only: two texts are one entry only when they are equal after the
+// lower-casing that matching uses, or a katakana search would never be remembered.
+TEST(WordList, OnlyLowerCasingMakesTwoTextsOne) {
+  struct Case {
+    const char* held;
+    const char* added;
+    bool same;
+  } cases[] = {
+      {"report", "Report", true},        {"ÄPFEL", "äpfel", true},  {"テスト", "てすと", false},
+      {"report", "ＲＥＰＯＲＴ", false}, {"ab", "a\u200Bb", false}, {"\u00E9", "e\u0301", false},
+      {"Straße", "strasse", false},
+  };
+  for (const auto& c : cases) {
+    WordList one_by_one("ja");
+    EXPECT_TRUE(one_by_one.Add(c.held));
+    EXPECT_EQ(one_by_one.Add(c.added), !c.same) << c.added;
+    // The bulk merge of many names must agree with adding them one by one.
+    Texts names = {c.held, c.added};
+    for (int i = 0; i < 70; ++i) names.push_back("filler" + std::to_string(i));
+    WordList bulk("ja"), each("ja");
+    bulk.AddAllFileNames([&names](const WordList::NameSink& sink) {
+      for (const auto& name : names) sink(name);
+    });
+    for (const auto& name : names) each.Add(name);
+    EXPECT_EQ(bulk.entries(), each.entries()) << c.added;
+    EXPECT_EQ(bulk.size(), c.same ? 71u : 72u) << c.added;
+  }
+}
+
 TEST(WordList, LocaleComesFromTheEnvironment) {
   std::optional<std::string> saved;
   if (const char* v = getenv("LC_ALL")) saved = v;
