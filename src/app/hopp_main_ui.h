@@ -27,6 +27,7 @@ class QMenu;
 
 namespace hopp {
 
+class CommandMenu;
 class Panel1;
 class ResultModel;
 class SearchBox;
@@ -84,6 +85,11 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   // The Delete key in the result list: to the Trash, with Shift held for good; asks first.
   void DeleteSelectionClick();
 
+  // The "Command Line" submenu rebuilt from the command table (at start and after the options
+  // dialog's OK), and one of its rows run on every selected row, top first.
+  void BuildCommandMenu();
+  void RunCommandRowClick(size_t tag);
+
   // RebuildView
   void SetCaption(const std::string& caption) override;
   void SetBusyCursor(bool busy) override;
@@ -114,6 +120,7 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   void BuildWidgets();
   void ConnectSignals();
   void ConnectFileActions();
+  void ConnectCommandMenu();
   void ApplySettings();
   void ApplyLanguage();
   void BuildColumns();
@@ -169,6 +176,7 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   TrayIcon* tray_ = nullptr;
   std::unique_ptr<TrayMenu> trayMenu_;
   MainMenus menus_;
+  CommandMenu* commandMenu_ = nullptr;
   SendToMenu* sendTo_ = nullptr;
 };
 
