@@ -1,10 +1,17 @@
-// THoppMain: handing the selected entries to other programs (clipboard).
+// THoppMain: handing the selected entries to other programs: clipboard, drag-out, Send To,
+// delete.
 #include <QApplication>
 #include <QItemSelectionModel>
 
 #include "actions/clipboard_qt.h"
+#include "actions/delete_ui.h"
+#include "actions/drag_out_ui.h"
+#include "actions/send_to.h"
+#include "actions/send_to_ui.h"
 #include "app/hopp_main_ui.h"
+#include "base/errors.h"
 #include "search/result_list_view_ui.h"
+#include "search/result_model_ui.h"
 
 namespace hopp {
 
@@ -26,6 +33,7 @@ void THoppMain::UpdateFileActions() {
   menus_.NFileCopy->setEnabled(any);
   menus_.NFileCut->setEnabled(any);
   menus_.NCopyFileName->setEnabled(CurrentSelection().focus != ActionFocus::None);
+  menus_.NSendTo->menuAction()->setEnabled(any && sendTo_ && !sendTo_->SendToPaths().empty());
 }
 
 void THoppMain::ConnectFileActions() {
@@ -41,7 +49,28 @@ void THoppMain::ConnectFileActions() {
   connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &THoppMain::UpdateFileActions);
   connect(qApp, &QApplication::focusChanged, this, &THoppMain::UpdateFileActions);
+  connect(list_, &TXpListView::deleteRequested, this, &THoppMain::DeleteSelectionClick);
+  new DragOut(list_, [this] { return SelectedPaths(); });
+  sendTo_ = new SendToMenu(
+      menus_.NSendTo, [this] { return CurrentPaths(CurrentSelection()); }, this);
   UpdateFileActions();
+}
+
+void THoppMain::BuildSendToMenu() {
+  try {
+    sendTo_->BuildSendToMenu(EnsureSendToFolder(specialFolders_));
+  } catch (const UserError& e) {
+    ReportError(e.what());
+  }
+  UpdateFileActions();
+}
+
+void THoppMain::DeleteSelectionClick() {
+  // Shift as it is held now, when the key arrives.
+  const bool forGood = QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
+  // The rows stay until the next rebuild; the gone ones show struck through.
+  if (!DeleteSelection(this, CurrentPaths(CurrentSelection()), forGood).empty())
+    model_->RefreshShownRows();
 }
 
 void THoppMain::NFileCopyClick() {

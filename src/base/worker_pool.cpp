@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "base/cpu_count.h"
+
 namespace hopp {
 namespace {
 
@@ -31,8 +33,7 @@ std::exception_ptr RunPart(const std::function<void(unsigned)>& job, unsigned pa
 }  // namespace
 
 WorkerPool::WorkerPool(unsigned threads) {
-  if (threads == 0) threads = std::thread::hardware_concurrency();
-  if (threads == 0) threads = 1;
+  if (threads == 0) threads = UsableCpuCount();
   for (unsigned i = 1; i < threads; ++i) threads_.emplace_back([this] { Work(); });
 }
 
