@@ -46,6 +46,9 @@ expect_runs() {
   rm -f "$record"
 }
 
+# The main window, the list's menu and a submenu of it.
+submenu_open() { [ "$(visible_app_windows | wc -l)" -ge 3 ]; }
+
 app_start "$1"
 show_by_tray
 search_for "cmdx"
@@ -61,11 +64,13 @@ wait_for 5 has_popup_window || fail "the list's menu did not open"
 menu=$(app_popup_window)
 read -r x y _ _ < <(window_frame_geometry "$menu")
 xdotool mousemove $((x + 40)) $((y + 36)) sleep 0.3 click 1
-wait_for 5 eval '[ "$(visible_app_windows | wc -l)" -ge 3 ]' || fail "the Command Line submenu did not open"
+wait_for 5 submenu_open || fail "the Command Line submenu did not open"
 screenshot "$HOPP_E2E_LOGS/command-line-submenu.png"
 xdotool key Down Return
 expect_runs "run|--via-menu|$plain" "run|--via-menu|$hostile"
 
-[ ! -e "$docs/pwned" ] && [ ! -e "$HOME/pwned" ] && [ ! -e pwned ] || fail "a file name ran a command"
+for spot in "$docs" "$HOME" "$PWD"; do
+  [ ! -e "$spot/pwned" ] || fail "a file name ran a command"
+done
 app_running || fail "hopp ended"
 e2e_log "ok"
