@@ -3,19 +3,24 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QStyle>
+#include <algorithm>
 
 #include "app/data_folder.h"
 #include "app/hopp_main_ui.h"
 #include "app/search_bar_ui.h"
+#include "app/window_placement_qt.h"
 #include "base/errors.h"
 #include "options/language_file.h"
 #include "options/language_list.h"
 #include "options/language_table.h"
+#include "search/column_widths_qt.h"
 #include "search/columns.h"
 #include "search/day_format_locale.h"
 #include "search/result_model_ui.h"
 #include "search/search_box_ui.h"
 #include "search/xp_list_view_ui.h"
+#include "search/xp_row_delegate_ui.h"
 #include "tray/tray_icon_ui.h"
 
 namespace hopp {
@@ -29,6 +34,7 @@ void THoppMain::FormCreate(std::function<void()> afterFirstRebuild) {
   ApplyLanguage();
   ApplySettings();
   BuildColumns();
+  PlaceOnScreen();
   FillEmptyDayFormatList(settings_, slots_.DefaultDayFormats());
   edit1_->setText(QString::fromStdString(settings_.SearchText));
   session_.State().SearchText = settings_.SearchText;
@@ -47,10 +53,6 @@ void THoppMain::ApplySettings() {
   rowTexts_.use_reverse_directory = settings_.UseReverseDirectory;
   rowTexts_.day_format = settings_.DayFormat;
   rowTexts_.day_locale = EnvironmentDayLocale();
-  // The position is the frame's, as pos() reports it, so that a save and a start do not move the
-  // window by the height of its title bar each time.
-  move(settings_.Left, settings_.Top);
-  resize(settings_.Width, settings_.Height);
   setWindowFlag(Qt::WindowStaysOnTopHint, settings_.StayOnTop);
   menus_.NDontHide->setChecked(settings_.DontHide);
   edit1_->SetDontHide(settings_.DontHide);
@@ -95,17 +97,48 @@ void THoppMain::ApplyLanguage() {
 }
 
 void THoppMain::BuildColumns() {
-  model_->SetColumns(
-      hopp::BuildColumns(settings_.UseListNames, settings_.ListViewColumns, rowTexts_.captions));
+  std::vector<ColumnSpec> columns =
+      hopp::BuildColumns(settings_.UseListNames, settings_.ListViewColumns, rowTexts_.captions);
+  // Without widths of the user's, the Date column follows the font, so no date is cut.
+  const auto& stored = settings_.ListViewColumnsStored;
+  if (std::none_of(stored.begin(), stored.end(), [](bool s) { return s; })) {
+    const int insets = XpRowLayout::kTextInset + XpRowLayout::kTextRightGap + 4;
+    for (ColumnSpec& column : columns)
+      if (column.caption == rowTexts_.captions.date)
+        column.width =
+            std::max(column.width, FittedDateColumnWidth(list_->fontMetrics(), rowTexts_, insets));
+  }
+  model_->SetColumns(std::move(columns));
   list_->SetColumnWidths(model_->Columns());
+}
+
+void THoppMain::PlaceOnScreen() {
+  // With no size of the user's, the window opens wide enough for its columns.
+  int columnsWidth = 0;
+  for (int c = 0; c < model_->columnCount(); ++c) columnsWidth += list_->columnWidth(c);
+  const int chrome =
+      2 * list_->frameWidth() + list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2;
+  const QSize defaultSize(columnsWidth + chrome, settings_.Height);
+  const QSize minimum(kMinimumWidth, CollapsedHeight());
+  const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+  const QRect placed = PlacedGeometry(PlaceWindow(
+      StoredGeometryOf(settings_), CurrentScreenLayout(titleBar, minimum, defaultSize)));
+  if (placed.isEmpty()) return;  // no screen to place it on
+  // The position is the frame's, as pos() reports it, so that a save and a start do not move the
+  // window by the height of its title bar each time.
+  if (PlatformReportsWindowPositions()) move(placed.topLeft());
+  resize(placed.size());
+  if (height() > 200) fullClientHeight_ = height();
 }
 
 void THoppMain::StoreSettings() {
   settings_.SearchText = session_.State().SearchText;
   settings_.DontHide = menus_.NDontHide->isChecked();
   settings_.StayOnTop = windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-  settings_.Left = pos().x();
-  settings_.Top = pos().y();
+  if (PlatformReportsWindowPositions()) {  // else the position read stays as it was
+    settings_.Left = pos().x();
+    settings_.Top = pos().y();
+  }
   settings_.Width = width();
   settings_.Height = IsCollapsed() ? fullClientHeight_ : height();
   settings_.ShownColumnWidths.clear();

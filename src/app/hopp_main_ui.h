@@ -1,8 +1,10 @@
 #pragma once
+#include <QPoint>
 #include <QWidget>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/main_menus_ui.h"
@@ -106,12 +108,16 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   void ApplySettings();
   void ApplyLanguage();
   void BuildColumns();
+  void PlaceOnScreen();
   void StartRebuild(bool searchAfter, std::function<void()> done);
   void IndexReady(RebuildResult result, std::shared_ptr<HitOrders> orders);
   void RefillRows();
   void FormResize();
   void OnApplicationStateChanged(Qt::ApplicationState state);
   void Expand();
+  // Shows the window as it is sized, un-minimised, in front, with the search box focused.
+  void Present();
+  void ResizeClient(int clientHeight);
   void NDontHideClick();
   void NStayOnTopClick();
   void ListView1Change(int row);
@@ -122,6 +128,8 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   void ReportOpenFailures(const std::vector<std::string>& messages);
   int CollapsedHeight() const;
   void StoreSettings();
+
+  static constexpr int kMinimumWidth = 200;
 
   const std::string dataFolder_;
   Settings settings_;
@@ -140,6 +148,7 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   uint32_t reloadTimeMs_ = 0;
   std::chrono::system_clock::time_point lastUpdate_{};
   int fullClientHeight_ = 200;
+  std::optional<QPoint> showFramePosition_;  // the frame's position when last shown from hidden
   bool busyCursor_ = false;
 
   Panel1* panel1_ = nullptr;

@@ -17,6 +17,14 @@
 namespace hopp {
 
 void THoppMain::ShowWindow() {
+  if (!isVisible()) Expand();  // shown from hidden: full height, whatever it was before
+  Present();
+}
+
+void THoppMain::Present() {
+  // show() and raise() leave a window that the user minimised iconic.
+  if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
+  if (!isVisible()) showFramePosition_ = pos();
   show();
   raise();
   activateWindow();
@@ -39,16 +47,24 @@ bool THoppMain::IsCollapsed() const {
 }
 
 void THoppMain::Collapse() {
-  if (!isVisible()) ShowWindow();
   // Hidden first, so that their minimum heights do not hold the window open.
   list_->hide();
   statusBar_->hide();
   layout()->activate();
-  resize(width(), CollapsedHeight());
+  ResizeClient(CollapsedHeight());
+  if (!isVisible() || isMinimized()) Present();
+}
+
+void THoppMain::ResizeClient(int clientHeight) {
+  resize(width(), clientHeight);
+  // A window resized before the window manager has framed it is put with its client area at
+  // the frame's position, a title bar lower each time: the frame's position is asked for again.
+  if (isVisible() && frameGeometry() == geometry() && showFramePosition_)
+    windowHandle()->setFramePosition(*showFramePosition_);
 }
 
 void THoppMain::Expand() {
-  resize(width(), fullClientHeight_);
+  ResizeClient(fullClientHeight_);
 }
 
 void THoppMain::OnApplicationStateChanged(Qt::ApplicationState state) {

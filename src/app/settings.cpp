@@ -38,7 +38,14 @@ void LoadProperty(const IniFile& ini, Settings& s) {
   s.UseReverseDirectory = ini.ReadFlag(kProperty, "UseReverseDirectory", s.UseReverseDirectory);
 }
 
+bool HoldsInteger(const IniFile& ini, std::string_view section, std::string_view key) {
+  const std::optional<std::string> value = ini.Find(section, key);
+  return value && ParseIniInteger(*value);
+}
+
 void LoadWindow(const IniFile& ini, Settings& s) {
+  s.SizeStored = HoldsInteger(ini, kLocation, "Width") && HoldsInteger(ini, kLocation, "Height");
+  s.PositionStored = HoldsInteger(ini, kLocation, "Left") && HoldsInteger(ini, kLocation, "Top");
   s.Width = ini.ReadInteger(kLocation, "Width", s.Width);
   s.Height = ini.ReadInteger(kLocation, "Height", s.Height);
   s.Left = ini.ReadInteger(kLocation, "Left", s.Left);
@@ -58,6 +65,7 @@ void LoadLists(const IniFile& ini, Settings& s) {
   }
   for (size_t i = 0; i < s.ListViewColumns.size(); ++i) {
     s.ListViewColumns[i] = ini.ReadInteger(kLocation, ColumnKey(i), s.ListViewColumns[i]);
+    s.ListViewColumnsStored[i] = HoldsInteger(ini, kLocation, ColumnKey(i));
   }
 }
 

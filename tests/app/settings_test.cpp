@@ -88,7 +88,9 @@ TEST_F(SettingsFile, EveryValueSurvivesARoundTrip) {
   s.Height = 600;
   s.Left = -20;
   s.Top = 1500;
+  s.SizeStored = s.PositionStored = true;
   s.ListViewColumns = {10, 20, 30, 40, 50, 60};
+  s.ListViewColumnsStored.fill(true);
   s.ShownColumnWidths = {10, 20, 30, 40, 50, 60};
   s.BackColor = 0x00336699;
   s.AutoBackColor = s.PreViewVisible = false;
@@ -144,6 +146,10 @@ TEST_F(SettingsFile, ListsKeepMissingLinesAndValuesAreTakenAsTheyStand) {
   EXPECT_EQ(SystemColourIndex(s.BackColor), 5);
   EXPECT_EQ(s.Left, -3000);
   EXPECT_EQ(s.Width, 464);
+  // Not a stored size nor position: a value that is not a number, and a missing Top.
+  EXPECT_FALSE(s.SizeStored);
+  EXPECT_FALSE(s.PositionStored);
+  EXPECT_FALSE(s.ListViewColumnsStored[0]);
 }
 
 TEST_F(SettingsFile, OnlyExistingColumnsAreWrittenAndTheRestOfTheFileIsKept) {
