@@ -2,9 +2,11 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
 #include <algorithm>
+#include <iostream>
 
 #include "app/data_folder.h"
 #include "app/hopp_main_ui.h"
@@ -44,6 +46,7 @@ void THoppMain::FormCreate(std::function<void()> afterFirstRebuild) {
     ReportError(e.what());
   }
   tray_->ShowTrayIcon();
+  if (WithoutTray()) ApplyTrayAvailability(false);
   StartRebuild(false, std::move(afterFirstRebuild));
 }
 
@@ -120,9 +123,12 @@ void THoppMain::PlaceOnScreen() {
       2 * list_->frameWidth() + list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2;
   const QSize defaultSize(columnsWidth + chrome, settings_.Height);
   const QSize minimum(kMinimumWidth, CollapsedHeight());
-  const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight);
-  const QRect placed = PlacedGeometry(PlaceWindow(
-      StoredGeometryOf(settings_), CurrentScreenLayout(titleBar, minimum, defaultSize)));
+  // The window manager's frame is not known before the first show: a generous guess.
+  const int titleBar =
+      std::max(style()->pixelMetric(QStyle::PM_TitleBarHeight), fontMetrics().height() + 10);
+  const QMargins frame(4, titleBar, 4, 4);
+  const QRect placed = PlacedGeometry(
+      PlaceWindow(StoredGeometryOf(settings_), CurrentScreenLayout(frame, minimum, defaultSize)));
   if (placed.isEmpty()) return;  // no screen to place it on
   // The position is the frame's, as pos() reports it, so that a save and a start do not move the
   // window by the height of its title bar each time.
@@ -146,34 +152,57 @@ void THoppMain::StoreSettings() {
     settings_.ShownColumnWidths.push_back(list_->columnWidth(c));
 }
 
-bool THoppMain::SaveFiles() {
+QString THoppMain::SaveFiles() {
   StoreSettings();
   try {
     SaveSettings(settings_, SettingsFilePath(dataFolder_));
     EnsureFolder(dataFolder_);
     words_.Save(WordListFilePath(dataFolder_));
   } catch (const UserError& e) {
-    ReportError(e.what());
-    return false;
+    return QString::fromStdString(e.what());
   }
-  return true;
+  return {};
 }
 
-bool THoppMain::SaveAndEnd() {
-  if (!SaveFiles()) return false;
+void THoppMain::EndProgram(int status) {
   tray_->HideTrayIcon();
-  return true;
+  endStatus_ = status;
+  // Ends every event loop that runs, a message box's included; main() does not start its own
+  // loop once the end has come (a signal during the start's message box).
+  QCoreApplication::exit(status);
 }
 
 void THoppMain::closeEvent(QCloseEvent* event) {
-  // Closing a window on screen only hides it; the program ends through "Quit".
   event->ignore();
-  hide();
+  // Closing a window on screen only hides it, while a tray icon can call it back; without one
+  // the close box is the way out.
+  if (WithoutTray())
+    NQuitClick();
+  else
+    hide();
 }
 
 void THoppMain::NQuitClick() {
   hide();
-  if (SaveAndEnd()) QCoreApplication::quit();
+  const QString error = SaveFiles();
+  if (!error.isEmpty()) {
+    const auto answer = QMessageBox::warning(
+        nullptr, "Hopp", error + "\n\nQuit anyway? What could not be saved is lost.",
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes) {
+      if (WithoutTray()) Present();  // else the tray icon calls it back
+      return;
+    }
+  }
+  EndProgram(0);
+}
+
+void THoppMain::EndBySignal() {
+  hide();
+  const QString error = SaveFiles();
+  if (error.isEmpty()) return EndProgram(0);
+  std::cerr << "hopp: " << error.toStdString() << "\n";
+  EndProgram(1);
 }
 
 }  // namespace hopp

@@ -13,6 +13,7 @@
 #include "search/search_box_ui.h"
 #include "search/xp_list_view_ui.h"
 #include "tray/tray_icon_ui.h"
+#include "tray/tray_presence_ui.h"
 
 namespace hopp {
 
@@ -76,8 +77,29 @@ void THoppMain::OnApplicationStateChanged(Qt::ApplicationState state) {
   if (QApplication::activeModalWidget()) return;  // a dialog of ours is on screen
   if (menus_.NDontHide->isChecked())
     Collapse();
-  else
+  else if (!WithoutTray())  // without a tray, nothing would bring a hidden window back
     hide();
+}
+
+bool THoppMain::WithoutTray() const {
+  return !trayPresence_->Available();
+}
+
+void THoppMain::ApplyTrayAvailability(bool available) {
+  menus_.NQuit1->setVisible(!available);
+  // Without a notification area the window is a normal one, which the taskbar lists.
+  const Qt::WindowFlags type = available ? Qt::Tool : Qt::Window;
+  if ((windowFlags() & Qt::WindowType_Mask) != type) {
+    const bool wasVisible = isVisible();
+    setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | type);
+    if (wasVisible) show();  // changing the flags hides a window
+  }
+  if (available) {
+    tray_->HideTrayIcon();  // into the new notification area
+    tray_->ShowTrayIcon();
+  } else {
+    ShowWindow();
+  }
 }
 
 void THoppMain::resizeEvent(QResizeEvent* event) {

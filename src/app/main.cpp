@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
   hopp::THoppMain window(hopp::DataFolder(hopp::ExecutableFolder()));
   hopp::QuitSignals quitSignals;
   QObject::connect(&quitSignals, &hopp::QuitSignals::quitRequested, &window,
-                   &hopp::THoppMain::NQuitClick);
+                   &hopp::THoppMain::EndBySignal);
   std::unique_ptr<hopp::HandoverReceiver> receiver;
   if (instance.server)
     receiver = std::make_unique<hopp::HandoverReceiver>(
@@ -68,5 +68,6 @@ int main(int argc, char** argv) {
         });
   const std::vector<std::string> args = hopp::CommandLineArguments(argc, argv);
   window.FormCreate([&window, args] { window.HandleFirstStartSwitches(args); });
+  if (window.EndStatus()) return *window.EndStatus();  // ended while the start reported an error
   return app.exec();
 }

@@ -139,9 +139,20 @@ void SaveSettings(const Settings& settings, const std::string& iniPath) {
   try {
     if (!folder.empty()) EnsureFolder(folder);
   } catch (const UserError& e) {
-    throw UserError("Cannot save the file \"" + iniPath + "\". " + e.what());
+    throw UserError("The file \"" + iniPath + "\" could not be written: " + e.what());
   }
-  IniFile ini = LoadIniFile(iniPath);
+  std::error_code error;
+  const auto status = std::filesystem::status(iniPath, error);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+    throw UserError("The file \"" + iniPath + "\" could not be written: it is not a regular file.");
+  // The old text is read first, so that comments and unknown keys stay.
+  IniFile ini;
+  try {
+    ini = LoadIniFile(iniPath);
+  } catch (const UserError& e) {
+    throw UserError("The file \"" + iniPath +
+                    "\" could not be written, since it could not be read first: " + e.what());
+  }
   SaveProperty(settings, ini);
   SaveWindow(settings, ini);
   SaveListsAndPreview(settings, ini);

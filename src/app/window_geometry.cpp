@@ -65,20 +65,23 @@ Placement PlaceWindow(const StoredGeometry& stored, const ScreenLayout& layout) 
   const ScreenRect& screen = screens[target];
   Placement placement;
   ScreenRect& geometry = placement.geometry;
-  geometry.width = ClampLength(stored.width, layout.defaultWidth, layout.minWidth, screen.width);
+  const int64_t frameHeight = layout.titleBarHeight + layout.frameBottom;
+  geometry.width = ClampLength(stored.width, layout.defaultWidth, layout.minWidth,
+                               screen.width - layout.frameWidth);
   geometry.height = ClampLength(stored.height, layout.defaultHeight, layout.minHeight,
-                                screen.height - layout.titleBarHeight);
-  const int64_t outerHeight = geometry.height + layout.titleBarHeight;
+                                screen.height - frameHeight);
+  const int64_t outerWidth = geometry.width + layout.frameWidth;
+  const int64_t outerHeight = geometry.height + frameHeight;
 
   if (!hasPosition) {
-    geometry.x = screen.x + (screen.width - geometry.width) / 2;
+    geometry.x = screen.x + (screen.width - outerWidth) / 2;
     geometry.y = screen.y + (screen.height - outerHeight) / 2;
   } else if (TitleBarOn(screen, left, top, geometry.width, layout.titleBarHeight)) {
     geometry.x = left;
     geometry.y = top;
   } else {
     geometry.x =
-        std::clamp(left, screen.x, screen.x + std::max<int64_t>(0, screen.width - geometry.width));
+        std::clamp(left, screen.x, screen.x + std::max<int64_t>(0, screen.width - outerWidth));
     geometry.y =
         std::clamp(top, screen.y, screen.y + std::max<int64_t>(0, screen.height - outerHeight));
   }

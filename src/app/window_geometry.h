@@ -27,6 +27,8 @@ struct ScreenLayout {
   std::vector<ScreenRect> screens;  // the available area of each screen; at least one
   size_t current = 0;               // the screen for a window without a usable position
   int64_t titleBarHeight = 0;       // the frame's part above the client area
+  int64_t frameWidth = 0;           // the frame's left and right borders together
+  int64_t frameBottom = 0;          // the frame's part below the client area
   int64_t minWidth = 1;
   int64_t minHeight = 1;
   int64_t defaultWidth = 464;  // the size when none is stored

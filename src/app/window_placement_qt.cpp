@@ -7,7 +7,7 @@
 
 namespace hopp {
 
-ScreenLayout CurrentScreenLayout(int titleBarHeight, QSize minimum, QSize defaultSize) {
+ScreenLayout CurrentScreenLayout(QMargins frame, QSize minimum, QSize defaultSize) {
   ScreenLayout layout;
   const QList<QScreen*> screens = QGuiApplication::screens();
   const QScreen* current = QGuiApplication::screenAt(QCursor::pos());
@@ -17,7 +17,9 @@ ScreenLayout CurrentScreenLayout(int titleBarHeight, QSize minimum, QSize defaul
     if (screen == current) layout.current = layout.screens.size();
     layout.screens.push_back({area.x(), area.y(), area.width(), area.height()});
   }
-  layout.titleBarHeight = titleBarHeight;
+  layout.titleBarHeight = frame.top();
+  layout.frameWidth = frame.left() + frame.right();
+  layout.frameBottom = frame.bottom();
   layout.minWidth = std::max(1, minimum.width());
   layout.minHeight = std::max(1, minimum.height());
   layout.defaultWidth = defaultSize.width();

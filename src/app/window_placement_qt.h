@@ -1,4 +1,5 @@
 #pragma once
+#include <QMargins>
 #include <QRect>
 #include <QSize>
 
@@ -8,8 +9,8 @@
 namespace hopp {
 
 // The screens as they are now: their available areas, the one under the mouse pointer as the
-// current one.
-ScreenLayout CurrentScreenLayout(int titleBarHeight, QSize minimum, QSize defaultSize);
+// current one. `frame` is what the window manager's frame adds around the client area.
+ScreenLayout CurrentScreenLayout(QMargins frame, QSize minimum, QSize defaultSize);
 
 // What the settings hold of the window's geometry; values not stored are left out.
 StoredGeometry StoredGeometryOf(const Settings& settings);

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 }
 
 [[noreturn]] void FailWrite(const std::string& path, const std::string& reason) {
-  throw UserError("Cannot save the file \"" + path + "\": " + reason + ".");
+  throw UserError("The file \"" + path + "\" could not be written: " + reason + ".");
 }
 
 // Closes the descriptor and removes the temporary file unless the rename has claimed it.

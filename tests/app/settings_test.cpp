@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "base/errors.h"
 #include "base/file_io.h"
 #include "support/temp_tree.h"
@@ -12,7 +15,9 @@ namespace hopp {
 namespace {
 
 using testing::ElementsAre;
+using testing::AllOf;
 using testing::HasSubstr;
+using testing::Not;
 
 class SettingsFile : public testing::Test {
  protected:
@@ -194,6 +199,32 @@ TEST_F(SettingsFile, FailedSaveKeepsTheOldFileAndNamesIt) {
   const std::string underFile = tree_.Path("file/hoppKt.ini");
   EXPECT_THAT([&] { SaveSettings(s, underFile); },
               testing::ThrowsMessage<UserError>(HasSubstr("\"" + underFile + "\"")));
+}
+
+TEST_F(SettingsFile, AFailedSaveSaysThatTheFileCouldNotBeWrittenAndWhy) {
+  struct Case {
+    const char* what;
+    std::function<void()> prepare;
+    const char* why;
+  } cases[] = {
+      {"a folder in its place", [&] { tree_.MakeDir("hoppKt.ini"); }, "not a regular file"},
+      {"a FIFO in its place", [&] { mkfifo(path_.c_str(), 0600); }, "not a regular file"},
+      {"read-only",
+       [&] {
+         tree_.WriteFile("hoppKt.ini", "");
+         chmod(path_.c_str(), 0444);
+       },
+       "read-only"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(path_);
+    c.prepare();
+    EXPECT_THAT(
+        [&] { SaveSettings(Settings{}, path_); },
+        testing::ThrowsMessage<UserError>(AllOf(HasSubstr("\"" + path_ + "\" could not be written"),
+                                                HasSubstr(c.why), Not(HasSubstr("read the file")))))
+        << c.what;
+  }
 }
 
 TEST_F(SettingsFile, UnreadableFileIsAnError) {

@@ -5,6 +5,11 @@
 #include <climits>
 
 namespace hopp {
+
+void PrintTo(const ScreenRect& r, std::ostream* out) {
+  *out << r.x << "," << r.y << " " << r.width << "x" << r.height;
+}
+
 namespace {
 
 constexpr ScreenRect kLeftScreen{0, 0, 1280, 1024};
@@ -81,6 +86,16 @@ TEST(PlaceWindowTest, KeepsWhatFitsAndBringsTheRestOntoAScreen) {
   for (const PlaceCase& c : cases) {
     EXPECT_EQ(PlaceWindow(c.stored, Layout(c.screens, c.current)).geometry, c.expected) << c.what;
   }
+}
+
+TEST(PlaceWindowTest, TheFrameFitsTheScreenToo) {
+  ScreenLayout layout = Layout({kLeftScreen});
+  layout.frameWidth = 8;
+  layout.frameBottom = 4;
+  EXPECT_EQ(PlaceWindow({0, 0, INT32_MAX, INT32_MAX}, layout).geometry,
+            (ScreenRect{0, 0, 1272, 1000}));
+  EXPECT_EQ(PlaceWindow({1250, 1010, 464, 236}, layout).geometry, (ScreenRect{808, 764, 464, 236}));
+  EXPECT_EQ(PlaceWindow({{}, {}, 464, 236}, layout).geometry, (ScreenRect{404, 382, 464, 236}));
 }
 
 TEST(PlaceWindowTest, NoScreensGivesNothingToApply) {
