@@ -13,7 +13,7 @@ setup:
 	@scripts/setup-deps
 
 $(BUILD)/build.ninja: CMakeLists.txt
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOPP_WERROR=ON
 
 configure: setup $(BUILD)/build.ninja
 
@@ -27,7 +27,7 @@ run: build
 	$(BUILD)/hopp
 
 $(ASAN_BUILD)/build.ninja: CMakeLists.txt
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHOPP_ENGINE_ONLY=ON -DHOPP_SANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHOPP_ENGINE_ONLY=ON -DHOPP_SANITIZE=ON -DHOPP_WERROR=ON
 
 test-asan: setup $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
@@ -36,7 +36,7 @@ test-asan: setup $(ASAN_BUILD)/build.ninja
 
 $(FUZZ_BUILD)/build.ninja: CMakeLists.txt
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DHOPP_ENGINE_ONLY=ON -DHOPP_SANITIZE=ON -DHOPP_FUZZ=ON
+	  -DHOPP_ENGINE_ONLY=ON -DHOPP_SANITIZE=ON -DHOPP_FUZZ=ON -DHOPP_WERROR=ON
 
 # Every parser of outside input, fuzzed briefly; `make fuzz FUZZ_SECONDS=600` for a long run.
 fuzz: setup $(FUZZ_BUILD)/build.ninja

@@ -11,11 +11,11 @@
 #include "index/rebuild.h"
 #include "search/columns.h"
 #include "search/icon_source_qt.h"
+#include "search/result_list_view_ui.h"
 #include "search/result_model_ui.h"
 #include "search/row_icon_cache.h"
 #include "search/search_session.h"
 #include "search/word_list.h"
-#include "search/xp_list_view_ui.h"
 #include "shell/mime_type_names_qt.h"
 #include "shell/xdg_folders_qt.h"
 
@@ -26,11 +26,14 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-// Milliseconds of `work` followed by a full repaint of the view, median of `runs`.
-template <typename Work>
-double Measure(QWidget& view, int runs, Work work) {
+// Milliseconds of `work` followed by a full repaint of the view, median of `runs`; `before`
+// runs untimed ahead of each run. The model refills itself when the session changes.
+template <typename Work, typename Before = void (*)()>
+double Measure(
+    QWidget& view, int runs, Work work, Before before = [] {}) {
   std::vector<double> samples;
   for (int i = 0; i < runs; ++i) {
+    before();
     QElapsedTimer timer;
     timer.start();
     work();
@@ -99,21 +102,17 @@ int main(int argc, char** argv) {
       hopp::CollectHits(session.Index(), hopp::QueryWords(word), pool);
       engine.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
     }
-    const double total = Measure(view, 9, [&] {
-      session.RunSearch(word, word, words);
-      model.Refill();
-    });
+    const double total = Measure(view, 9, [&] { session.RunSearch(word, word, words); });
     const double window = total - Median(engine);
     std::printf("  Enter to first page: %-7s %10.2f %10.2f %12.2f  %s\n", word, total,
                 Median(engine), window, window < 16 ? "< 16 ms: met" : "< 16 ms: MISSED");
   }
   session.RunSearch("", "", words);
-  model.Refill();
-  const double showAll = Measure(view, 9, [&] {
-    session.Paging().show_all_hits = false;
-    session.ShowAllClick();
-    model.Refill();
-  });
+  const double showAll = Measure(
+      view, 9, [&] { session.ShowAllClick(); },
+      [&] {
+        if (session.Paging().showAllHits) session.ShowAllClick();  // back to one page
+      });
   std::printf("  Show All over %zu hits %14.2f %10s %12s  %s\n", session.Hits().size(), showAll,
               "-", "-", showAll < 50 ? "< 50 ms: met" : "< 50 ms: MISSED");
 
@@ -122,14 +121,8 @@ int main(int argc, char** argv) {
   for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
     const auto order = hopp::OrderForCaption(columns[c].caption, texts.captions);
     if (!order) continue;
-    const double first = Measure(view, 1, [&] {
-      session.ColumnClick(c, *order);
-      model.Refill();
-    });
-    const double later = Measure(view, 9, [&] {
-      session.ColumnClick(c, *order);
-      model.Refill();
-    });
+    const double first = Measure(view, 1, [&] { session.ColumnClick(c, *order); });
+    const double later = Measure(view, 9, [&] { session.ColumnClick(c, *order); });
     std::printf("  sort by %-6s first %8.2f later %8.2f %23s\n", columns[c].caption.c_str(), first,
                 later, later < 30 ? "< 30 ms: met" : "< 30 ms: MISSED");
   }

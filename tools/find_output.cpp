@@ -102,13 +102,13 @@ void PrintLong(const FileIndex& index, const KindTable& kinds, const HitList& hi
     RowFields fields;
     fields.name = index.Name(e);
     fields.folder = folders.Path(entry.DirIndex);
-    fields.time_ns = entry.Time;
+    fields.timeNs = entry.Time;
     fields.size = entry.Size;
     fields.attr = entry.Attr();
-    fields.type_name = kinds.TypeName(entry.KindIndex);
+    fields.typeName = kinds.TypeName(entry.KindIndex);
     const RowTexts texts = BuildRowTexts(fields, later, settings);
     Write(out, texts.caption);
-    for (const auto& t : texts.sub_items) {
+    for (const auto& t : texts.subItems) {
       std::fputc('\t', out);
       Write(out, t);
     }

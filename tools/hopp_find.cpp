@@ -1,4 +1,5 @@
 // hopp-find: the engine from the command line, for scripts and benchmarks.
+#include <unistd.h>
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include "app/data_folder.h"
 #include "app/rebuild_request.h"
 #include "app/settings.h"
-#include "base/file_io.h"
 #include "find_options.h"
 #include "find_output.h"
 #include "index/rebuild.h"
@@ -25,9 +25,12 @@ namespace {
 Settings SettingsFor(const FindOptions& o) {
   if (o.ini.empty() && !o.roots.empty()) return {};
   const std::string ini = o.ini.empty() ? SettingsFilePath(DataFolder(ExecutableFolder())) : o.ini;
-  if (!o.ini.empty() && !ReadFileIfExists(ini))
+  if (!o.ini.empty() && access(ini.c_str(), F_OK) != 0)
     throw UsageError("hopp-find: no settings file " + ini);
-  return LoadSettings(ini);
+  std::vector<std::string> refused;
+  Settings settings = LoadSettings(ini, refused);
+  for (const std::string& message : refused) std::cerr << "hopp-find: " << message << "\n";
+  return settings;
 }
 
 RebuildRequest RequestFor(const FindOptions& o, const Settings& settings) {
@@ -87,9 +90,9 @@ int Run(const FindOptions& o) {
               .count());
     }
     RowTextSettings rowTexts;
-    rowTexts.use_reverse_directory = settings.UseReverseDirectory;
-    rowTexts.day_format = settings.DayFormat;
-    rowTexts.day_locale = EnvironmentDayLocale();
+    rowTexts.useReverseDirectory = settings.UseReverseDirectory;
+    rowTexts.dayFormat = settings.DayFormat;
+    rowTexts.dayLocale = EnvironmentDayLocale();
     PrintHits(index, kinds, hits, o, rowTexts, stdout);
     char median[32];
     std::snprintf(median, sizeof median, "%.3f", MedianMs(samples));

@@ -1,5 +1,7 @@
 #include "actions/open_desktop_exec.h"
 
+#include <string_view>
+
 namespace hopp {
 namespace {
 
@@ -58,16 +60,17 @@ bool IsWholeCode(const ExecWord& word, char code) {
   return word.text.size() == 2 && IsCode(word, 0) && word.text[1] == code;
 }
 
-bool HasSingleFileCode(const std::vector<ExecWord>& words) {
+bool HasFileCode(const std::vector<ExecWord>& words, std::string_view codes) {
   for (const ExecWord& word : words) {
     for (size_t i = 0; i < word.text.size(); ++i) {
-      if (IsCode(word, i)) {
-        const char code = word.text[++i];
-        if (code == 'f' || code == 'u') return true;
-      }
+      if (IsCode(word, i) && codes.find(word.text[++i]) != std::string_view::npos) return true;
     }
   }
   return false;
+}
+
+bool HasSingleFileCode(const std::vector<ExecWord>& words) {
+  return HasFileCode(words, "fu");
 }
 
 struct Expansion {
@@ -75,6 +78,7 @@ struct Expansion {
   const std::string& entryPath;
   const std::vector<std::string>& files;  // all files (for %F, %U)
   const std::string* file;                // the one file of this command line, or none
+  bool allFilesForSingleCode = false;     // a whole %f or %u gives every file too
 };
 
 // A word that is not one of the list codes, with its codes replaced inline. nullopt when the
@@ -116,7 +120,8 @@ std::optional<std::string> ExpandInline(const ExecWord& word, const Expansion& x
 std::vector<std::string> ExpandWords(const std::vector<ExecWord>& words, const Expansion& x) {
   std::vector<std::string> argv;
   for (const ExecWord& word : words) {
-    if (IsWholeCode(word, 'F') || IsWholeCode(word, 'U')) {
+    if (IsWholeCode(word, 'F') || IsWholeCode(word, 'U') ||
+        (x.allFilesForSingleCode && (IsWholeCode(word, 'f') || IsWholeCode(word, 'u')))) {
       argv.insert(argv.end(), x.files.begin(), x.files.end());
     } else if (IsWholeCode(word, 'i')) {
       if (!x.entry.icon.empty()) {
@@ -130,17 +135,36 @@ std::vector<std::string> ExpandWords(const std::vector<ExecWord>& words, const E
   return argv;
 }
 
-}  // namespace
-
-std::optional<std::vector<std::vector<std::string>>> DesktopExecCommands(
-    const DesktopEntry& entry, const std::string& entryPath,
-    const std::vector<std::string>& files) {
-  const std::optional<std::vector<ExecWord>> words = SplitExec(entry.exec);
+// The Exec value's words, nullopt when it names no program (empty, unbalanced, or a code).
+std::optional<std::vector<ExecWord>> ProgramWords(const std::string& exec) {
+  std::optional<std::vector<ExecWord>> words = SplitExec(exec);
   if (!words || words->empty()) return std::nullopt;
   const ExecWord& program = words->front();
   for (size_t i = 0; i < program.text.size(); ++i) {
     if (IsCode(program, i)) return std::nullopt;
   }
+  return words;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> DesktopExecWithArguments(
+    const DesktopEntry& entry, const std::string& entryPath,
+    const std::vector<std::string>& arguments) {
+  const std::optional<std::vector<ExecWord>> words = ProgramWords(entry.exec);
+  if (!words) return std::nullopt;
+  const std::string* first = arguments.empty() ? nullptr : &arguments.front();
+  std::vector<std::string> argv =
+      ExpandWords(*words, {entry, entryPath, arguments, first, /*allFilesForSingleCode=*/true});
+  if (!HasFileCode(*words, "fuFU")) argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return argv;
+}
+
+std::optional<std::vector<std::vector<std::string>>> DesktopExecCommands(
+    const DesktopEntry& entry, const std::string& entryPath,
+    const std::vector<std::string>& files) {
+  const std::optional<std::vector<ExecWord>> words = ProgramWords(entry.exec);
+  if (!words) return std::nullopt;
   std::vector<std::vector<std::string>> commands;
   if (HasSingleFileCode(*words) && files.size() > 1) {
     for (const std::string& file : files) {

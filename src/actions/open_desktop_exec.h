@@ -22,4 +22,13 @@ namespace hopp {
 std::optional<std::vector<std::vector<std::string>>> DesktopExecCommands(
     const DesktopEntry& entry, const std::string& entryPath, const std::vector<std::string>& files);
 
+// The one command line that runs a Type=Application desktop entry with a command row's
+// `arguments` (its template already split and filled in): they stand where the Exec value
+// asks for files. A %f, %F, %u or %U that is a whole argument gives all of them, in order;
+// one inside a longer argument gives the first. When the Exec value asks for no file, they
+// are appended. The other codes expand as in DesktopExecCommands; nullopt in the same cases.
+std::optional<std::vector<std::string>> DesktopExecWithArguments(
+    const DesktopEntry& entry, const std::string& entryPath,
+    const std::vector<std::string>& arguments);
+
 }  // namespace hopp

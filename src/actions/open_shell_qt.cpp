@@ -3,9 +3,7 @@
 #include <sys/stat.h>
 
 #include <QDir>
-#include <QProcess>
 #include <QStandardPaths>
-#include <QStringList>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -13,8 +11,8 @@
 #include <vector>
 
 #include "actions/open_desktop_exec.h"
+#include "actions/process_start_qt.h"
 #include "shell/desktop_entry.h"
-#include "shell/file_head.h"
 #include "shell/shortcut.h"
 
 namespace hopp {
@@ -24,34 +22,8 @@ QString Local(const std::string& bytes) {
   return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-QStringList LocalList(std::vector<std::string>::const_iterator first,
-                      std::vector<std::string>::const_iterator last) {
-  QStringList out;
-  for (; first != last; ++first) out.push_back(Local(*first));
-  return out;
-}
-
 std::string Failure(const std::string& file, const std::string& reason) {
   return "Cannot open " + file + ": " + reason;
-}
-
-// Starts `argv` without waiting; empty on success, else the reason.
-std::string StartDetached(const std::vector<std::string>& argv, const std::string& folder = {}) {
-  for (const std::string& arg : argv) {
-    // Qt hands arguments over as QStrings: bytes that do not survive that would name another
-    // file.
-    if (Local(arg).toLocal8Bit().toStdString() != arg) {
-      return "the name " + arg + " is not valid in the system's encoding";
-    }
-  }
-  QProcess process;
-  process.setProgram(Local(argv.front()));
-  process.setArguments(LocalList(argv.begin() + 1, argv.end()));
-  if (!folder.empty()) process.setWorkingDirectory(Local(folder));
-  process.setStandardInputFile(QProcess::nullDevice());
-  if (process.startDetached()) return {};
-  const std::string reason = process.errorString().toStdString();
-  return reason.empty() ? "the program could not be started" : reason;
 }
 
 std::string OpenWithDefaultHandler(const std::string& target, const std::string& shown) {
@@ -63,17 +35,6 @@ std::string OpenWithDefaultHandler(const std::string& target, const std::string&
   }
   const std::string reason = StartDetached({xdgOpen.toStdString(), target});
   return reason.empty() ? std::string() : Failure(shown, reason);
-}
-
-bool IsProgram(const std::string& path, const struct stat& st) {
-  if (!S_ISREG(st.st_mode) || (st.st_mode & S_IXUSR) == 0) return false;
-  // Files on vfat or ntfs media often carry the execute bit; documents among them are opened,
-  // not run.
-  const FileHead head = ReadFileHead(path, 4);
-  return head.status == FileHead::Status::Read && (head.bytes ==
-                                                       "\x7f"
-                                                       "ELF" ||
-                                                   head.bytes.starts_with("#!"));
 }
 
 bool HasUrlScheme(const std::string& url) {
@@ -91,17 +52,8 @@ std::string LaunchApplication(const DesktopEntry& entry, const std::string& path
                               const std::vector<std::string>& files) {
   const auto commands = DesktopExecCommands(entry, path, files);
   if (!commands) return Failure(path, "its Exec line names no program to start");
-  const auto folder = entry.keys.find("Path");
-  const QString terminal = QStandardPaths::findExecutable("x-terminal-emulator");
-  for (std::vector<std::string> argv : *commands) {
-    if (entry.terminal && !terminal.isEmpty()) {
-      argv.insert(argv.begin(), {terminal.toStdString(), "-e"});
-    }
-    const std::string reason =
-        StartDetached(argv, folder == entry.keys.end() ? std::string() : folder->second);
-    if (!reason.empty()) return Failure(path, reason);
-  }
-  return {};
+  const std::string reason = StartDesktopCommands(entry, *commands);
+  return reason.empty() ? std::string() : Failure(path, reason);
 }
 
 // The desktop entry's own way to open, or nullopt when it is to be opened as a document.

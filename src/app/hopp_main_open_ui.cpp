@@ -5,7 +5,7 @@
 #include "actions/open_actions.h"
 #include "actions/open_shell_qt.h"
 #include "app/hopp_main_ui.h"
-#include "search/xp_list_view_ui.h"
+#include "search/result_list_view_ui.h"
 
 namespace hopp {
 

@@ -6,24 +6,17 @@
 #include "app/rebuild_request.h"
 #include "app/search_bar_ui.h"
 #include "search/columns.h"
+#include "search/result_list_view_ui.h"
 #include "search/result_model_ui.h"
 #include "search/search_box_ui.h"
-#include "search/xp_list_view_ui.h"
 #include "shell/exact_path.h"
 
 namespace hopp {
 
 void THoppMain::RunSearch(const QString& query) {
   session_.RunSearch(query.toStdString(), edit1_->text().toStdString(), words_);
-  RefillRows();
   UpdateStatusBar();
   if (isVisible() && IsCollapsed()) Expand();
-}
-
-void THoppMain::RefillRows() {
-  session_.State().ListBusy = true;
-  model_->Refill();
-  session_.State().ListBusy = false;
 }
 
 void THoppMain::BScanClick() {
@@ -68,7 +61,6 @@ void THoppMain::IndexReady(RebuildResult result, std::shared_ptr<HitOrders> orde
   lastUpdate_ = result.LastUpdateTime;
   session_.SetIndex(std::move(result.index),
                     std::move(orders));  // the old hits go with the old index
-  RefillRows();
   if (!result.error.empty()) ReportError(QString::fromStdString(result.error));
   emit rebuildFinished();
 }
@@ -87,7 +79,6 @@ void THoppMain::ListView1ColumnClick(int column) {
       OrderForCaption(columns[column].caption, rowTexts_.captions);
   if (!order) return;
   session_.ColumnClick(column, *order);
-  RefillRows();
 }
 
 bool THoppMain::ListView1Edited(int row, const std::string& newName) {

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QStyle>
 #include <algorithm>
 #include <iostream>
@@ -16,20 +15,23 @@
 #include "options/language_file.h"
 #include "options/language_list.h"
 #include "options/language_table.h"
+#include "options/language_widgets_ui.h"
 #include "search/column_widths_qt.h"
 #include "search/columns.h"
 #include "search/day_format_locale.h"
+#include "search/result_list_view_ui.h"
 #include "search/result_model_ui.h"
+#include "search/result_row_delegate_ui.h"
 #include "search/search_box_ui.h"
-#include "search/xp_list_view_ui.h"
-#include "search/xp_row_delegate_ui.h"
 #include "tray/tray_icon_ui.h"
 
 namespace hopp {
 
 void THoppMain::FormCreate(std::function<void()> afterFirstRebuild) {
   try {
-    settings_ = LoadSettings(SettingsFilePath(dataFolder_));
+    std::vector<std::string> refused;
+    settings_ = LoadSettings(SettingsFilePath(dataFolder_), refused);
+    for (const std::string& message : refused) ReportError(QString::fromStdString(message));
   } catch (const UserError& e) {
     ReportError(e.what());  // the built-in settings stay
   }
@@ -39,7 +41,7 @@ void THoppMain::FormCreate(std::function<void()> afterFirstRebuild) {
   PlaceOnScreen();
   FillEmptyDayFormatList(settings_, slots_.DefaultDayFormats());
   edit1_->setText(QString::fromStdString(settings_.SearchText));
-  session_.State().SearchText = settings_.SearchText;
+  session_.RestoreSearchText(settings_.SearchText);
   try {
     words_.Load(WordListFilePath(dataFolder_));
   } catch (const UserError& e) {
@@ -53,9 +55,9 @@ void THoppMain::FormCreate(std::function<void()> afterFirstRebuild) {
 void THoppMain::ApplySettings() {
   session_.SetListUpCount(settings_.ListUpCount);
   rowTexts_.captions = {slots_.FileName, slots_.Path, slots_.Date, slots_.Size, slots_.Kind};
-  rowTexts_.use_reverse_directory = settings_.UseReverseDirectory;
-  rowTexts_.day_format = settings_.DayFormat;
-  rowTexts_.day_locale = EnvironmentDayLocale();
+  rowTexts_.useReverseDirectory = settings_.UseReverseDirectory;
+  rowTexts_.dayFormat = settings_.DayFormat;
+  rowTexts_.dayLocale = EnvironmentDayLocale();
   setWindowFlag(Qt::WindowStaysOnTopHint, settings_.StayOnTop);
   menus_.NDontHide->setChecked(settings_.DontHide);
   edit1_->SetDontHide(settings_.DontHide);
@@ -73,29 +75,7 @@ void THoppMain::ApplyLanguage() {
   }
   if (!language) return;
   ApplyLanguageToSlots(*language, slots_);
-  // Captions and hints of the window's own widgets and menu items, found by object name.
-  ApplyLanguageRows(
-      *language, MainWindowLanguageRows(),
-      [this](const LanguageRow& row) -> std::string {
-        if (auto* action =
-                findChild<QAction*>(QString::fromUtf8(row.object.data(), row.object.size())))
-          return (row.property == TextProperty::Hint ? action->toolTip() : action->text())
-              .toStdString();
-        if (auto* button =
-                findChild<QPushButton*>(QString::fromUtf8(row.object.data(), row.object.size())))
-          return (row.property == TextProperty::Hint ? button->toolTip() : button->text())
-              .toStdString();
-        return std::string(row.text);
-      },
-      [this](const LanguageRow& row, std::string text) {
-        const QString name = QString::fromUtf8(row.object.data(), row.object.size());
-        const QString value = QString::fromStdString(text);
-        if (row.property != TextProperty::Caption && row.property != TextProperty::Hint) return;
-        if (auto* action = findChild<QAction*>(name))
-          row.property == TextProperty::Hint ? action->setToolTip(value) : action->setText(value);
-        else if (auto* button = findChild<QPushButton*>(name))
-          row.property == TextProperty::Hint ? button->setToolTip(value) : button->setText(value);
-      });
+  ApplyLanguageToWidgets(*language, MainWindowLanguageRows(), *this);
   rebuilder_->SetTexts({slots_.GettingFileList, slots_.FileListComplete});
 }
 

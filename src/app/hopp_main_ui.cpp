@@ -12,10 +12,11 @@
 #include "app/search_bar_ui.h"
 #include "app/status_bar_ui.h"
 #include "app/status_texts.h"
+#include "search/columns.h"
 #include "search/icon_source_qt.h"
+#include "search/result_list_view_ui.h"
 #include "search/result_model_ui.h"
 #include "search/search_box_ui.h"
-#include "search/xp_list_view_ui.h"
 #include "tray/tray_icon_ui.h"
 #include "tray/tray_menu_ui.h"
 #include "tray/tray_presence_ui.h"
@@ -46,7 +47,7 @@ THoppMain::~THoppMain() {
 }
 
 void THoppMain::BuildWidgets() {
-  edit1_ = new SearchBox(words_, session_.State(), this);
+  edit1_ = new SearchBox(words_, session_, this);
   panel1_ = new Panel1(edit1_, this);
   model_ = new ResultModel(session_, rowTexts_, *iconCache_, *iconSource_, this);
   list_ = new TXpListView(this);
@@ -81,20 +82,12 @@ void THoppMain::ConnectSignals() {
     if (model_->rowCount() == 0) return;
     list_->setFocus();
     list_->selectionModel()->clearSelection();
-    list_->setCurrentIndex(model_->index(0, 0));
+    list_->setCurrentIndex(model_->index(0, kNameColumn));
     list_->selectRow(0);
   });
 
-  list_->pageUpFromFirstRow = [this] {
-    const bool paged = session_.PageUpFromFirstRow();
-    if (paged) RefillRows();
-    return paged;
-  };
-  list_->pageDownFromLastRow = [this] {
-    const bool paged = session_.PageDownFromLastRow();
-    if (paged) RefillRows();
-    return paged;
-  };
+  list_->pageUpFromFirstRow = [this] { return session_.PageUpFromFirstRow(); };
+  list_->pageDownFromLastRow = [this] { return session_.PageDownFromLastRow(); };
   connect(list_, &TXpListView::focusSearchBox, this, [this] {
     edit1_->setFocus();
     edit1_->selectAll();
@@ -104,6 +97,7 @@ void THoppMain::ConnectSignals() {
   connect(list_, &TXpListView::openUpperFolderRequested, this, &THoppMain::NOpenUpperFolderClick);
   connect(menus_.NOpen, &QAction::triggered, this, &THoppMain::NOpenClick);
   connect(menus_.NOpenUpperFolder, &QAction::triggered, this, &THoppMain::NOpenUpperFolderClick);
+  ConnectFileActions();
   connect(list_, &TXpListView::rowChanged, this, &THoppMain::ListView1Change);
   connect(list_, &TXpListView::contextMenuRequested, this,
           [this](const QPoint& global) { menus_.PopupMenu2->popup(global); });
@@ -113,14 +107,9 @@ void THoppMain::ConnectSignals() {
   model_->SetRenamer(
       [this](int row, const std::string& name) { return ListView1Edited(row, name); });
 
-  connect(statusBar_, &StatusBar1::pageButtonClicked, this, [this](PageButton button) {
-    session_.PageButtonClick(button);
-    RefillRows();
-  });
-  connect(menus_.NShowAll1, &QAction::triggered, this, [this] {
-    session_.ShowAllClick();
-    RefillRows();
-  });
+  connect(statusBar_, &StatusBar1::pageButtonClicked, this,
+          [this](PageButton button) { session_.PageButtonClick(button); });
+  connect(menus_.NShowAll1, &QAction::triggered, this, [this] { session_.ShowAllClick(); });
   connect(menus_.NReLoad, &QAction::triggered, this, &THoppMain::BScanClick);
   connect(menus_.NDontHide, &QAction::triggered, this, &THoppMain::NDontHideClick);
   connect(menus_.NStayOnTop, &QAction::triggered, this, &THoppMain::NStayOnTopClick);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "actions/current_paths.h"
 #include "app/main_menus_ui.h"
 #include "app/settings.h"
 #include "app/switch_runner.h"
@@ -21,6 +22,7 @@
 #include "search/word_list.h"
 #include "shell/mime_type_names_qt.h"
 #include "shell/recent_docs_qt.h"
+#include "shell/recent_docs_recorder.h"
 #include "shell/xdg_folders_qt.h"
 
 class QMenu;
@@ -85,6 +87,11 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   void NOpenClick();
   void NOpenUpperFolderClick();
 
+  // Handing the current paths (CurrentPaths) to other programs.
+  void NFileCopyClick();
+  void NFileCutClick();
+  void NCopyFileNameClick();
+
   // RebuildView
   void SetCaption(const std::string& caption) override;
   void SetBusyCursor(bool busy) override;
@@ -114,13 +121,13 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
  private:
   void BuildWidgets();
   void ConnectSignals();
+  void ConnectFileActions();
   void ApplySettings();
   void ApplyLanguage();
   void BuildColumns();
   void PlaceOnScreen();
   void StartRebuild(bool searchAfter, std::function<void()> done);
   void IndexReady(RebuildResult result, std::shared_ptr<HitOrders> orders);
-  void RefillRows();
   void FormResize();
   void OnApplicationStateChanged(Qt::ApplicationState state);
   void Expand();
@@ -136,6 +143,8 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   void ApplyTrayAvailability(bool available);
   void EndProgram(int status);
   std::vector<std::string> SelectedPaths() const;
+  ActionSelection CurrentSelection() const;
+  void UpdateFileActions();
   void ReportOpenFailures(const std::vector<std::string>& messages);
   int CollapsedHeight() const;
   void StoreSettings();
@@ -147,7 +156,13 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   LanguageSlots slots_;
   MimeFileTypeNames typeNames_;
   XdgSpecialFolders specialFolders_;
-  XbelRecentDocuments recentDocs_;
+  // Written off the window's thread; a failure comes back here to be shown.
+  RecentDocumentsRecorder recentDocs_{
+      std::make_unique<XbelRecentDocuments>(), [this](const std::string& message) {
+        QMetaObject::invokeMethod(
+            this, [this, message] { ReportError(QString::fromStdString(message)); },
+            Qt::QueuedConnection);
+      }};
   KindTable kinds_{typeNames_};
   WorkerPool pool_;
   SearchSession session_{kinds_, pool_};

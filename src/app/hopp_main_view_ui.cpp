@@ -10,8 +10,8 @@
 #include "app/hopp_main_ui.h"
 #include "app/search_bar_ui.h"
 #include "app/status_bar_ui.h"
+#include "search/result_list_view_ui.h"
 #include "search/search_box_ui.h"
-#include "search/xp_list_view_ui.h"
 #include "tray/tray_icon_ui.h"
 #include "tray/tray_presence_ui.h"
 

@@ -4,59 +4,28 @@
 #include <iostream>
 
 #include "app/data_folder.h"
+#include "app/fatal_error_ui.h"
 #include "app/hopp_main_ui.h"
+#include "app/instance_start.h"
 #include "app/quit_signals_qt.h"
+#include "app/stale_saves_qt.h"
 #include "app/switches.h"
-#include "base/errors.h"
-#include "instance/instance_client.h"
-#include "instance/instance_location.h"
 #include "instance/instance_receiver_qt.h"
-#include "instance/single_instance.h"
 #include "search/icon_source_qt.h"
 #include "tray/tray_icons_ui.h"
 
 namespace {
 
-// The running copy, or nothing when another copy runs and has taken this start's switches.
-struct Instance {
-  std::unique_ptr<hopp::InstanceServer> server;
-  std::string problem;  // why this copy runs without taking hand-overs
-  bool handedOver = false;
-};
-
-Instance ClaimInstance(int argc, char** argv) {
-  Instance instance;
-  try {
-    const hopp::InstanceLocation location = hopp::DefaultInstanceLocation();
-    instance.server = hopp::InstanceServer::TryClaim(location);
-    if (!instance.server) {
-      hopp::HandOver(location, hopp::HandoverTextOfThisStart(argc, argv));
-      instance.handedOver = true;  // answered or not, this start ends quietly
-    }
-  } catch (const hopp::UserError& e) {
-    instance.problem = e.what();
-  }
-  return instance;
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  Instance instance = ClaimInstance(argc, argv);
-  if (instance.handedOver) return 0;
-
-  QApplication app(argc, argv);
-  QApplication::setApplicationName("hopp");
-  QApplication::setDesktopFileName("hopp");
-  QApplication::setQuitOnLastWindowClosed(false);  // the window hides; the tray keeps the program
-  QApplication::setWindowIcon(hopp::HoppIcon());
-  hopp::ThemeIconSource::EnsureIconTheme();
+// The first copy: the window, the end-of-session signals and the hand-overs of later starts.
+int RunFirstCopy(hopp::InstanceStart& instance, int argc, char** argv) {
   if (!instance.problem.empty())
     QMessageBox::warning(
         nullptr, "Hopp",
         QString::fromStdString(instance.problem) + "\nA second start will not reach this copy.");
 
-  hopp::THoppMain window(hopp::DataFolder(hopp::ExecutableFolder()));
+  const std::string dataFolder = hopp::DataFolder(hopp::ExecutableFolder());
+  if (instance.server) hopp::RemoveStaleSaveFiles(dataFolder);  // the lock is ours: no save runs
+  hopp::THoppMain window(dataFolder);
   hopp::QuitSignals quitSignals;
   QObject::connect(&quitSignals, &hopp::QuitSignals::quitRequested, &window,
                    &hopp::THoppMain::EndBySignal);
@@ -69,5 +38,29 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args = hopp::CommandLineArguments(argc, argv);
   window.FormCreate([&window, args] { window.HandleFirstStartSwitches(args); });
   if (window.EndStatus()) return *window.EndStatus();  // ended while the start reported an error
-  return app.exec();
+  return QApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  hopp::InstanceStart instance;
+  const int claimed = hopp::RunReportingFatalErrors(
+      [&] {
+        instance = hopp::ClaimInstance(argc, argv, std::cerr);
+        return 0;
+      },
+      std::cerr);
+  if (claimed != 0) return claimed;
+  if (instance.exitStatus) return *instance.exitStatus;
+
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("hopp");
+  QApplication::setDesktopFileName("hopp");
+  QApplication::setQuitOnLastWindowClosed(false);  // the window hides; the tray keeps the program
+  QApplication::setWindowIcon(hopp::HoppIcon());
+  hopp::ThemeIconSource::EnsureIconTheme();
+  // Reported while the application still exists, so that the message box can show.
+  return hopp::RunReportingFatalErrors([&] { return RunFirstCopy(instance, argc, argv); },
+                                       std::cerr);
 }

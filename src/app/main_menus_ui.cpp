@@ -35,12 +35,9 @@ MainMenus BuildMainMenus(QWidget* owner) {
   m.PopupMenu2->addSeparator();
   m.NFileCopy = AddNamedItem(m.PopupMenu2, "NFileCopy", "Copy", QKeySequence(Qt::CTRL | Qt::Key_C));
   m.NFileCut = AddNamedItem(m.PopupMenu2, "NFileCut", "Cut", QKeySequence(Qt::CTRL | Qt::Key_X));
-  m.NFileCopy->setEnabled(false);  // clipboard actions are not built yet
-  m.NFileCut->setEnabled(false);
   m.PopupMenu2->addSeparator();
   m.NShowAll1 = AddNamedItem(m.PopupMenu2, "NShowAll1", "Show All");
   m.NCopyFileName = AddNamedItem(m.PopupMenu2, "NCopyFileName", "Copy FileName");
-  m.NCopyFileName->setEnabled(false);
 
   owner->addActions({m.NReLoad, m.NProperty, m.NDontHide, m.NStayOnTop, m.NPreView});
   return m;

@@ -5,6 +5,7 @@
 
 #include "app/data_folder.h"
 #include "base/errors.h"
+#include "base/file_io.h"
 #include "base/ini_file.h"
 
 namespace hopp {
@@ -55,13 +56,43 @@ void LoadWindow(const IniFile& ini, Settings& s) {
   s.PreViewPos = ini.ReadInteger(kProperty, "PreViewPos", s.PreViewPos);
 }
 
-void LoadLists(const IniFile& ini, Settings& s) {
-  s.DirList = ini.ReadList("DirList", 0);
-  s.CommadLine = ini.ReadList("CommadLine", 0);
-  s.DayFormatList = ini.ReadList("DayFormatList", 0);
-  // Without a usable "Count" the built-in columns stay; a Count of 0 leaves only the name column.
-  if (ini.ReadInteger("UseListNames", "Count", -1) >= 0) {
-    s.UseListNames = ini.ReadList("UseListNames", -1);
+// The line as the file shows it, NUL characters spelled out.
+std::string LineText(size_t index, std::string_view value) {
+  std::string text = std::to_string(index) + "=";
+  for (const char c : value) {
+    if (c == '\0') {
+      text += "\\0";
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
+
+// A text with a NUL is never a path: the system would see only the part before it, and a walk of
+// that folder would find the same folder again below each of its sub-folders.
+std::vector<std::string> DirListWithoutNul(std::vector<std::string> lines,
+                                           std::vector<std::string>& refused) {
+  std::vector<std::string> kept;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].find('\0') == std::string::npos) {
+      kept.push_back(std::move(lines[i]));
+    } else {
+      refused.push_back("The line \"" + LineText(i, lines[i]) +
+                        "\" of [DirList] holds a NUL character and is no folder; it was left out.");
+    }
+  }
+  return kept;
+}
+
+void LoadLists(const IniFile& ini, Settings& s, std::vector<std::string>& refused) {
+  s.DirList = DirListWithoutNul(ini.ReadList("DirList"), refused);
+  s.CommadLine = ini.ReadList("CommadLine");
+  s.DayFormatList = ini.ReadList("DayFormatList");
+  // Without the section (or without a usable "Count" and lines) the built-in columns stay; a
+  // "Count" of 0 leaves only the name column.
+  if (ini.ReadInteger("UseListNames", "Count", -1) >= 0 || ini.HasListLines("UseListNames")) {
+    s.UseListNames = ini.ReadList("UseListNames");
   }
   for (size_t i = 0; i < s.ListViewColumns.size(); ++i) {
     s.ListViewColumns[i] = ini.ReadInteger(kLocation, ColumnKey(i), s.ListViewColumns[i]);
@@ -124,13 +155,19 @@ void SaveListsAndPreview(const Settings& s, IniFile& ini) {
 
 }  // namespace
 
-Settings LoadSettings(const std::string& iniPath) {
-  const IniFile ini = LoadIniFile(iniPath);
+Settings SettingsFromIni(const IniFile& ini, std::vector<std::string>& refused) {
   Settings settings;
   LoadProperty(ini, settings);
   LoadWindow(ini, settings);
-  LoadLists(ini, settings);
+  LoadLists(ini, settings, refused);
   LoadPreview(ini, settings);
+  return settings;
+}
+
+Settings LoadSettings(const std::string& iniPath, std::vector<std::string>& refused) {
+  const size_t before = refused.size();
+  Settings settings = SettingsFromIni(LoadIniFile(iniPath, kMaxSettingsFileBytes), refused);
+  for (size_t i = before; i < refused.size(); ++i) refused[i] += " (\"" + iniPath + "\")";
   return settings;
 }
 
@@ -148,7 +185,7 @@ void SaveSettings(const Settings& settings, const std::string& iniPath) {
   // The old text is read first, so that comments and unknown keys stay.
   IniFile ini;
   try {
-    ini = LoadIniFile(iniPath);
+    ini = LoadIniFile(iniPath, kMaxSettingsFileBytes);
   } catch (const UserError& e) {
     throw UserError("The file \"" + iniPath +
                     "\" could not be written, since it could not be read first: " + e.what());

@@ -74,9 +74,16 @@ struct Settings {
   bool operator==(const Settings&) const = default;
 };
 
-// Reads the file; a missing file, section or key, or a malformed value gives the default.
-// UserError when the file exists but cannot be read.
-Settings LoadSettings(const std::string& iniPath);
+class IniFile;
+
+// The settings in `ini`; a missing section or key, or a malformed value gives the default. Lines
+// that cannot be taken (a DirList line with a NUL) are left out, each with a message in `refused`.
+Settings SettingsFromIni(const IniFile& ini, std::vector<std::string>& refused);
+
+// Reads the file (see SettingsFromIni); the messages in `refused` name the file. A missing file
+// gives the defaults; UserError when it exists but cannot be read, or is larger than
+// kMaxSettingsFileBytes.
+Settings LoadSettings(const std::string& iniPath, std::vector<std::string>& refused);
 
 // Writes every value into the file, keeping other sections, unknown keys and comments; creates
 // the folder when needed. The file is replaced atomically: on failure (UserError naming the

@@ -24,10 +24,10 @@ StatusBar1::StatusBar1(QWidget* parent) : QWidget(parent) {
     Qt::ArrowType arrow;
     const char* tip;
     PageButton button;
-  } specs[4] = {{"SBtnTop", Qt::UpArrow, "First page", PageButton::kTop},
-                {"SBtnBack", Qt::LeftArrow, "Previous page", PageButton::kBack},
-                {"SBtnNext", Qt::RightArrow, "Next page", PageButton::kNext},
-                {"SBtnLast", Qt::DownArrow, "Last page", PageButton::kLast}};
+  } specs[4] = {{"SBtnTop", Qt::UpArrow, "First page", PageButton::Top},
+                {"SBtnBack", Qt::LeftArrow, "Previous page", PageButton::Back},
+                {"SBtnNext", Qt::RightArrow, "Next page", PageButton::Next},
+                {"SBtnLast", Qt::DownArrow, "Last page", PageButton::Last}};
   for (size_t i = 0; i < buttons_.size(); ++i) {
     auto* b = new QToolButton(this);
     b->setObjectName(specs[i].name);

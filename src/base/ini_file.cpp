@@ -9,9 +9,9 @@
 namespace hopp {
 namespace {
 
-// Counts above this are taken as damage: every line past the keys present would be empty anyway,
-// and a huge count must not exhaust memory.
-constexpr int32_t kMaxListLines = 100000;
+// Numbered keys from here on are taken as damage: the lines below them would all be empty, and a
+// list's length must not be chosen by one stray key.
+constexpr size_t kMaxListLines = 10000;
 
 bool IsBlankOrControl(char c) {
   return static_cast<unsigned char>(c) <= 0x20;
@@ -48,6 +48,17 @@ std::optional<uint32_t> ParseDigits(std::string_view digits, uint32_t base) {
     if (value > UINT32_MAX) return std::nullopt;
   }
   return static_cast<uint32_t>(value);
+}
+
+std::optional<size_t> ListIndex(std::string_view key) {
+  // Decimal without padding, as the writer writes them: "07" is not line 7.
+  if (key.empty() || key.size() > 9 || (key.size() > 1 && key.front() == '0')) return std::nullopt;
+  size_t value = 0;
+  for (const char c : key) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<size_t>(c - '0');
+  }
+  return value;
 }
 
 }  // namespace
@@ -162,13 +173,29 @@ bool IniFile::ReadFlag(std::string_view section, std::string_view key, bool fall
   return number ? *number != 0 : fallback;
 }
 
-std::vector<std::string> IniFile::ReadList(std::string_view section, int32_t fallbackCount) const {
-  const int32_t count = std::min(ReadInteger(section, "Count", fallbackCount), kMaxListLines);
-  std::vector<std::string> lines;
-  for (int32_t i = 0; i < count; ++i) {
-    lines.push_back(ReadString(section, std::to_string(i), ""));
+std::vector<std::string> IniFile::ReadList(std::string_view section) const {
+  const Entries* entries = VisibleEntries(section);
+  if (!entries) return {};
+  size_t size = 0;
+  for (const auto& [key, value] : *entries) {
+    const auto index = ListIndex(key);
+    if (index && *index < kMaxListLines) size = std::max(size, *index + 1);
+  }
+  std::vector<std::string> lines(size);
+  for (const auto& [key, value] : *entries) {
+    const auto index = ListIndex(key);
+    if (index && *index < size) lines[*index] = value;
   }
   return lines;
+}
+
+bool IniFile::HasListLines(std::string_view section) const {
+  const Entries* entries = VisibleEntries(section);
+  if (!entries) return false;
+  return std::any_of(entries->begin(), entries->end(), [](const auto& entry) {
+    const auto index = ListIndex(entry.first);
+    return index && *index < kMaxListLines;
+  });
 }
 
 size_t IniFile::VisibleSection(const std::string& lowerName) const {
@@ -241,8 +268,8 @@ std::string IniFile::Text() const {
   return text;
 }
 
-IniFile LoadIniFile(const std::string& path) {
-  const auto bytes = ReadFileIfExists(path);
+IniFile LoadIniFile(const std::string& path, size_t maxBytes) {
+  const auto bytes = ReadFileIfExists(path, maxBytes);
   return bytes ? IniFile::Parse(DecodeLegacyText(*bytes)) : IniFile();
 }
 

@@ -21,7 +21,8 @@ namespace hopp {
 class IniFile {
  public:
   IniFile() = default;
-  // `text` is UTF-8 (see DecodeLegacyText).
+  // `text` as DecodeLegacyText gives it: lines that are neither UTF-8 nor CP932 keep their bytes
+  // and are written back unchanged.
   static IniFile Parse(std::string_view text);
 
   // The value of the key, even when empty; nothing when the section or the key is missing.
@@ -34,9 +35,12 @@ class IniFile {
   int32_t ReadInteger(std::string_view section, std::string_view key, int32_t fallback) const;
   // An integer: any value but 0 is true; non-numeric or missing gives `fallback`.
   bool ReadFlag(std::string_view section, std::string_view key, bool fallback) const;
-  // A list stored as "Count" and the keys "0" to Count - 1; a missing numbered key reads as an
-  // empty line. `fallbackCount` is used when "Count" is missing or malformed.
-  std::vector<std::string> ReadList(std::string_view section, int32_t fallbackCount) const;
+  // A list stored as "Count" and the numbered keys "0", "1" ...: read up to the highest numbered
+  // key that exists, whatever "Count" says (a damaged "Count" neither adds empty lines nor drops
+  // lines); a missing key below it reads as an empty line. Keys from 10,000 on are ignored.
+  std::vector<std::string> ReadList(std::string_view section) const;
+  // True when the section holds at least one numbered key that ReadList takes.
+  bool HasListLines(std::string_view section) const;
 
   // Line breaks inside `value` become blanks: a value can never add lines of its own.
   void WriteString(std::string_view section, std::string_view key, std::string_view value);
@@ -78,9 +82,9 @@ class IniFile {
 // the full 32 bits ("$FF000005" is -16777211); decimal outside the 32-bit range is not a number.
 std::optional<int32_t> ParseIniInteger(std::string_view text);
 
-// Reads and decodes the ini file at `path`; a missing file reads as empty, one that cannot be
-// read raises UserError.
-IniFile LoadIniFile(const std::string& path);
+// Reads and decodes (DecodeLegacyText) the ini file at `path`; a missing file reads as empty, one
+// that cannot be read raises UserError. Files above `maxBytes` are refused (UserError).
+IniFile LoadIniFile(const std::string& path, size_t maxBytes);
 // Writes the whole text as UTF-8, atomically (see WriteFileAtomically).
 void SaveIniFile(const IniFile& ini, const std::string& path);
 

@@ -3,13 +3,14 @@
 #include <errno.h>
 #include <iconv.h>
 
+#include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 namespace hopp {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
 // Length of the well-formed UTF-8 sequence at the start of `s`, or 0 when it is malformed.
 size_t Utf8SequenceLength(std::string_view s) {
@@ -39,23 +40,6 @@ size_t Utf8SequenceLength(std::string_view s) {
   return length;
 }
 
-// UTF-8 with every malformed byte replaced by U+FFFD.
-std::string RepairUtf8(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  while (!s.empty()) {
-    const size_t n = Utf8SequenceLength(s);
-    if (n == 0) {
-      out += kReplacement;
-      s.remove_prefix(1);
-    } else {
-      out.append(s.substr(0, n));
-      s.remove_prefix(n);
-    }
-  }
-  return out;
-}
-
 class Converter {
  public:
   Converter(const char* to, const char* from) : handle_(iconv_open(to, from)) {
@@ -72,10 +56,11 @@ class Converter {
   iconv_t handle_;
 };
 
-std::string DecodeCp932(std::string_view bytes) {
-  Converter converter("UTF-8", "CP932");
+// The UTF-8 text of `bytes` when the whole of them is valid CP932; nothing otherwise.
+std::optional<std::string> StrictCp932(std::string_view bytes) {
+  static thread_local Converter converter("UTF-8", "CP932");
+  iconv(converter.get(), nullptr, nullptr, nullptr, nullptr);
   std::string out;
-  out.reserve(bytes.size() * 3 / 2 + 16);
   char* in = const_cast<char*>(bytes.data());
   size_t inLeft = bytes.size();
   char buffer[4096];
@@ -84,12 +69,8 @@ std::string DecodeCp932(std::string_view bytes) {
     size_t outLeft = sizeof buffer;
     const size_t rc = iconv(converter.get(), &in, &inLeft, &outPtr, &outLeft);
     out.append(buffer, static_cast<size_t>(outPtr - buffer));
-    if (rc != static_cast<size_t>(-1) || errno == E2BIG) continue;
-    // EILSEQ or EINVAL (a lead byte at the very end): mark one byte and go on after it.
-    out += kReplacement;
-    ++in;
-    --inLeft;
-    iconv(converter.get(), nullptr, nullptr, nullptr, nullptr);
+    // EILSEQ, or EINVAL for a lead byte at the very end: not CP932 text.
+    if (rc == static_cast<size_t>(-1) && errno != E2BIG) return std::nullopt;
   }
   return out;
 }
@@ -105,13 +86,26 @@ bool IsValidUtf8(std::string_view bytes) {
   return true;
 }
 
+std::string DecodeLegacyLine(std::string_view line) {
+  if (IsValidUtf8(line)) return std::string(line);
+  if (auto decoded = StrictCp932(line)) return std::move(*decoded);
+  return std::string(line);
+}
+
 std::string DecodeLegacyText(std::string_view bytes) {
-  if (bytes.starts_with(kByteOrderMark)) {
-    // A byte-order mark says UTF-8 for sure; damage inside stays visible as U+FFFD.
-    return RepairUtf8(bytes.substr(kByteOrderMark.size()));
-  }
+  if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
   if (IsValidUtf8(bytes)) return std::string(bytes);
-  return DecodeCp932(bytes);
+  std::string text;
+  text.reserve(bytes.size() + bytes.size() / 2);
+  while (!bytes.empty()) {
+    // CP932's second bytes are never CR or LF, so a line break always ends a line.
+    const size_t end = std::min(bytes.find_first_of("\r\n"), bytes.size());
+    text += DecodeLegacyLine(bytes.substr(0, end));
+    const size_t breakEnd = std::min(bytes.find_first_not_of("\r\n", end), bytes.size());
+    text.append(bytes.substr(end, breakEnd - end));
+    bytes.remove_prefix(breakEnd);
+  }
+  return text;
 }
 
 }  // namespace hopp

@@ -2,36 +2,59 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
 #include "base/text_case.h"
+#include "base/unique_fd.h"
 #include "index/entry.h"
 
 namespace hopp {
 namespace {
 
+// An open folder that its sub-folders are opened relative to, so that no path length limits
+// the walk; closed when the last of them is open.
+class FolderHandle {
+ public:
+  FolderHandle(UniqueFd fd, std::atomic<int>& held) : fd_(std::move(fd)), held_(held) {}
+  ~FolderHandle() { held_.fetch_sub(1, std::memory_order_relaxed); }
+  FolderHandle(const FolderHandle&) = delete;
+  FolderHandle& operator=(const FolderHandle&) = delete;
+  int Get() const { return fd_.Get(); }
+
+ private:
+  UniqueFd fd_;
+  std::atomic<int>& held_;
+};
+
 struct Task {
   int32_t node;
   std::string path;  // ends with "/"
   dev_t device;
+  bool checkFileSystem = false;          // mounted from a device the mount table does not know
+  std::shared_ptr<FolderHandle> parent;  // null: opened by its path
 };
 
 // A child folder to walk next, with its device so that mount points are noticed.
 struct Enter {
   uint32_t child;
   dev_t device;
+  bool checkFileSystem;
 };
 
-bool IsPseudoFileSystem(const std::string& path) {
-  struct statfs fs {};
-  if (statfs(path.c_str(), &fs) != 0) return false;
-  switch (static_cast<unsigned long>(fs.f_type)) {
+// The statfs magic numbers of pseudo file systems, for devices the mount table does not list.
+bool IsPseudoFileSystemMagic(unsigned long type) {
+  switch (type) {
     case 0x9fa0:      // proc
     case 0x62656572:  // sysfs
     case 0x1cd1:      // devpts
@@ -58,6 +81,28 @@ bool IsPseudoFileSystem(const std::string& path) {
   }
 }
 
+bool IsPseudoFolder(int fd) {
+  struct statfs fs {};
+  return fstatfs(fd, &fs) == 0 && IsPseudoFileSystemMagic(static_cast<unsigned long>(fs.f_type));
+}
+
+// Opens a folder by its absolute path, in pieces that each fit the system's path limit.
+UniqueFd OpenFolderByPath(const std::string& path) {
+  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+  if (path.size() < PATH_MAX) return UniqueFd(open(path.c_str(), kFlags));
+  UniqueFd folder(open("/", kFlags));
+  size_t pos = 1;
+  while (folder && pos < path.size()) {
+    size_t end = std::min(path.size(), pos + PATH_MAX - 1);
+    if (end < path.size()) end = path.rfind('/', end);
+    if (end == std::string::npos || end <= pos) return {};  // one name beyond the limit
+    const std::string piece = path.substr(pos, end - pos);
+    folder = UniqueFd(openat(folder.Get(), piece.c_str(), kFlags));
+    pos = end + 1;
+  }
+  return folder;
+}
+
 bool NeedsLowering(std::string_view name) {
   for (unsigned char c : name)
     if (c >= 0x80 || (c >= 'A' && c <= 'Z')) return true;
@@ -68,26 +113,48 @@ int64_t Nanoseconds(const struct timespec& t) {
   return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
+// The folders that are held open for their sub-folders; beyond the bound, sub-folders are
+// opened by their paths, so a wide and deep tree cannot exhaust the process's descriptors.
+int HeldFolderBound() {
+  struct rlimit limit {};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 256;
+  return static_cast<int>(std::clamp<rlim_t>(limit.rlim_cur / 4, 16, 1024));
+}
+
 class FolderLister {
  public:
-  FolderLister(const ExclusionList& exclusions, bool onlyFolders)
-      : exclusions_(exclusions), onlyFolders_(onlyFolders) {}
+  FolderLister(const ExclusionList& exclusions, const MountTable& mounts, bool onlyFolders)
+      : exclusions_(exclusions), mounts_(mounts), onlyFolders_(onlyFolders) {}
 
-  // Fills `out` with the folder's entries; `enter` receives the children to walk next.
-  void List(const Task& task, FolderListing& out, std::vector<Enter>& enter) {
-    const int fd = open(task.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;  // no access, vanished or too long: the folder keeps its own entry only
-    DIR* dir = fdopendir(fd);
-    if (!dir) {
-      close(fd);
-      return;
+  // Fills `out` with the folder's entries; `enter` receives the children to walk next. The
+  // folder stays open (returned) for them.
+  UniqueFd List(const Task& task, FolderListing& out, std::vector<Enter>& enter) {
+    UniqueFd fd = Open(task);
+    // No access, vanished or replaced by a link: the folder keeps its own entry only.
+    if (!fd || (task.checkFileSystem && IsPseudoFolder(fd.Get()))) return {};
+    for (;;) {
+      const ssize_t n = getdents64(fd.Get(), buffer_.data(), buffer_.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      for (ssize_t at = 0; at < n;) {
+        const auto* d = reinterpret_cast<const struct dirent64*>(buffer_.data() + at);
+        Record(task, fd.Get(), *d, out, enter);
+        at += d->d_reclen;
+      }
     }
-    while (const dirent* d = readdir(dir)) Record(task, fd, *d, out, enter);
-    closedir(dir);
+    return fd;
   }
 
  private:
-  void Record(const Task& task, int fd, const dirent& d, FolderListing& out,
+  static UniqueFd Open(const Task& task) {
+    if (!task.parent) return OpenFolderByPath(task.path);
+    const size_t nameStart = task.path.rfind('/', task.path.size() - 2) + 1;
+    const std::string name = task.path.substr(nameStart, task.path.size() - 1 - nameStart);
+    return UniqueFd(
+        openat(task.parent->Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  }
+
+  void Record(const Task& task, int fd, const struct dirent64& d, FolderListing& out,
               std::vector<Enter>& enter) {
     const std::string_view name(d.d_name);
     if (name.empty() || name.front() == '.') return;  // ".", ".." and hidden names
@@ -128,26 +195,42 @@ class FolderLister {
     out.children.push_back(child);
 
     if (child.attr != kAttrFolder) return;  // files and links are never entered
-    std::string path = task.path;
-    path.append(name);
-    if (exclusions_.MatchExclusion(path)) return;
-    if (st.st_dev != task.device && IsPseudoFileSystem(path)) return;
-    enter.push_back({static_cast<uint32_t>(out.children.size() - 1), st.st_dev});
+    path_.assign(task.path).append(name);
+    if (exclusions_.MatchExclusion(path_)) return;
+    bool checkFileSystem = false;
+    if (st.st_dev != task.device) {
+      const std::string_view type = mounts_.TypeOf(st.st_dev);
+      if (IsPseudoFileSystemType(type)) return;
+      checkFileSystem = type.empty();
+    }
+    enter.push_back({static_cast<uint32_t>(out.children.size() - 1), st.st_dev, checkFileSystem});
   }
 
   const ExclusionList& exclusions_;
+  const MountTable& mounts_;
   const bool onlyFolders_;
+  std::string path_;
+  std::array<char, 64 * 1024> buffer_;
 };
 
 class WalkQueue {
  public:
-  explicit WalkQueue(WalkedTree& tree) : tree_(tree) {}
+  WalkQueue(WalkedTree& tree, int heldBound) : tree_(tree), heldBound_(heldBound) {}
 
   void AddTarget(std::string path, dev_t device) {
     const auto node = static_cast<int32_t>(tree_.nodes.size());
     tree_.nodes.emplace_back();
     tree_.targetNodes.push_back(node);
-    tasks_.push_back({node, std::move(path), device});
+    tasks_.push_back({node, std::move(path), device, false, nullptr});
+  }
+
+  // The folder's descriptor, shared by the sub-folders to open, while the bound allows.
+  std::shared_ptr<FolderHandle> Hold(UniqueFd fd) {
+    if (!fd || held_.fetch_add(1, std::memory_order_relaxed) >= heldBound_) {
+      if (fd) held_.fetch_sub(1, std::memory_order_relaxed);
+      return nullptr;
+    }
+    return std::make_shared<FolderHandle>(std::move(fd), held_);
   }
 
   bool Pop(Task& task) {
@@ -162,7 +245,8 @@ class WalkQueue {
 
   // Stores a finished listing and queues the children it found to enter.
   void Finish(const Task& task, std::unique_ptr<FolderListing> listing,
-              const std::vector<Enter>& enter) {
+              const std::vector<Enter>& enter, UniqueFd folder) {
+    std::shared_ptr<FolderHandle> parent = enter.empty() ? nullptr : Hold(std::move(folder));
     std::lock_guard lock(mutex_);
     // Queued in reverse so that the stack pops them in listing order, which keeps memory low.
     for (auto it = enter.rbegin(); it != enter.rend(); ++it) {
@@ -172,7 +256,8 @@ class WalkQueue {
       std::string path = task.path;
       path.append(listing->Name(child));
       path.push_back('/');
-      tasks_.push_back({child.folderNode, std::move(path), it->device});
+      tasks_.push_back(
+          {child.folderNode, std::move(path), it->device, it->checkFileSystem, parent});
     }
     tree_.entryCount += listing->children.size();
     tree_.nodes[task.node] = std::move(listing);
@@ -191,21 +276,35 @@ class WalkQueue {
   std::condition_variable ready_;
   std::vector<Task> tasks_;
   size_t active_ = 0;
+  std::atomic<int> held_ = 0;
+  const int heldBound_;
 };
 
-void RunWorker(WalkQueue& queue, const ExclusionList& exclusions, const WalkOptions& options) {
-  FolderLister lister(exclusions, options.onlyFolders);
+void RunWorker(WalkQueue& queue, const ExclusionList& exclusions, const MountTable& mounts,
+               const WalkOptions& options) {
+  auto lister = std::make_unique<FolderLister>(exclusions, mounts, options.onlyFolders);
   std::vector<Enter> enter;
   Task task;
   while (queue.Pop(task)) {
     auto listing = std::make_unique<FolderListing>();
     enter.clear();
+    UniqueFd folder;
     if (options.cancel && options.cancel->load(std::memory_order_relaxed))
       queue.Drop();
     else
-      lister.List(task, *listing, enter);
-    queue.Finish(task, std::move(listing), enter);
+      folder = lister->List(task, *listing, enter);
+    task.parent.reset();  // the parent closes as soon as its last sub-folder is open
+    queue.Finish(task, std::move(listing), enter, std::move(folder));
   }
+}
+
+// A target on a pseudo file system is not walked at all.
+bool IsPseudoTarget(const std::string& folder, dev_t device, const MountTable& mounts) {
+  const std::string_view type = mounts.TypeOf(device);
+  if (!type.empty()) return IsPseudoFileSystemType(type);
+  struct statfs fs {};
+  return statfs(folder.c_str(), &fs) == 0 &&
+         IsPseudoFileSystemMagic(static_cast<unsigned long>(fs.f_type));
 }
 
 }  // namespace
@@ -213,11 +312,14 @@ void RunWorker(WalkQueue& queue, const ExclusionList& exclusions, const WalkOpti
 WalkedTree WalkFolders(const std::vector<std::string>& targets, const ExclusionList& exclusions,
                        const WalkOptions& options) {
   WalkedTree tree;
-  WalkQueue queue(tree);
+  WalkQueue queue(tree, options.maxHeldFolders > 0 ? options.maxHeldFolders : HeldFolderBound());
+  const MountTable ownMounts = options.mounts ? MountTable() : MountTable::ReadOwn();
+  const MountTable& mounts = options.mounts ? *options.mounts : ownMounts;
   for (const auto& target : targets) {
     struct stat st {};
     const std::string folder = target.empty() ? "/" : target;
-    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || IsPseudoFileSystem(folder)) {
+    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+        IsPseudoTarget(folder, st.st_dev, mounts)) {
       tree.targetNodes.push_back(-1);
       continue;
     }
@@ -227,8 +329,9 @@ WalkedTree WalkFolders(const std::vector<std::string>& targets, const ExclusionL
   if (threads == 0) threads = 1;
   std::vector<std::thread> workers;
   for (unsigned i = 1; i < threads; ++i)
-    workers.emplace_back(RunWorker, std::ref(queue), std::cref(exclusions), std::cref(options));
-  RunWorker(queue, exclusions, options);
+    workers.emplace_back(RunWorker, std::ref(queue), std::cref(exclusions), std::cref(mounts),
+                         std::cref(options));
+  RunWorker(queue, exclusions, mounts, options);
   for (auto& w : workers) w.join();
   return tree;
 }

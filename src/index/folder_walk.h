@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "index/exclusion_list.h"
+#include "index/mount_table.h"
 
 namespace hopp {
 
@@ -39,6 +40,10 @@ struct WalkOptions {
   bool onlyFolders = false;
   unsigned threads = 0;  // 0: one per core
   const std::atomic<bool>* cancel = nullptr;
+  const MountTable* mounts = nullptr;  // null: this process's, read once per walk
+  // Folders held open for their sub-folders at once (0: a share of the descriptor limit);
+  // beyond it sub-folders are opened by their paths.
+  int maxHeldFolders = 0;
 };
 
 // Every folder that was entered, by node number; the targets' nodes come first, -1 for a
@@ -51,7 +56,9 @@ struct WalkedTree {
 
 // Lists the targets and every folder below them on worker threads. Hidden names, special files
 // and excluded folders' contents are left out; symbolic links are recorded, never entered;
-// pseudo file systems are never entered. The listings can then be read in any order.
+// pseudo file systems (by the mount table's type) are never entered. Folders are opened
+// relative to their parents, so no path length limits the walk. The listings can then be read
+// in any order.
 WalkedTree WalkFolders(const std::vector<std::string>& targets, const ExclusionList& exclusions,
                        const WalkOptions& options);
 

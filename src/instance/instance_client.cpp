@@ -1,100 +1,81 @@
 #include "instance/instance_client.h"
 
+#include <poll.h>
 #include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
-#include <string>
 #include <thread>
 
+#include "instance/frame_stream.h"
 #include "instance/handover_frame.h"
-#include "instance/single_instance.h"
+#include "instance/local_socket.h"
 
 namespace hopp {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class Socket {
- public:
-  explicit Socket(int fd) : fd_(fd) {}
-  ~Socket() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Socket(const Socket&) = delete;
-  Socket& operator=(const Socket&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-int ConnectOnce(const std::string& socketPath) {
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
-  int result;
-  do {
-    result = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
-  } while (result != 0 && errno == EINTR);
-  if (result != 0) {
-    close(fd);
-    return -1;
+UniqueFd ConnectWithin(const std::string& socketPath, std::chrono::milliseconds connectFor) {
+  const Clock::time_point giveUp = Clock::now() + connectFor;
+  UniqueFd fd = ConnectLocal(socketPath);
+  while (!fd && Clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    fd = ConnectLocal(socketPath);
   }
   return fd;
 }
 
-bool ServerIsOwnUser(int fd) {
-  ucred peer{};
-  socklen_t length = sizeof(peer);
-  return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 &&
-         PeerMayHandOver(peer.uid, getuid());
+enum class Wait { Ready, Closed, TimedOut };
+
+// Waits until `fd` is ready for `events` or `deadline` passes.
+Wait PollUntil(int fd, short events, Clock::time_point deadline) {
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return Wait::TimedOut;
+    pollfd polled{fd, events, 0};
+    const int ready = poll(&polled, 1, static_cast<int>(std::min<int64_t>(left.count(), 60000)));
+    if (ready < 0 && errno != EINTR) return Wait::Closed;
+    if (ready > 0) return (polled.revents & events) != 0 ? Wait::Ready : Wait::Closed;
+  }
 }
 
-bool SendAll(int fd, std::string_view bytes) {
+Wait SendAll(int fd, std::string_view bytes, Clock::time_point deadline) {
   while (!bytes.empty()) {
     const ssize_t sent = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (sent < 0 && errno == EINTR) continue;
-    if (sent <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(sent));
+    if (sent > 0) {
+      bytes.remove_prefix(static_cast<size_t>(sent));
+    } else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      const Wait wait = PollUntil(fd, POLLOUT, deadline);
+      if (wait != Wait::Ready) return wait;
+    } else if (sent < 0 && errno != EINTR) {
+      return Wait::Closed;
+    }
   }
-  return true;
+  return Wait::Ready;
 }
 
-bool AwaitDone(int fd) {
-  std::string received;
-  char chunk[256];
-  for (;;) {
-    const ssize_t got = recv(fd, chunk, sizeof(chunk), 0);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    received.append(chunk, static_cast<size_t>(got));
-    const FrameDecode decode = DecodeFrame(received);
-    if (decode.status == FrameDecode::Status::Malformed) return false;
-    if (decode.status == FrameDecode::Status::Complete) return decode.frame.kind == kDoneKind;
+HandoverResult AwaitDone(int fd, Clock::time_point deadline) {
+  FrameStream stream;
+  while (stream.ReadFrom(fd) == FrameStream::Status::Waiting) {
+    if (PollUntil(fd, POLLIN, deadline) == Wait::TimedOut) return HandoverResult::TimedOut;
   }
+  return stream.status() == FrameStream::Status::Complete && stream.Frame().kind == kDoneKind
+             ? HandoverResult::Answered
+             : HandoverResult::NoAnswer;
 }
 
 }  // namespace
 
 HandoverResult HandOver(const InstanceLocation& location, std::string_view text,
-                        std::chrono::milliseconds connectFor) {
+                        HandoverWait wait) {
   if (text.size() >= kMaxFramePayload) return HandoverResult::NoAnswer;
-  const Clock::time_point giveUp = Clock::now() + connectFor;
-  int fd = ConnectOnce(location.socketPath);
-  while (fd < 0 && Clock::now() < giveUp) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    fd = ConnectOnce(location.socketPath);
-  }
-  if (fd < 0) return HandoverResult::NoCopy;
-  const Socket connection(fd);
-  if (!ServerIsOwnUser(fd)) return HandoverResult::NoCopy;
-  if (!SendAll(fd, EncodeHandover(text))) return HandoverResult::NoAnswer;
-  return AwaitDone(fd) ? HandoverResult::Answered : HandoverResult::NoAnswer;
+  const UniqueFd connection = ConnectWithin(location.socketPath, wait.connectFor);
+  if (!connection || !PeerIsOwnUser(connection.Get())) return HandoverResult::NoCopy;
+  const Clock::time_point deadline = Clock::now() + wait.answerWithin;
+  const Wait sent = SendAll(connection.Get(), EncodeHandover(text), deadline);
+  if (sent == Wait::TimedOut) return HandoverResult::TimedOut;
+  if (sent == Wait::Closed) return HandoverResult::NoAnswer;
+  return AwaitDone(connection.Get(), deadline);
 }
 
 }  // namespace hopp

@@ -9,16 +9,22 @@ namespace hopp {
 
 enum class HandoverResult {
   Answered,  // the first copy has carried the commands out
-  NoCopy,    // nobody listened within the connect time
+  NoCopy,    // nobody listened within the connect time, or the listener is another user's
   NoAnswer,  // the connection was dropped before the answer came
+  TimedOut,  // the first copy took the connection but did not answer in time
 };
 
-// A later start's hand-over: connects to the first copy (retrying for `connectFor`, as the
-// first copy may still be setting up its socket), sends `text` as a frame of kind 1 and waits
-// for the answer that follows its commands. There is no bound on that wait: a rebuild may
-// take long, and a copy that dies closes the connection. A socket of another user is never
+struct HandoverWait {
+  // The first copy may still be setting up its socket: connecting is retried this long.
+  std::chrono::milliseconds connectFor = std::chrono::seconds(5);
+  // From the connection on: sending the text and the first copy carrying it out.
+  std::chrono::milliseconds answerWithin = std::chrono::seconds(20);
+};
+
+// A later start's hand-over: connects to the first copy, sends `text` as a frame of kind 1
+// and waits for the answer that follows its commands. A socket of another user is never
 // written to. A text too large for one frame is not sent (NoAnswer).
 HandoverResult HandOver(const InstanceLocation& location, std::string_view text,
-                        std::chrono::milliseconds connectFor = std::chrono::seconds(5));
+                        HandoverWait wait = {});
 
 }  // namespace hopp

@@ -11,9 +11,10 @@ struct InstanceLocation {
   std::string lockPath;
 };
 
-// $XDG_RUNTIME_DIR when it is an absolute path to a folder of this user; otherwise
-// /tmp/hopp-<uid>, created with mode 0700 when missing. Throws UserError when the fallback
-// folder belongs to someone else, is no folder, or others may enter it.
+// $XDG_RUNTIME_DIR when it is an absolute path to a folder (not a symbolic link) of this user
+// that nobody else may enter. Otherwise the folder "hopp" in $XDG_CACHE_HOME (or ~/.cache),
+// created with mode 0700 when missing; throws UserError when that one is a symbolic link, no
+// folder, belongs to someone else or others may enter it.
 InstanceLocation DefaultInstanceLocation();
 
 // The instance files in `folder` ("Hopp-<uid>.socket", "Hopp-<uid>.lock"). Throws UserError

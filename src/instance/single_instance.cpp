@@ -5,7 +5,6 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,213 +12,216 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "instance/frame_stream.h"
 #include "instance/handover_frame.h"
+#include "instance/local_socket.h"
 
 namespace hopp {
+
+// The listener's wake-up pipe and the count of replies still out. Replies may outlive the
+// server, so both ends of the pipe live as long as the last of them (a write to a pipe
+// without a reader would raise SIGPIPE).
+struct InstanceServer::Wakeup {
+  UniqueFd read;
+  UniqueFd write;
+  std::atomic<size_t> repliesOut = 0;
+
+  void Wake() {
+    const char byte = 'w';
+    (void)::write(write.Get(), &byte, 1);  // a full pipe is awake already
+  }
+  void Drain() {
+    char bytes[64];
+    while (::read(read.Get(), bytes, sizeof(bytes)) > 0) {
+    }
+  }
+};
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// A peer that opens connections and sends nothing must not pile up descriptors.
-constexpr size_t kMaxPendingConnections = 16;
 
 [[noreturn]] void ThrowSystemError(const std::string& what, const std::string& path) {
   throw UserError(what + " " + path + ": " + std::strerror(errno));
 }
 
-int ListenAt(const std::string& socketPath) {
-  // We hold the lock, so any socket file here is left over from a copy that died.
-  if (unlink(socketPath.c_str()) != 0 && errno != ENOENT) {
-    ThrowSystemError("Cannot remove the old instance socket", socketPath);
-  }
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) ThrowSystemError("Cannot create the instance socket", socketPath);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
-  if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
-      chmod(socketPath.c_str(), 0600) != 0 || listen(fd, SOMAXCONN) != 0) {
-    const int error = errno;
-    close(fd);
-    errno = error;
-    ThrowSystemError("Cannot listen on the instance socket", socketPath);
+// The lock decides who is first, so one planted by someone else must not count.
+UniqueFd OpenLock(const std::string& lockPath) {
+  UniqueFd fd(open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600));
+  if (!fd) ThrowSystemError("Cannot open the instance lock", lockPath);
+  struct stat st {};
+  if (fstat(fd.Get(), &st) != 0) ThrowSystemError("Cannot read the instance lock", lockPath);
+  if (!S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+    throw UserError("The instance lock " + lockPath +
+                    " is not a file of yours; remove it and start Hopp again.");
   }
   return fd;
 }
 
-bool PeerIsOwnUser(int fd) {
-  ucred peer{};
-  socklen_t length = sizeof(peer);
-  return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 &&
-         PeerMayHandOver(peer.uid, getuid());
+UniqueFd ListenAt(const std::string& socketPath) {
+  // We hold the lock, so any socket file here is left over from a copy that died.
+  if (unlink(socketPath.c_str()) != 0 && errno != ENOENT) {
+    ThrowSystemError("Cannot remove the old instance socket", socketPath);
+  }
+  UniqueFd fd = ListenLocal(socketPath);
+  if (!fd) ThrowSystemError("Cannot listen on the instance socket", socketPath);
+  return fd;
 }
 
-struct Connection {
-  int fd;
+struct Peer {
+  UniqueFd fd;
   Clock::time_point deadline;
-  std::string received;
+  FrameStream stream;
 };
 
-enum class ReadOutcome { Waiting, Drop, Delivered };
-
-// Reads what the peer has sent so far; hands a complete, valid hand-over to the handler.
-ReadOutcome ReadFrom(Connection& connection, const InstanceServer::HandoverHandler& handler) {
-  char chunk[65536];
-  for (;;) {
-    const ssize_t got = recv(connection.fd, chunk, sizeof(chunk), 0);
-    if (got == 0) return ReadOutcome::Drop;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return errno == EAGAIN || errno == EWOULDBLOCK ? ReadOutcome::Waiting : ReadOutcome::Drop;
-    }
-    connection.received.append(chunk, static_cast<size_t>(got));
-    const FrameDecode decode = DecodeFrame(connection.received);
-    if (decode.status == FrameDecode::Status::Incomplete) continue;
-    if (decode.status == FrameDecode::Status::Malformed) return ReadOutcome::Drop;
-    if (decode.frame.kind != kCopyDataKind) return ReadOutcome::Drop;
-    std::optional<std::string> text = HandoverTextOf(decode.frame);
-    if (!text) return ReadOutcome::Drop;
-    try {
-      handler(std::move(*text), HandoverReply(connection.fd));
-    } catch (...) {
-      // The reply went out of scope and closed the connection; the server goes on.
-    }
-    return ReadOutcome::Delivered;
+// Reads what the peer has sent so far; true when it is done with (dropped or handed over).
+bool ServePeer(Peer& peer, const InstanceServer::HandoverHandler& handler,
+               const std::function<std::shared_ptr<void>()>& takeSlot) {
+  const FrameStream::Status status = peer.stream.ReadFrom(peer.fd.Get());
+  if (status == FrameStream::Status::Waiting) return Clock::now() >= peer.deadline;
+  if (status == FrameStream::Status::Failed) return true;
+  const HandoverFrame& frame = peer.stream.Frame();
+  if (frame.kind != kCopyDataKind) return true;
+  std::optional<std::string> text = HandoverTextOf(frame);
+  if (!text) return true;
+  try {
+    handler(std::move(*text), HandoverReply(std::move(peer.fd), takeSlot()));
+  } catch (...) {
+    // The reply went out of scope and closed the connection; the server goes on.
   }
+  return true;
 }
 
-void AcceptPending(int listenFd, std::vector<Connection>& connections,
-                   std::chrono::milliseconds frameTimeout) {
-  for (;;) {
-    const int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-    if (fd < 0) {
-      if (errno == EINTR) continue;
+// Takes pending connections while there is room; the rest stay in the backlog.
+void AcceptPending(int listenFd, std::vector<Peer>& peers, size_t room,
+                   const ServerLimits& limits) {
+  for (; room > 0; --room) {
+    UniqueFd fd = AcceptLocal(listenFd);
+    if (!fd) {
       // Out of descriptors: the pending connection stays readable, so do not spin on it.
       if (errno != EAGAIN && errno != EWOULDBLOCK) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
       }
       return;
     }
-    if (!PeerIsOwnUser(fd) || connections.size() >= kMaxPendingConnections) {
-      close(fd);
-      continue;
+    if (PeerIsOwnUser(fd.Get())) {
+      peers.push_back({std::move(fd), Clock::now() + limits.frameTimeout, {}});
+    } else {
+      ++room;  // a stranger takes no slot
     }
-    connections.push_back({fd, Clock::now() + frameTimeout, {}});
   }
 }
 
-int PollTimeout(const std::vector<Connection>& connections) {
-  if (connections.empty()) return -1;
-  Clock::time_point first = connections.front().deadline;
-  for (const Connection& c : connections) first = std::min(first, c.deadline);
+int PollTimeout(const std::vector<Peer>& peers) {
+  if (peers.empty()) return -1;
+  Clock::time_point first = peers.front().deadline;
+  for (const Peer& p : peers) first = std::min(first, p.deadline);
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(first - Clock::now());
   return static_cast<int>(std::max<int64_t>(0, left.count()));
 }
 
 }  // namespace
 
-bool PeerMayHandOver(uid_t peerUid, uid_t ownUid) {
-  return peerUid == ownUid;
-}
-
 HandoverReply& HandoverReply::operator=(HandoverReply&& other) noexcept {
   if (this != &other) {
     Close();
-    fd_ = other.fd_;
-    other.fd_ = -1;
+    fd_ = std::move(other.fd_);
+    slot_ = std::move(other.slot_);
   }
   return *this;
 }
 
 void HandoverReply::Done() {
-  if (fd_ < 0) return;
+  if (!fd_) return;
   const std::string frame = EncodeFrame(kDoneKind, {});
   // 12 bytes into an idle connection's empty buffer; a peer that is gone just misses it.
-  (void)send(fd_, frame.data(), frame.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  (void)send(fd_.Get(), frame.data(), frame.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
   Close();
 }
 
 void HandoverReply::Close() {
-  if (fd_ >= 0) close(fd_);
-  fd_ = -1;
+  fd_.Reset();
+  slot_.reset();
 }
 
 std::unique_ptr<InstanceServer> InstanceServer::TryClaim(const InstanceLocation& location) {
-  const int lockFd =
-      open(location.lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (lockFd < 0) ThrowSystemError("Cannot open the instance lock", location.lockPath);
-  if (flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
-    const int error = errno;
-    close(lockFd);
-    if (error == EWOULDBLOCK) return nullptr;
-    errno = error;
+  UniqueFd lock = OpenLock(location.lockPath);
+  if (flock(lock.Get(), LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK) return nullptr;
     ThrowSystemError("Cannot lock the instance lock", location.lockPath);
   }
-  int listenFd = -1;
-  try {
-    listenFd = ListenAt(location.socketPath);
-  } catch (...) {
-    close(lockFd);
-    throw;
-  }
-  return std::unique_ptr<InstanceServer>(new InstanceServer(location, lockFd, listenFd));
+  UniqueFd listening = ListenAt(location.socketPath);
+  return std::unique_ptr<InstanceServer>(
+      new InstanceServer(location, std::move(lock), std::move(listening)));
 }
 
-InstanceServer::InstanceServer(InstanceLocation location, int lockFd, int listenFd)
-    : location_(std::move(location)), lockFd_(lockFd), listenFd_(listenFd) {}
+InstanceServer::InstanceServer(InstanceLocation location, UniqueFd lock, UniqueFd listening)
+    : location_(std::move(location)), lock_(std::move(lock)), listening_(std::move(listening)) {}
 
 InstanceServer::~InstanceServer() {
   Stop();
-  close(listenFd_);
+  listening_.Reset();
   unlink(location_.socketPath.c_str());
-  close(lockFd_);  // releases the flock: the next start becomes the first copy
+  lock_.Reset();  // releases the flock: the next start becomes the first copy
 }
 
-void InstanceServer::Start(HandoverHandler handler, std::chrono::milliseconds frameTimeout) {
+void InstanceServer::Start(HandoverHandler handler, ServerLimits limits) {
   if (listener_.joinable()) return;
   int wake[2];
   if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
     ThrowSystemError("Cannot start listening on", location_.socketPath);
   }
-  wakeRead_ = wake[0];
-  wakeWrite_ = wake[1];
+  wakeup_ = std::make_shared<Wakeup>();
+  wakeup_->read.Reset(wake[0]);
+  wakeup_->write.Reset(wake[1]);
+  stopping_ = false;
   handler_ = std::move(handler);
-  listener_ = std::thread([this, frameTimeout] { Listen(frameTimeout); });
+  if (limits.maxPeers == 0) limits.maxPeers = 1;
+  listener_ = std::thread([this, limits] { Listen(limits); });
 }
 
 void InstanceServer::Stop() {
   if (!listener_.joinable()) return;
-  const char stop = 's';
-  (void)write(wakeWrite_, &stop, 1);
+  stopping_ = true;
+  wakeup_->Wake();
   listener_.join();
-  close(wakeRead_);
-  close(wakeWrite_);
-  wakeRead_ = wakeWrite_ = -1;
+  wakeup_.reset();
 }
 
-void InstanceServer::Listen(std::chrono::milliseconds frameTimeout) {
-  std::vector<Connection> connections;
+void InstanceServer::Listen(ServerLimits limits) {
+  const std::shared_ptr<Wakeup> wakeup = wakeup_;
+  // A reply holds its slot until it is answered or dropped, and then wakes the listener.
+  const auto takeSlot = [wakeup]() -> std::shared_ptr<void> {
+    ++wakeup->repliesOut;
+    return std::shared_ptr<void>(nullptr, [wakeup](void*) {
+      --wakeup->repliesOut;
+      wakeup->Wake();
+    });
+  };
+  const auto room = [&](const std::vector<Peer>& peers) {
+    const size_t busy = peers.size() + wakeup->repliesOut;
+    return busy < limits.maxPeers ? limits.maxPeers - busy : 0;
+  };
+  std::vector<Peer> peers;
   std::vector<pollfd> polled;
-  for (;;) {
-    polled.assign({{wakeRead_, POLLIN, 0}, {listenFd_, POLLIN, 0}});
-    for (const Connection& c : connections) polled.push_back({c.fd, POLLIN, 0});
-    if (poll(polled.data(), polled.size(), PollTimeout(connections)) < 0 && errno != EINTR) break;
-    if (polled[0].revents != 0) break;
-    std::vector<Connection> kept;
-    for (size_t i = 0; i < connections.size(); ++i) {
-      Connection& c = connections[i];
-      ReadOutcome outcome = ReadOutcome::Waiting;
-      if (polled[i + 2].revents != 0) outcome = ReadFrom(c, handler_);
-      if (outcome == ReadOutcome::Waiting && Clock::now() >= c.deadline) {
-        outcome = ReadOutcome::Drop;
-      }
-      if (outcome == ReadOutcome::Drop) close(c.fd);
-      if (outcome == ReadOutcome::Waiting) kept.push_back(std::move(c));
+  while (!stopping_) {
+    // A full house stops accepting: new peers wait in the backlog instead of being dropped.
+    const short acceptEvents = room(peers) > 0 ? POLLIN : 0;
+    polled.assign({{wakeup->read.Get(), POLLIN, 0}, {listening_.Get(), acceptEvents, 0}});
+    for (const Peer& p : peers) polled.push_back({p.fd.Get(), POLLIN, 0});
+    if (poll(polled.data(), polled.size(), PollTimeout(peers)) < 0 && errno != EINTR) break;
+    if (polled[0].revents != 0) wakeup->Drain();
+    std::vector<Peer> kept;
+    for (size_t i = 0; i < peers.size(); ++i) {
+      Peer& p = peers[i];
+      const bool readable = polled[i + 2].revents != 0;
+      const bool finished =
+          readable ? ServePeer(p, handler_, takeSlot) : Clock::now() >= p.deadline;
+      if (!finished) kept.push_back(std::move(p));
     }
-    connections = std::move(kept);
-    if (polled[1].revents != 0) AcceptPending(listenFd_, connections, frameTimeout);
+    peers = std::move(kept);
+    if (!stopping_) AcceptPending(listening_.Get(), peers, room(peers), limits);
   }
-  for (const Connection& c : connections) close(c.fd);
 }
 
 }  // namespace hopp

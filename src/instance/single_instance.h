@@ -1,12 +1,13 @@
 #pragma once
-#include <sys/types.h>
-
+#include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "base/unique_fd.h"
 #include "instance/instance_location.h"
 
 namespace hopp {
@@ -17,11 +18,11 @@ namespace hopp {
 class HandoverReply {
  public:
   HandoverReply() = default;
-  explicit HandoverReply(int connection) : fd_(connection) {}
-  HandoverReply(HandoverReply&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  // `slot` is released (destroyed) once the connection is closed.
+  explicit HandoverReply(UniqueFd connection, std::shared_ptr<void> slot = {})
+      : fd_(std::move(connection)), slot_(std::move(slot)) {}
+  HandoverReply(HandoverReply&&) noexcept = default;
   HandoverReply& operator=(HandoverReply&& other) noexcept;
-  HandoverReply(const HandoverReply&) = delete;
-  HandoverReply& operator=(const HandoverReply&) = delete;
   ~HandoverReply() { Close(); }
 
   // Tells the sender that the commands are done and closes the connection. Safe on any
@@ -30,11 +31,18 @@ class HandoverReply {
 
  private:
   void Close();
-  int fd_ = -1;
+  UniqueFd fd_;
+  std::shared_ptr<void> slot_;
 };
 
-// Only the user who runs this copy may hand commands over.
-bool PeerMayHandOver(uid_t peerUid, uid_t ownUid);
+// How the listener treats its peers.
+struct ServerLimits {
+  // A peer that sends no complete frame within this time is dropped unanswered.
+  std::chrono::milliseconds frameTimeout = std::chrono::seconds(5);
+  // Peers served at once, those being read and those whose reply is still out (a rebuild may
+  // hold them); further connections wait in the socket's backlog until one is done.
+  size_t maxPeers = 64;
+};
 
 // The first copy's hold on the per-user instance: the flock on the lock file, kept for the
 // whole life of the object, and the listening socket. The destructor stops listening, removes
@@ -46,7 +54,7 @@ class InstanceServer {
 
   // Takes the instance when no other copy holds it: removes a socket left by a crashed copy
   // and listens. nullptr when another copy holds it. Throws UserError when the instance
-  // files cannot be made.
+  // files cannot be made, or the lock file is not a plain file of this user.
   static std::unique_ptr<InstanceServer> TryClaim(const InstanceLocation& location);
 
   ~InstanceServer();
@@ -56,9 +64,8 @@ class InstanceServer {
   // Starts the listener thread. Until then connections wait in the socket's backlog, so a
   // second copy that starts while this one is still starting up is served afterwards.
   // Frames of another kind, malformed or oversized frames, peers of another user and
-  // connections that send no complete frame within `frameTimeout` are dropped unanswered.
-  void Start(HandoverHandler handler,
-             std::chrono::milliseconds frameTimeout = std::chrono::seconds(5));
+  // peers too slow for `limits.frameTimeout` are dropped unanswered.
+  void Start(HandoverHandler handler, ServerLimits limits = {});
 
   // Stops the listener thread (joined: no handler runs after this returns). Replies already
   // handed out stay valid.
@@ -67,14 +74,17 @@ class InstanceServer {
   const InstanceLocation& Location() const { return location_; }
 
  private:
-  InstanceServer(InstanceLocation location, int lockFd, int listenFd);
-  void Listen(std::chrono::milliseconds frameTimeout);
+  struct Wakeup;
+
+  InstanceServer(InstanceLocation location, UniqueFd lock, UniqueFd listening);
+  void Listen(ServerLimits limits);
 
   InstanceLocation location_;
-  int lockFd_ = -1;
-  int listenFd_ = -1;
-  int wakeRead_ = -1;
-  int wakeWrite_ = -1;
+  UniqueFd lock_;
+  UniqueFd listening_;
+  // Shared with the replies handed out, which wake the listener when they free a slot.
+  std::shared_ptr<Wakeup> wakeup_;
+  std::atomic<bool> stopping_ = false;
   HandoverHandler handler_;
   std::thread listener_;
 };

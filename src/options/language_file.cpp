@@ -6,7 +6,7 @@
 namespace hopp {
 
 std::optional<LanguageFile> LanguageFile::Load(const std::string& path) {
-  const auto bytes = ReadFileIfExists(path);
+  const auto bytes = ReadFileIfExists(path, kMaxLanguageFileBytes);
   if (!bytes) return std::nullopt;
   return Parse(DecodeLegacyText(*bytes));
 }

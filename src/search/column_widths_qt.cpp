@@ -20,7 +20,7 @@ int FittedDateColumnWidth(const QFontMetrics& metrics, const RowTextSettings& se
       sample.hour = hour;
       sample.minute = 58;
       sample.second = 58;
-      const std::string text = FormatDayTime(settings.day_format, sample, settings.day_locale);
+      const std::string text = FormatDayTime(settings.dayFormat, sample, settings.dayLocale);
       widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(text)));
     }
   }

@@ -5,7 +5,7 @@ namespace hopp {
 std::vector<ColumnSpec> BuildColumns(const std::vector<std::string>& useListNames,
                                      const std::array<int32_t, 6>& widths,
                                      const ColumnCaptions& captions) {
-  std::vector<ColumnSpec> columns{{captions.file_name, widths[0], false}};
+  std::vector<ColumnSpec> columns{{captions.fileName, widths[0], false}};
   for (size_t i = 0; i < useListNames.size(); ++i) {
     const std::string& name = useListNames[i];
     if (name == "Path")
@@ -23,7 +23,7 @@ std::vector<ColumnSpec> BuildColumns(const std::vector<std::string>& useListName
 
 std::optional<HitOrder> OrderForCaption(const std::string& caption,
                                         const ColumnCaptions& captions) {
-  if (caption == captions.file_name) return HitOrder::Name;
+  if (caption == captions.fileName) return HitOrder::Name;
   if (caption == captions.path) return HitOrder::Path;
   if (caption == captions.date) return HitOrder::Time;
   if (caption == captions.kind) return HitOrder::Kind;

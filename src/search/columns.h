@@ -10,6 +10,9 @@
 
 namespace hopp {
 
+// The result list's first column always shows the name; the others follow the settings.
+inline constexpr int kNameColumn = 0;
+
 struct ColumnSpec {
   std::string caption;
   int32_t width = 150;

@@ -9,20 +9,20 @@ namespace hopp {
 namespace {
 
 enum class TokenKind {
-  kText,        // copied as it stands
-  kLetters,     // a run of one letter
-  kAmPm,        // "AM/PM" in the case written
-  kAP,          // "A/P" in the case written
-  kLocaleAmPm,  // "AMPM": the locale's texts
-  kDateSeparator,
-  kTimeSeparator,
+  Text,        // copied as it stands
+  Letters,     // a run of one letter
+  AmPm,        // "AM/PM" in the case written
+  AP,          // "A/P" in the case written
+  LocaleAmPm,  // "AMPM": the locale's texts
+  DateSeparator,
+  TimeSeparator,
 };
 
 struct Token {
   TokenKind kind;
   std::string_view text;  // the pattern's characters (quotes removed for quoted text)
-  char letter = 0;        // upper case, for kLetters
-  size_t count = 0;       // run length, for kLetters
+  char letter = 0;        // upper case, for Letters
+  size_t count = 0;       // run length, for Letters
 };
 
 char Upper(char c) {
@@ -41,29 +41,29 @@ bool StartsWithNoCase(std::string_view text, size_t pos, std::string_view word) 
 }
 
 void AppendText(std::vector<Token>& tokens, std::string_view text) {
-  if (!tokens.empty() && tokens.back().kind == TokenKind::kText &&
+  if (!tokens.empty() && tokens.back().kind == TokenKind::Text &&
       tokens.back().text.data() + tokens.back().text.size() == text.data()) {
     tokens.back().text = {tokens.back().text.data(), tokens.back().text.size() + text.size()};
     return;
   }
-  tokens.push_back({TokenKind::kText, text});
+  tokens.push_back({TokenKind::Text, text});
 }
 
 // One token starting with 'a' or 'A' at `pos`; returns its length.
 size_t ReadAmPm(std::string_view pattern, size_t pos, std::vector<Token>& tokens) {
   if (StartsWithNoCase(pattern, pos, "AM/PM")) {
-    tokens.push_back({TokenKind::kAmPm, pattern.substr(pos, 5), 'A'});
+    tokens.push_back({TokenKind::AmPm, pattern.substr(pos, 5), 'A'});
     return 5;
   }
   if (StartsWithNoCase(pattern, pos, "A/P")) {
-    tokens.push_back({TokenKind::kAP, pattern.substr(pos, 3), 'A'});
+    tokens.push_back({TokenKind::AP, pattern.substr(pos, 3), 'A'});
     return 3;
   }
   if (StartsWithNoCase(pattern, pos, "AMPM")) {
-    tokens.push_back({TokenKind::kLocaleAmPm, pattern.substr(pos, 4), 'A'});
+    tokens.push_back({TokenKind::LocaleAmPm, pattern.substr(pos, 4), 'A'});
     return 4;
   }
-  tokens.push_back({TokenKind::kLetters, pattern.substr(pos, 1), 'A', 1});
+  tokens.push_back({TokenKind::Letters, pattern.substr(pos, 1), 'A', 1});
   return 1;
 }
 
@@ -75,20 +75,20 @@ std::vector<Token> Tokenize(std::string_view pattern) {
     if (c == '"' || c == '\'') {
       size_t close = pattern.find(c, pos + 1);
       if (close == std::string_view::npos) close = pattern.size();  // unterminated: to the end
-      tokens.push_back({TokenKind::kText, pattern.substr(pos + 1, close - pos - 1)});
+      tokens.push_back({TokenKind::Text, pattern.substr(pos + 1, close - pos - 1)});
       pos = close + 1;
     } else if (c == '/') {
-      tokens.push_back({TokenKind::kDateSeparator, pattern.substr(pos, 1)});
+      tokens.push_back({TokenKind::DateSeparator, pattern.substr(pos, 1)});
       ++pos;
     } else if (c == ':') {
-      tokens.push_back({TokenKind::kTimeSeparator, pattern.substr(pos, 1)});
+      tokens.push_back({TokenKind::TimeSeparator, pattern.substr(pos, 1)});
       ++pos;
     } else if (Upper(c) == 'A') {
       pos += ReadAmPm(pattern, pos, tokens);
     } else if (IsLetter(c)) {
       size_t end = pos + 1;
       while (end < pattern.size() && Upper(pattern[end]) == Upper(c)) ++end;
-      tokens.push_back({TokenKind::kLetters, pattern.substr(pos, end - pos), Upper(c), end - pos});
+      tokens.push_back({TokenKind::Letters, pattern.substr(pos, end - pos), Upper(c), end - pos});
       pos = end;
     } else {
       AppendText(tokens, pattern.substr(pos, 1));
@@ -99,12 +99,12 @@ std::vector<Token> Tokenize(std::string_view pattern) {
 }
 
 bool IsAmPmToken(const Token& token) {
-  return token.kind == TokenKind::kAmPm || token.kind == TokenKind::kAP ||
-         token.kind == TokenKind::kLocaleAmPm;
+  return token.kind == TokenKind::AmPm || token.kind == TokenKind::AP ||
+         token.kind == TokenKind::LocaleAmPm;
 }
 
 bool IsHourToken(const Token& token) {
-  return token.kind == TokenKind::kLetters && token.letter == 'H';
+  return token.kind == TokenKind::Letters && token.letter == 'H';
 }
 
 // True when an AM/PM token follows the hour token at `index` before the next hour token.
@@ -115,9 +115,9 @@ bool AmPmFollows(const std::vector<Token>& tokens, size_t index) {
   return false;
 }
 
-void AppendNumber(std::string& out, int value, size_t min_digits) {
+void AppendNumber(std::string& out, int value, size_t minDigits) {
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%0*d", static_cast<int>(min_digits), value);
+  std::snprintf(buffer, sizeof buffer, "%0*d", static_cast<int>(minDigits), value);
   out += buffer;
 }
 
@@ -131,44 +131,44 @@ class Formatter {
   void Append(std::string& out, std::string_view pattern, int nesting) {
     if (nesting >= kMaxNesting) return;
     const std::vector<Token> tokens = Tokenize(pattern);
-    bool twelve_hour = false;  // an AM/PM token was met earlier in this pattern
-    char last_letter = 0;
+    bool twelveHour = false;  // an AM/PM token was met earlier in this pattern
+    char lastLetter = 0;
     for (size_t i = 0; i < tokens.size(); ++i) {
       const Token& token = tokens[i];
       switch (token.kind) {
-        case TokenKind::kText:
+        case TokenKind::Text:
           out += token.text;
           break;
-        case TokenKind::kDateSeparator:
-          out += locale_.date_separator;
+        case TokenKind::DateSeparator:
+          out += locale_.dateSeparator;
           break;
-        case TokenKind::kTimeSeparator:
-          out += locale_.time_separator;
+        case TokenKind::TimeSeparator:
+          out += locale_.timeSeparator;
           break;
-        case TokenKind::kAmPm:
+        case TokenKind::AmPm:
           out += time_.hour >= 12 ? token.text.substr(3, 2) : token.text.substr(0, 2);
           break;
-        case TokenKind::kAP:
+        case TokenKind::AP:
           out += time_.hour >= 12 ? token.text.substr(2, 1) : token.text.substr(0, 1);
           break;
-        case TokenKind::kLocaleAmPm:
-          out += time_.hour >= 12 ? locale_.time_pm : locale_.time_am;
+        case TokenKind::LocaleAmPm:
+          out += time_.hour >= 12 ? locale_.timePm : locale_.timeAm;
           break;
-        case TokenKind::kLetters:
-          if (token.letter == 'H') twelve_hour = twelve_hour || AmPmFollows(tokens, i);
-          last_letter = AppendLetters(out, token, last_letter, twelve_hour, nesting);
+        case TokenKind::Letters:
+          if (token.letter == 'H') twelveHour = twelveHour || AmPmFollows(tokens, i);
+          lastLetter = AppendLetters(out, token, lastLetter, twelveHour, nesting);
           continue;
       }
       if (IsAmPmToken(token)) {
-        twelve_hour = true;
-        last_letter = 'A';
+        twelveHour = true;
+        lastLetter = 'A';
       }
     }
   }
 
  private:
   // Returns the letter this token counts as for the minute-after-hour rule.
-  char AppendLetters(std::string& out, const Token& token, char last_letter, bool twelve_hour,
+  char AppendLetters(std::string& out, const Token& token, char lastLetter, bool twelveHour,
                      int nesting) {
     const size_t count = token.count;
     switch (token.letter) {
@@ -179,7 +179,7 @@ class Formatter {
           AppendNumber(out, time_.year, 4);
         break;
       case 'M':
-        if (last_letter == 'H' && count <= 2) {
+        if (lastLetter == 'H' && count <= 2) {
           AppendNumber(out, time_.minute, count);
           return 'N';
         }
@@ -189,7 +189,7 @@ class Formatter {
         AppendDay(out, count, nesting);
         break;
       case 'H':
-        AppendNumber(out, twelve_hour ? TwelveHour() : time_.hour, std::min<size_t>(count, 2));
+        AppendNumber(out, twelveHour ? TwelveHour() : time_.hour, std::min<size_t>(count, 2));
         break;
       case 'N':
         AppendNumber(out, time_.minute, std::min<size_t>(count, 2));
@@ -201,14 +201,14 @@ class Formatter {
         AppendNumber(out, time_.millisecond, std::min<size_t>(count, 3));
         break;
       case 'C':
-        Append(out, locale_.short_date_format, nesting + 1);
+        Append(out, locale_.shortDateFormat, nesting + 1);
         if (!IsMidnight()) {
           out += ' ';
-          Append(out, locale_.long_time_format, nesting + 1);
+          Append(out, locale_.longTimeFormat, nesting + 1);
         }
         break;
       case 'T':
-        Append(out, count == 1 ? locale_.short_time_format : locale_.long_time_format, nesting + 1);
+        Append(out, count == 1 ? locale_.shortTimeFormat : locale_.longTimeFormat, nesting + 1);
         break;
       default:
         out += token.text;
@@ -221,9 +221,9 @@ class Formatter {
     if (count <= 2)
       AppendNumber(out, time_.month, count);
     else if (count == 3)
-      out += locale_.short_month_names[index];
+      out += locale_.shortMonthNames[index];
     else
-      out += locale_.month_names[index];
+      out += locale_.monthNames[index];
   }
 
   void AppendDay(std::string& out, size_t count, int nesting) {
@@ -231,13 +231,13 @@ class Formatter {
     if (count <= 2)
       AppendNumber(out, time_.day, count);
     else if (count == 3)
-      out += locale_.short_day_names[weekday];
+      out += locale_.shortDayNames[weekday];
     else if (count == 4)
-      out += locale_.day_names[weekday];
+      out += locale_.dayNames[weekday];
     else if (count == 5)
-      Append(out, locale_.short_date_format, nesting + 1);
+      Append(out, locale_.shortDateFormat, nesting + 1);
     else
-      Append(out, locale_.long_date_format, nesting + 1);
+      Append(out, locale_.longDateFormat, nesting + 1);
   }
 
   int TwelveHour() const {
@@ -257,20 +257,20 @@ class Formatter {
 
 DayLocale EnglishDayLocale() {
   DayLocale locale;
-  locale.month_names = {"January", "February", "March",     "April",   "May",      "June",
-                        "July",    "August",   "September", "October", "November", "December"};
-  locale.short_month_names = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  locale.day_names = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-  locale.short_day_names = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-  locale.short_date_format = "m/d/yyyy";
-  locale.long_date_format = "dddd, mmmm d, yyyy";
-  locale.short_time_format = "h:nn AMPM";
-  locale.long_time_format = "h:nn:ss AMPM";
-  locale.date_separator = "/";
-  locale.time_separator = ":";
-  locale.time_am = "AM";
-  locale.time_pm = "PM";
+  locale.monthNames = {"January", "February", "March",     "April",   "May",      "June",
+                       "July",    "August",   "September", "October", "November", "December"};
+  locale.shortMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  locale.dayNames = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+  locale.shortDayNames = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  locale.shortDateFormat = "m/d/yyyy";
+  locale.longDateFormat = "dddd, mmmm d, yyyy";
+  locale.shortTimeFormat = "h:nn AMPM";
+  locale.longTimeFormat = "h:nn:ss AMPM";
+  locale.dateSeparator = "/";
+  locale.timeSeparator = ":";
+  locale.timeAm = "AM";
+  locale.timePm = "PM";
   return locale;
 }
 

@@ -9,18 +9,18 @@ namespace hopp {
 // The locale's texts and formats that a date pattern refers to. The four formats are patterns
 // of the same language (so "/" and ":" in them become the separators below).
 struct DayLocale {
-  std::array<std::string, 12> month_names;        // January first
-  std::array<std::string, 12> short_month_names;  // "Jan" ...
-  std::array<std::string, 7> day_names;           // Sunday first
-  std::array<std::string, 7> short_day_names;
-  std::string short_date_format;  // "ddddd", and the date part of "c"
-  std::string long_date_format;   // "dddddd"
-  std::string short_time_format;  // "t"
-  std::string long_time_format;   // "tt", and the time part of "c"
-  std::string date_separator;     // "/"; may be empty
-  std::string time_separator;     // ":"; may be empty
-  std::string time_am;            // "AMPM" before noon
-  std::string time_pm;            // "AMPM" from noon on
+  std::array<std::string, 12> monthNames;       // January first
+  std::array<std::string, 12> shortMonthNames;  // "Jan" ...
+  std::array<std::string, 7> dayNames;          // Sunday first
+  std::array<std::string, 7> shortDayNames;
+  std::string shortDateFormat;  // "ddddd", and the date part of "c"
+  std::string longDateFormat;   // "dddddd"
+  std::string shortTimeFormat;  // "t"
+  std::string longTimeFormat;   // "tt", and the time part of "c"
+  std::string dateSeparator;    // "/"; may be empty
+  std::string timeSeparator;    // ":"; may be empty
+  std::string timeAm;           // "AMPM" before noon
+  std::string timePm;           // "AMPM" from noon on
 };
 
 // English names with US formats: the fallback when the platform supplies no locale.

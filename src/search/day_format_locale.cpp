@@ -147,13 +147,13 @@ std::string Trim(std::string text) {
 }
 
 // The first literal text that stands between two fields of `fields` ("yMd" for dates).
-std::string SeparatorBetween(std::string_view icu_pattern, std::string_view fields) {
-  const std::vector<Piece> pieces = SplitIcuPattern(icu_pattern);
-  auto is_field = [fields](const Piece& piece) {
+std::string SeparatorBetween(std::string_view icuPattern, std::string_view fields) {
+  const std::vector<Piece> pieces = SplitIcuPattern(icuPattern);
+  auto isField = [fields](const Piece& piece) {
     return piece.letter != 0 && fields.find(piece.letter) != std::string_view::npos;
   };
   for (size_t i = 1; i + 1 < pieces.size(); ++i) {
-    if (pieces[i].letter == 0 && is_field(pieces[i - 1]) && is_field(pieces[i + 1])) {
+    if (pieces[i].letter == 0 && isField(pieces[i - 1]) && isField(pieces[i + 1])) {
       return pieces[i].text;
     }
   }
@@ -192,37 +192,37 @@ std::string TimePattern(icu::DateFormat::EStyle style, const icu::Locale& locale
   return IcuPattern(format.get());
 }
 
-void CopyNames(DayLocale& day_locale, const icu::Locale& locale) {
+void CopyNames(DayLocale& dayLocale, const icu::Locale& locale) {
   UErrorCode status = U_ZERO_ERROR;
   icu::DateFormatSymbols symbols(locale, status);
   if (U_FAILURE(status)) return;
   int32_t count = 0;
   const icu::UnicodeString* names = symbols.getMonths(count);
-  CopyNames(day_locale.month_names, names, count, 0);
+  CopyNames(dayLocale.monthNames, names, count, 0);
   names = symbols.getShortMonths(count);
-  CopyNames(day_locale.short_month_names, names, count, 0);
+  CopyNames(dayLocale.shortMonthNames, names, count, 0);
   names = symbols.getWeekdays(count);  // index 1 is Sunday
-  CopyNames(day_locale.day_names, names, count, 1);
+  CopyNames(dayLocale.dayNames, names, count, 1);
   names = symbols.getShortWeekdays(count);
-  CopyNames(day_locale.short_day_names, names, count, 1);
+  CopyNames(dayLocale.shortDayNames, names, count, 1);
   names = symbols.getAmPmStrings(count);
   if (count >= 2) {
-    day_locale.time_am = Utf8(names[0]);
-    day_locale.time_pm = Utf8(names[1]);
+    dayLocale.timeAm = Utf8(names[0]);
+    dayLocale.timePm = Utf8(names[1]);
   }
 }
 
 }  // namespace
 
-std::string DayFormatFromIcuPattern(std::string_view icu_pattern, std::string_view date_separator,
-                                    std::string_view time_separator) {
+std::string DayFormatFromIcuPattern(std::string_view icuPattern, std::string_view dateSeparator,
+                                    std::string_view timeSeparator) {
   std::string out;
-  for (const Piece& piece : SplitIcuPattern(icu_pattern)) {
+  for (const Piece& piece : SplitIcuPattern(icuPattern)) {
     if (piece.letter != 0)
       AppendToken(out, TokenFor(piece.letter, piece.count));
-    else if (!date_separator.empty() && piece.text == date_separator)
+    else if (!dateSeparator.empty() && piece.text == dateSeparator)
       out += '/';
-    else if (!time_separator.empty() && piece.text == time_separator)
+    else if (!timeSeparator.empty() && piece.text == timeSeparator)
       out += ':';
     else
       out += QuoteLiteral(piece.text);
@@ -230,28 +230,28 @@ std::string DayFormatFromIcuPattern(std::string_view icu_pattern, std::string_vi
   return Trim(out);
 }
 
-DayLocale IcuDayLocale(const std::string& locale_name) {
-  const icu::Locale locale(locale_name.c_str());
-  DayLocale day_locale = EnglishDayLocale();
-  CopyNames(day_locale, locale);
-  const std::string short_date = DatePattern(icu::DateFormat::kShort, locale);
-  const std::string long_date = DatePattern(icu::DateFormat::kLong, locale);
-  const std::string short_time = TimePattern(icu::DateFormat::kShort, locale);
-  const std::string long_time = TimePattern(icu::DateFormat::kMedium, locale);
-  if (short_date.empty() || long_time.empty()) return day_locale;
-  day_locale.date_separator = SeparatorBetween(short_date, "yuYMLd");
-  day_locale.time_separator = SeparatorBetween(long_time, "hHkKms");
-  auto date = [&day_locale](const std::string& pattern) {
-    return DayFormatFromIcuPattern(pattern, day_locale.date_separator, {});
+DayLocale IcuDayLocale(const std::string& localeName) {
+  const icu::Locale locale(localeName.c_str());
+  DayLocale dayLocale = EnglishDayLocale();
+  CopyNames(dayLocale, locale);
+  const std::string shortDate = DatePattern(icu::DateFormat::kShort, locale);
+  const std::string longDate = DatePattern(icu::DateFormat::kLong, locale);
+  const std::string shortTime = TimePattern(icu::DateFormat::kShort, locale);
+  const std::string longTime = TimePattern(icu::DateFormat::kMedium, locale);
+  if (shortDate.empty() || longTime.empty()) return dayLocale;
+  dayLocale.dateSeparator = SeparatorBetween(shortDate, "yuYMLd");
+  dayLocale.timeSeparator = SeparatorBetween(longTime, "hHkKms");
+  auto date = [&dayLocale](const std::string& pattern) {
+    return DayFormatFromIcuPattern(pattern, dayLocale.dateSeparator, {});
   };
-  auto time = [&day_locale](const std::string& pattern) {
-    return DayFormatFromIcuPattern(pattern, {}, day_locale.time_separator);
+  auto time = [&dayLocale](const std::string& pattern) {
+    return DayFormatFromIcuPattern(pattern, {}, dayLocale.timeSeparator);
   };
-  day_locale.short_date_format = date(short_date);
-  day_locale.long_date_format = date(long_date);
-  day_locale.short_time_format = time(short_time);
-  day_locale.long_time_format = time(long_time);
-  return day_locale;
+  dayLocale.shortDateFormat = date(shortDate);
+  dayLocale.longDateFormat = date(longDate);
+  dayLocale.shortTimeFormat = time(shortTime);
+  dayLocale.longTimeFormat = time(longTime);
+  return dayLocale;
 }
 
 DayLocale EnvironmentDayLocale() {

@@ -67,8 +67,8 @@ void ThemeIconSource::AppendFolderIcon() {
   icons_.push_back(QIcon::fromTheme(QStringLiteral("folder")));
 }
 
-void ThemeIconSource::AppendPathIcon(const std::string& full_path) {
-  icons_.push_back(PathIcon(full_path));
+void ThemeIconSource::AppendPathIcon(const std::string& fullPath) {
+  icons_.push_back(PathIcon(fullPath));
 }
 
 const QIcon& ThemeIconSource::Icon(int slot) const {
@@ -77,15 +77,15 @@ const QIcon& ThemeIconSource::Icon(int slot) const {
   return icons_[static_cast<size_t>(slot)];
 }
 
-QIcon PathIcon(const std::string& full_path) {
+QIcon PathIcon(const std::string& fullPath) {
   struct stat st;
-  const bool found = stat(full_path.c_str(), &st) == 0;
+  const bool found = stat(fullPath.c_str(), &st) == 0;
   const bool regular = found && S_ISREG(st.st_mode);
-  if (regular && HasDesktopEntryExtension(full_path)) {
-    QIcon own = DesktopEntryIcon(full_path);
+  if (regular && HasDesktopEntryExtension(fullPath)) {
+    QIcon own = DesktopEntryIcon(fullPath);
     if (!own.isNull()) return own;
   }
-  const QMimeType type = MimeTypeOf(full_path, MimeMatch::NameAndContent, found ? &st : nullptr);
+  const QMimeType type = MimeTypeOf(fullPath, MimeMatch::NameAndContent, found ? &st : nullptr);
   if (regular && (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) && ShowsAsProgram(type))
     return QIcon::fromTheme(QStringLiteral("application-x-executable"), MimeIcon(type));
   return MimeIcon(type);

@@ -14,7 +14,7 @@ class ThemeIconSource : public IconSource {
   ThemeIconSource();
 
   void AppendFolderIcon() override;
-  void AppendPathIcon(const std::string& full_path) override;
+  void AppendPathIcon(const std::string& fullPath) override;
 
   // A null icon for a slot that was never filled.
   const QIcon& Icon(int slot) const;
@@ -28,7 +28,7 @@ class ThemeIconSource : public IconSource {
   std::deque<QIcon> icons_;  // a deque keeps references stable while slots are appended
 };
 
-// The icon of the entry at `full_path` (on-disk bytes), as ThemeIconSource appends it.
-QIcon PathIcon(const std::string& full_path);
+// The icon of the entry at `fullPath` (on-disk bytes), as ThemeIconSource appends it.
+QIcon PathIcon(const std::string& fullPath);
 
 }  // namespace hopp

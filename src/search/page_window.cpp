@@ -18,53 +18,52 @@ int64_t SaturatingSub(int64_t a, int64_t b) {
   return b < 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
 }
 
-int64_t PageStep(int64_t list_up_count) {
-  return SaturatingAdd(list_up_count, 1);
+int64_t PageStep(int64_t listUpCount) {
+  return SaturatingAdd(listUpCount, 1);
 }
 
 }  // namespace
 
-PageWindow ComputePageWindow(int64_t hit_count, int64_t list_up_count, int64_t page_start,
-                             bool all) {
-  if (hit_count <= 0) return {};
-  int64_t last = hit_count - 1;  // the page's row count minus one
-  if (list_up_count > 0 && !all && list_up_count < last) last = list_up_count;
+PageWindow ComputePageWindow(int64_t hitCount, int64_t listUpCount, int64_t pageStart, bool all) {
+  if (hitCount <= 0) return {};
+  int64_t last = hitCount - 1;  // the page's row count minus one
+  if (listUpCount > 0 && !all && listUpCount < last) last = listUpCount;
   // Compared without adding, so that no start value can overflow.
-  if (page_start > hit_count - 1 - last) page_start = hit_count - last - 1;
-  if (page_start < 0) page_start = 0;
-  return {page_start, last + 1};
+  if (pageStart > hitCount - 1 - last) pageStart = hitCount - last - 1;
+  if (pageStart < 0) pageStart = 0;
+  return {pageStart, last + 1};
 }
 
-int64_t PageStartAfter(PageButton button, int64_t page_start, int64_t list_up_count,
-                       int64_t hit_count) {
+int64_t PageStartAfter(PageButton button, int64_t pageStart, int64_t listUpCount,
+                       int64_t hitCount) {
   switch (button) {
-    case PageButton::kTop:
+    case PageButton::Top:
       return 0;
-    case PageButton::kBack:
-      return SaturatingSub(page_start, PageStep(list_up_count));
-    case PageButton::kNext:
-      return SaturatingAdd(page_start, PageStep(list_up_count));
-    case PageButton::kLast:
-      return SaturatingSub(hit_count, PageStep(list_up_count));
+    case PageButton::Back:
+      return SaturatingSub(pageStart, PageStep(listUpCount));
+    case PageButton::Next:
+      return SaturatingAdd(pageStart, PageStep(listUpCount));
+    case PageButton::Last:
+      return SaturatingSub(hitCount, PageStep(listUpCount));
   }
-  return page_start;
+  return pageStart;
 }
 
-PageWindow FillPageWindow(PagingState& state, int64_t hit_count, int64_t list_up_count, bool all) {
-  PageWindow window = ComputePageWindow(hit_count, list_up_count, state.page_start, all);
-  state.page_start = window.first;
+PageWindow FillPageWindow(PagingState& state, int64_t hitCount, int64_t listUpCount, bool all) {
+  PageWindow window = ComputePageWindow(hitCount, listUpCount, state.pageStart, all);
+  state.pageStart = window.first;
   return window;
 }
 
-PageWindow ClickPageButton(PagingState& state, PageButton button, int64_t hit_count,
-                           int64_t list_up_count) {
-  state.page_start = PageStartAfter(button, state.page_start, list_up_count, hit_count);
-  return FillPageWindow(state, hit_count, list_up_count, false);
+PageWindow ClickPageButton(PagingState& state, PageButton button, int64_t hitCount,
+                           int64_t listUpCount) {
+  state.pageStart = PageStartAfter(button, state.pageStart, listUpCount, hitCount);
+  return FillPageWindow(state, hitCount, listUpCount, false);
 }
 
-PageWindow ToggleShowAll(PagingState& state, int64_t hit_count, int64_t list_up_count) {
-  state.show_all_hits = !state.show_all_hits;
-  return FillPageWindow(state, hit_count, list_up_count, state.show_all_hits);
+PageWindow ToggleShowAll(PagingState& state, int64_t hitCount, int64_t listUpCount) {
+  state.showAllHits = !state.showAllHits;
+  return FillPageWindow(state, hitCount, listUpCount, state.showAllHits);
 }
 
 }  // namespace hopp

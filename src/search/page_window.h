@@ -9,34 +9,32 @@ struct PageWindow {
   int64_t count = 0;  // number of rows; 0 for an empty HitList
 };
 
-// The page of hits that FillPage shows. A page holds `list_up_count` + 1 hits; every hit when
-// `list_up_count` <= 0, when `all` is set, or when the hits fit. An out-of-range `page_start`
+// The page of hits that FillPage shows. A page holds `listUpCount` + 1 hits; every hit when
+// `listUpCount` <= 0, when `all` is set, or when the hits fit. An out-of-range `pageStart`
 // is moved so that the last page is always full and ends on the last hit.
-PageWindow ComputePageWindow(int64_t hit_count, int64_t list_up_count, int64_t page_start,
-                             bool all);
+PageWindow ComputePageWindow(int64_t hitCount, int64_t listUpCount, int64_t pageStart, bool all);
 
 // The four flat page buttons of the status bar. They are never disabled: any start they
 // produce is brought back into range by ComputePageWindow.
-enum class PageButton { kTop, kBack, kNext, kLast };
+enum class PageButton { Top, Back, Next, Last };
 
 // PageStart after a click on `button`, before FillPage corrects it.
-int64_t PageStartAfter(PageButton button, int64_t page_start, int64_t list_up_count,
-                       int64_t hit_count);
+int64_t PageStartAfter(PageButton button, int64_t pageStart, int64_t listUpCount, int64_t hitCount);
 
 // The paging part of the search state.
 struct PagingState {
-  int64_t page_start = 0;
-  bool show_all_hits = false;
+  int64_t pageStart = 0;
+  bool showAllHits = false;
 };
 
 // FillPage's arithmetic: computes the window and stores the corrected start in `state`.
-PageWindow FillPageWindow(PagingState& state, int64_t hit_count, int64_t list_up_count, bool all);
+PageWindow FillPageWindow(PagingState& state, int64_t hitCount, int64_t listUpCount, bool all);
 
 // A page button: moves the start, then fills with `all` clear whatever ShowAllHits holds.
-PageWindow ClickPageButton(PagingState& state, PageButton button, int64_t hit_count,
-                           int64_t list_up_count);
+PageWindow ClickPageButton(PagingState& state, PageButton button, int64_t hitCount,
+                           int64_t listUpCount);
 
 // "Show All": toggles ShowAllHits and fills with its new value; the start is left to FillPage.
-PageWindow ToggleShowAll(PagingState& state, int64_t hit_count, int64_t list_up_count);
+PageWindow ToggleShowAll(PagingState& state, int64_t hitCount, int64_t listUpCount);
 
 }  // namespace hopp

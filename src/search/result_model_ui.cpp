@@ -33,13 +33,28 @@ ResultModel::ResultModel(SearchSession& session, const RowTextSettings& settings
       session_(session),
       settings_(settings),
       iconCache_(iconCache),
-      icons_(icons) {}
+      icons_(icons) {
+  listener_ =
+      session_.AddListener([this](const SessionChange& change) { OnSessionChanged(change); });
+}
+
+ResultModel::~ResultModel() {
+  session_.RemoveListener(listener_);
+}
+
+void ResultModel::OnSessionChanged(const SessionChange& change) {
+  if (change.kind == SessionChange::Kind::Entry)
+    RefreshEntry(change.entry);
+  else
+    Refill();
+}
 
 void ResultModel::SetColumns(std::vector<ColumnSpec> columns) {
   beginResetModel();
   columns_ = std::move(columns);
   laterCaptions_.clear();
-  for (size_t c = 1; c < columns_.size(); ++c) laterCaptions_.push_back(columns_[c].caption);
+  for (size_t c = kNameColumn + 1; c < columns_.size(); ++c)
+    laterCaptions_.push_back(columns_[c].caption);
   ForgetRows();
   endResetModel();
 }
@@ -48,6 +63,16 @@ void ResultModel::Refill() {
   beginResetModel();
   ForgetRows();
   endResetModel();
+}
+
+void ResultModel::RefreshEntry(uint32_t entry) {
+  std::vector<int> shown;
+  for (const auto& [row, cached] : rows_)
+    if (session_.EntryAtRow(row) == entry) shown.push_back(row);
+  for (int row : shown) {
+    rows_.erase(row);
+    emit dataChanged(index(row, kNameColumn), index(row, columnCount() - 1));
+  }
 }
 
 void ResultModel::ForgetRows() {
@@ -71,18 +96,18 @@ ResultModel::Row ResultModel::BuildRow(uint32_t entry) const {
   RowFields fields;
   fields.name = index.Name(entry);
   fields.folder = folder;
-  fields.time_ns = list.Time;
+  fields.timeNs = list.Time;
   fields.size = list.Size;
   fields.attr = list.Attr();
-  fields.type_name = session_.Kinds().TypeName(list.KindIndex);
+  fields.typeName = session_.Kinds().TypeName(list.KindIndex);
   const RowTexts texts = BuildRowTexts(fields, laterCaptions_, settings_);
 
   Row row;
   row.caption = QString::fromStdString(DisplayText(ShownName(fullPath)));
-  for (const std::string& text : texts.sub_items) row.texts.push_back(QString::fromStdString(text));
+  for (const std::string& text : texts.subItems) row.texts.push_back(QString::fromStdString(text));
   IconRequest request;
   request.name = fields.name;
-  request.full_path = fullPath;
+  request.fullPath = fullPath;
   request.attr = fields.attr;
   request.executable = !list.IsFolder() && IsExecutableFile(fullPath);
   row.iconSlot = iconCache_.SlotFor(request);
@@ -105,13 +130,13 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const {
     case Qt::EditRole: {
       const Row* row = RowAt(index.row());
       if (!row) return {};
-      if (column == 0) return row->caption;
+      if (column == kNameColumn) return row->caption;
       if (role == Qt::EditRole) return {};
-      const auto text = static_cast<size_t>(column - 1);
+      const auto text = static_cast<size_t>(column - kNameColumn - 1);
       return text < row->texts.size() ? row->texts[text] : QString();
     }
     case Qt::DecorationRole: {
-      if (column != 0) return {};
+      if (column != kNameColumn) return {};
       const Row* row = RowAt(index.row());
       if (!row || icons_.Icon(row->iconSlot).isNull()) return {};
       return icons_.Icon(row->iconSlot);
@@ -137,20 +162,19 @@ QVariant ResultModel::headerData(int section, Qt::Orientation orientation, int r
 Qt::ItemFlags ResultModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
   Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
-  if (index.column() == 0) flags |= Qt::ItemIsEditable;
+  if (index.column() == kNameColumn) flags |= Qt::ItemIsEditable;
   return flags;
 }
 
 bool ResultModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-  if (role != Qt::EditRole || !index.isValid() || index.column() != 0 || !renamer_) return false;
+  if (role != Qt::EditRole || !index.isValid() || index.column() != kNameColumn || !renamer_)
+    return false;
   const Row* row = RowAt(index.row());
   // An edit left as it was renames nothing: a name shown with U+FFFD would not come back as
   // its own bytes.
   if (!row || value.toString() == row->caption) return false;
-  if (!renamer_(index.row(), value.toString().toStdString())) return false;
-  rows_.erase(index.row());
-  emit dataChanged(index.siblingAtColumn(0), index.siblingAtColumn(columnCount() - 1));
-  return true;
+  // The session announces the renamed entry, which refreshes its row.
+  return renamer_(index.row(), value.toString().toStdString());
 }
 
 }  // namespace hopp

@@ -19,7 +19,8 @@ namespace hopp {
 inline constexpr int kRowNumberRole = Qt::UserRole + 1;
 
 // The rows of the session's current page, computed only when the view asks for them: a page of
-// every hit costs nothing until its rows come on screen.
+// every hit costs nothing until its rows come on screen. It follows the session by itself: a new
+// page resets the model, a renamed entry updates its row.
 class ResultModel : public QAbstractTableModel {
   Q_OBJECT
 
@@ -29,11 +30,10 @@ class ResultModel : public QAbstractTableModel {
 
   ResultModel(SearchSession& session, const RowTextSettings& settings, RowIconCache& iconCache,
               ThemeIconSource& icons, QObject* parent = nullptr);
+  ~ResultModel() override;
 
   void SetColumns(std::vector<ColumnSpec> columns);
   const std::vector<ColumnSpec>& Columns() const { return columns_; }
-  // Call after the session changed its page (search, sort, page step, new index).
-  void Refill();
   void SetRenamer(Renamer renamer) { renamer_ = std::move(renamer); }
   int64_t FirstRowNumber() const { return session_.Page().first; }
 
@@ -53,6 +53,9 @@ class ResultModel : public QAbstractTableModel {
     int iconSlot = -1;
   };
 
+  void OnSessionChanged(const SessionChange& change);
+  void Refill();
+  void RefreshEntry(uint32_t entry);
   const Row* RowAt(int row) const;
   Row BuildRow(uint32_t entry) const;
   void ForgetRows();
@@ -64,6 +67,7 @@ class ResultModel : public QAbstractTableModel {
   std::vector<ColumnSpec> columns_;
   std::vector<std::string> laterCaptions_;
   Renamer renamer_;
+  SearchSession::ListenerId listener_ = 0;
   mutable std::unordered_map<int, Row> rows_;  // the rows shown so far, for painting
 };
 

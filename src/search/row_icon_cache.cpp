@@ -21,34 +21,34 @@ std::string IconKey(std::string_view name) {
 }
 
 int RowIconCache::FolderSlot() {
-  if (slot_count_ == 0) {
+  if (slotCount_ == 0) {
     source_.AppendFolderIcon();
-    slot_count_ = 1;
-    extension_slots_.emplace(std::string(), 0);
+    slotCount_ = 1;
+    extensionSlots_.emplace(std::string(), 0);
   }
   return 0;
 }
 
-int RowIconCache::NewSlot(const std::string& full_path) {
-  source_.AppendPathIcon(full_path);  // first, so a throwing source leaves no slot behind
-  return slot_count_++;
+int RowIconCache::NewSlot(const std::string& fullPath) {
+  source_.AppendPathIcon(fullPath);  // first, so a throwing source leaves no slot behind
+  return slotCount_++;
 }
 
 int RowIconCache::SlotFor(const IconRequest& request) {
   FolderSlot();
   if (request.attr == kFolderAttr) return 0;
   const std::string key = (request.attr & kFolderAttr) ? std::string() : IconKey(request.name);
-  const std::string full_path(request.full_path);
+  const std::string fullPath(request.fullPath);
   if (HasOwnIcon(request, key)) {
     // Kept per path, so paging back and forth over the same rows does not grow the list.
-    if (auto it = own_slots_.find(full_path); it != own_slots_.end()) return it->second;
-    const int slot = NewSlot(full_path);
-    own_slots_.emplace(full_path, slot);
+    if (auto it = ownSlots_.find(fullPath); it != ownSlots_.end()) return it->second;
+    const int slot = NewSlot(fullPath);
+    ownSlots_.emplace(fullPath, slot);
     return slot;
   }
-  if (auto it = extension_slots_.find(key); it != extension_slots_.end()) return it->second;
-  const int slot = NewSlot(full_path);
-  extension_slots_.emplace(key, slot);
+  if (auto it = extensionSlots_.find(key); it != extensionSlots_.end()) return it->second;
+  const int slot = NewSlot(fullPath);
+  extensionSlots_.emplace(key, slot);
   return slot;
 }
 

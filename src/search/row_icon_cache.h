@@ -13,13 +13,13 @@ class IconSource {
   virtual ~IconSource() = default;
   // Slot 0: the icon of a plain folder.
   virtual void AppendFolderIcon() = 0;
-  // The small icon of the file or folder at `full_path` (on-disk bytes).
-  virtual void AppendPathIcon(const std::string& full_path) = 0;
+  // The small icon of the file or folder at `fullPath` (on-disk bytes).
+  virtual void AppendPathIcon(const std::string& fullPath) = 0;
 };
 
 struct IconRequest {
-  std::string_view name;       // on-disk name bytes
-  std::string_view full_path;  // on-disk full path, handed to the icon source
+  std::string_view name;      // on-disk name bytes
+  std::string_view fullPath;  // on-disk full path, handed to the icon source
   uint32_t attr = 0;
   bool executable = false;  // a file with an execute bit
 };
@@ -37,16 +37,16 @@ class RowIconCache {
   int SlotFor(const IconRequest& request);
 
   // Number of slots filled so far.
-  int size() const { return slot_count_; }
+  int size() const { return slotCount_; }
 
  private:
-  int NewSlot(const std::string& full_path);
+  int NewSlot(const std::string& fullPath);
   int FolderSlot();
 
   IconSource& source_;
-  int slot_count_ = 0;
-  std::unordered_map<std::string, int> extension_slots_;  // key: extension with its dot
-  std::unordered_map<std::string, int> own_slots_;        // key: full path
+  int slotCount_ = 0;
+  std::unordered_map<std::string, int> extensionSlots_;  // key: extension with its dot
+  std::unordered_map<std::string, int> ownSlots_;        // key: full path
 };
 
 // The cache key of a file name: its extension from the last dot, dot included, lower-cased;

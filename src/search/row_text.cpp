@@ -82,9 +82,9 @@ std::string ReversePathText(std::string_view folder) {
   }
 }
 
-std::string PathColumnText(std::string_view folder, bool use_reverse_directory) {
+std::string PathColumnText(std::string_view folder, bool useReverseDirectory) {
   const std::string_view shown = FolderWithoutSlash(folder);
-  return DisplayText(use_reverse_directory ? ReversePathText(shown) : std::string(shown));
+  return DisplayText(useReverseDirectory ? ReversePathText(shown) : std::string(shown));
 }
 
 std::string SizeColumnText(int64_t size, uint32_t attr) {
@@ -95,22 +95,21 @@ std::string SizeColumnText(int64_t size, uint32_t attr) {
 std::optional<std::string> ColumnText(std::string_view caption, const RowFields& fields,
                                       const RowTextSettings& settings) {
   const ColumnCaptions& captions = settings.captions;
-  if (caption == captions.path)
-    return PathColumnText(fields.folder, settings.use_reverse_directory);
+  if (caption == captions.path) return PathColumnText(fields.folder, settings.useReverseDirectory);
   if (caption == captions.date) {
-    return FormatDayTime(settings.day_format, fields.time_ns, settings.day_locale);
+    return FormatDayTime(settings.dayFormat, fields.timeNs, settings.dayLocale);
   }
   if (caption == captions.size) return SizeColumnText(fields.size, fields.attr);
-  if (caption == captions.kind) return std::string(fields.type_name);
+  if (caption == captions.kind) return std::string(fields.typeName);
   return std::nullopt;
 }
 
-RowTexts BuildRowTexts(const RowFields& fields, std::span<const std::string> later_captions,
+RowTexts BuildRowTexts(const RowFields& fields, std::span<const std::string> laterCaptions,
                        const RowTextSettings& settings) {
   RowTexts texts;
   texts.caption = DisplayText(fields.name);
-  for (const std::string& caption : later_captions) {
-    if (auto text = ColumnText(caption, fields, settings)) texts.sub_items.push_back(*text);
+  for (const std::string& caption : laterCaptions) {
+    if (auto text = ColumnText(caption, fields, settings)) texts.subItems.push_back(*text);
   }
   return texts;
 }

@@ -13,7 +13,7 @@ namespace hopp {
 // The captions by which the result list's columns are recognised (language slots FileName,
 // Path, Date, Size, Kind). Compared exactly, case-sensitively.
 struct ColumnCaptions {
-  std::string file_name = "Name";
+  std::string fileName = "Name";
   std::string path = "Path";
   std::string date = "Date";
   std::string size = "Size";
@@ -24,17 +24,17 @@ struct ColumnCaptions {
 struct RowFields {
   std::string_view name;    // on-disk name bytes
   std::string_view folder;  // on-disk folder path ending with "/"
-  int64_t time_ns = 0;      // modification time, nanoseconds since the epoch
+  int64_t timeNs = 0;       // modification time, nanoseconds since the epoch
   int64_t size = 0;
   uint32_t attr = 0;
-  std::string_view type_name;
+  std::string_view typeName;
 };
 
 struct RowTextSettings {
   ColumnCaptions captions;
-  bool use_reverse_directory = true;
-  std::string day_format{kDefaultDayFormat};
-  DayLocale day_locale = EnglishDayLocale();
+  bool useReverseDirectory = true;
+  std::string dayFormat{kDefaultDayFormat};
+  DayLocale dayLocale = EnglishDayLocale();
 };
 
 // Name bytes as valid UTF-8 for display: each ill-formed sequence (its maximal subpart) becomes
@@ -47,7 +47,7 @@ std::string ReversePathText(std::string_view folder);
 
 // The Path column: the folder without its trailing "/" (the root keeps it), reversed when
 // asked, decoded for display.
-std::string PathColumnText(std::string_view folder, bool use_reverse_directory);
+std::string PathColumnText(std::string_view folder, bool useReverseDirectory);
 
 // The Size column: whole KiB, truncated, followed by "KB"; a folder shows 0KB.
 std::string SizeColumnText(int64_t size, uint32_t attr);
@@ -57,13 +57,13 @@ std::optional<std::string> ColumnText(std::string_view caption, const RowFields&
                                       const RowTextSettings& settings);
 
 struct RowTexts {
-  std::string caption;                 // the first column: the name
-  std::vector<std::string> sub_items;  // one per later column whose caption is known
+  std::string caption;                // the first column: the name
+  std::vector<std::string> subItems;  // one per later column whose caption is known
 };
 
 // The texts of one row. A column with an unknown caption adds no sub-item, so the texts after
 // it move one column to the left.
-RowTexts BuildRowTexts(const RowFields& fields, std::span<const std::string> later_captions,
+RowTexts BuildRowTexts(const RowFields& fields, std::span<const std::string> laterCaptions,
                        const RowTextSettings& settings);
 
 }  // namespace hopp

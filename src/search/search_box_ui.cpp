@@ -33,10 +33,10 @@ bool IsFunctionKey(int key) {
 
 }  // namespace
 
-SearchBox::SearchBox(WordList& words, SearchState& state, QWidget* parent)
+SearchBox::SearchBox(WordList& words, SearchSession& session, QWidget* parent)
     : QLineEdit(parent),
       words_(words),
-      state_(state),
+      session_(session),
       popup_(new TExPopupListBox(this)),
       timer_(new QTimer(this)) {
   setObjectName("Edit1");
@@ -75,10 +75,10 @@ void SearchBox::SynthesizeDown() {
 }
 
 void SearchBox::LookupCompletions(const QString& typed) {
-  state_.LastQueryText = typed.toStdString();
+  session_.SetLastQueryText(typed.toStdString());
   // Nothing to look in or for: the pop-up stays as it is.
   if (words_.empty() || typed.isEmpty()) return;
-  candidates_ = words_.LookupCompletions(state_.LastQueryText);
+  candidates_ = words_.LookupCompletions(session_.State().LastQueryText);
   if (!candidates_.empty()) ShowCompletions();
 }
 
@@ -99,7 +99,7 @@ QPoint SearchBox::PopupOrigin() const {
 }
 
 bool SearchBox::TextDiffersFromLastQuery() const {
-  return text().toStdString() != state_.LastQueryText;
+  return text().toStdString() != session_.State().LastQueryText;
 }
 
 void SearchBox::Timer1Timer() {
@@ -115,7 +115,7 @@ void SearchBox::ExPopupListBox1Click() {
 
 void SearchBox::ExPopupListBox1Selected(const QString& chosen) {
   popup_->hide();
-  state_.LastQueryText = chosen.toStdString();
+  session_.SetLastQueryText(chosen.toStdString());
   timer_->stop();
   setText(chosen);
   end(false);

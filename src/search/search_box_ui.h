@@ -13,8 +13,8 @@ namespace hopp {
 
 // The search box: typing offers completions from the word list in a pop-up under the box; Enter
 // asks for a search, Down asks to move to the result list, Escape asks to hide the window.
-// `LastQueryText` of the shared search state tells whether the text changed since the last
-// lookup or search.
+// `LastQueryText` of the session's search state tells whether the text changed since the last
+// lookup or search; the box records its lookups there.
 class SearchBox : public QLineEdit {
   Q_OBJECT
 
@@ -22,7 +22,7 @@ class SearchBox : public QLineEdit {
   static constexpr int kTimerIntervalMs = 100;
   static constexpr int kPopupRows = 3;
 
-  SearchBox(WordList& words, SearchState& state, QWidget* parent = nullptr);
+  SearchBox(WordList& words, SearchSession& session, QWidget* parent = nullptr);
 
   TExPopupListBox* Popup() const { return popup_; }
   QTimer* Timer() const { return timer_; }
@@ -74,7 +74,7 @@ class SearchBox : public QLineEdit {
   QPoint PopupOrigin() const;
 
   WordList& words_;
-  SearchState& state_;
+  SearchSession& session_;
   TExPopupListBox* popup_;
   QTimer* timer_;
   std::vector<std::string> candidates_;

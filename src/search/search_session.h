@@ -1,8 +1,11 @@
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/worker_pool.h"
 #include "index/file_index.h"
@@ -14,39 +17,78 @@
 
 namespace hopp {
 
-// The search state the window keeps between searches.
+// Every search sorts as if the column at this position had been clicked last, whatever field
+// that column shows: a first click on it after a search gives its reversed direction.
+inline constexpr int kSortColumnAfterSearch = 2;
+
+// The search state kept between searches. Only SearchSession writes it; everyone else reads.
 struct SearchState {
-  std::string LastQueryText;
-  std::string SearchText;  // box text of the last search that showed a row
-  bool ListBusy = false;
-  int SortColumnIndex = 2;
+  std::string LastQueryText;  // last text searched, or last looked up for completion
+  std::string SearchText;     // box text of the last search that showed a row
+  bool ListBusy = false;      // set while listeners refill the rows: row changes are not the user's
+  int SortColumnIndex = kSortColumnAfterSearch;
   bool SortReversed = false;
 };
 
+// The hits of one search over one index. Computing them only reads the index, so it may run
+// away from the UI thread; ShowSearchResult swaps them in there.
+struct SearchResult {
+  std::shared_ptr<const FileIndex> index;
+  HitList hits;
+};
+SearchResult SearchIndex(std::shared_ptr<const FileIndex> index, std::string_view query,
+                         WorkerPool& pool);
+
+// What changed in the session, for its listeners.
+struct SessionChange {
+  enum class Kind {
+    Rows,   // the page shows other rows (search, sort, page step, new index, hits cleared)
+    Entry,  // one entry's name changed; the rows are the same
+  };
+  Kind kind = Kind::Rows;
+  uint32_t entry = 0;  // for Entry
+};
+
 // One index and the hits of the last search over it, with the page of them shown as rows.
-// Row r of the result list is hit Page().first + r.
+// Row r of the result list is hit Page().first + r. It owns the SearchState; every change of
+// hits, page or entry is announced to the listeners, so that no caller refreshes rows itself.
 class SearchSession {
  public:
+  using Listener = std::function<void(const SessionChange&)>;
+  using ListenerId = uint64_t;
+
   SearchSession(KindTable& kinds, WorkerPool& pool) : kinds_(kinds), pool_(pool) {}
+  SearchSession(const SearchSession&) = delete;
+  SearchSession& operator=(const SearchSession&) = delete;
+
+  // Listeners run on the session's thread, in the order they were added, while ListBusy is set.
+  ListenerId AddListener(Listener listener);
+  void RemoveListener(ListenerId id);
 
   // A new index: every hit of the old one is dropped with it. `orders`, built beside the
   // index, saves building them when a column is first clicked.
   void SetIndex(std::shared_ptr<FileIndex> index, std::shared_ptr<HitOrders> orders = nullptr);
   const FileIndex& Index() const { return *index_; }
+  std::shared_ptr<const FileIndex> SharedIndex() const { return index_; }
   const KindTable& Kinds() const { return kinds_; }
   const HitList& Hits() const { return hits_; }
-  SearchState& State() { return state_; }
   const SearchState& State() const { return state_; }
-  PagingState& Paging() { return paging_; }
+  const PagingState& Paging() const { return paging_; }
   const PageWindow& Page() const { return page_; }
   int64_t ListUpCount() const { return listUpCount_; }
   void SetListUpCount(int64_t count) { listUpCount_ = count; }
 
+  // The search box looked `text` up for completion.
+  void SetLastQueryText(std::string_view text) { state_.LastQueryText = std::string(text); }
+  // The box text that the settings file kept from the last session.
+  void RestoreSearchText(std::string_view text) { state_.SearchText = std::string(text); }
+
   // Searches `query` and shows the first page. The box text joins the word list when a row is
   // shown and leaves it when none is.
   void RunSearch(std::string_view query, std::string_view boxText, WordList& words);
-  // Rebuilds the page from PageStart; `all` puts every hit on it.
-  const PageWindow& FillPage(bool all);
+  // Shows a result computed elsewhere, as RunSearch does; false, and nothing changes, when it
+  // is over another index than the current one (a rebuild swapped in a newer one meanwhile).
+  bool ShowSearchResult(SearchResult result, std::string_view boxText, WordList& words);
   const PageWindow& PageButtonClick(PageButton button);
   const PageWindow& ShowAllClick();
   // Sorts every hit by the column's order and shows the first page.
@@ -66,6 +108,9 @@ class SearchSession {
 
  private:
   HitOrders& Orders();
+  // Rebuilds the page from PageStart; `all` puts every hit on it.
+  void FillPage(bool all);
+  void Announce(const SessionChange& change);
 
   KindTable& kinds_;
   WorkerPool& pool_;
@@ -76,6 +121,8 @@ class SearchSession {
   PagingState paging_;
   PageWindow page_;
   int64_t listUpCount_ = 20;
+  std::vector<std::pair<ListenerId, Listener>> listeners_;
+  ListenerId nextListenerId_ = 1;
 };
 
 }  // namespace hopp

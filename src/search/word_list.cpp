@@ -8,6 +8,7 @@
 
 #include "base/errors.h"
 #include "base/file_io.h"
+#include "base/text_case.h"
 #include "base/text_encoding.h"
 #include "search/row_text.h"
 
@@ -30,9 +31,9 @@ std::string CollationLocaleFromEnvironment() {
   return {};
 }
 
-std::unique_ptr<icu::Collator> MakeCollator(const std::string& locale_name) {
+std::unique_ptr<icu::Collator> MakeCollator(const std::string& localeName) {
   const icu::Locale locale =
-      locale_name.empty() ? icu::Locale::getRoot() : icu::Locale(locale_name.c_str());
+      localeName.empty() ? icu::Locale::getRoot() : icu::Locale(localeName.c_str());
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(locale, status));
   if (U_FAILURE(status) || collator == nullptr) {
@@ -47,11 +48,14 @@ std::unique_ptr<icu::Collator> MakeCollator(const std::string& locale_name) {
   return collator;
 }
 
-// A line of "hopp.lib" holds no line break or NUL, and does not begin with U+FEFF, which as
-// the file's first bytes would be read back as a byte-order mark and dropped.
+// A line of "hopp.lib" holds no line break or NUL, is not longer than a completion can show,
+// and does not begin with U+FEFF, which as the file's first bytes would be read back as a
+// byte-order mark and dropped. Bytes that are not UTF-8 may stay: they came from the file (see
+// DecodeLegacyLine) and go back to it unchanged.
 bool CanBeALine(std::string_view text) {
-  return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos &&
-         !text.starts_with("\xEF\xBB\xBF") && IsValidUtf8(text);
+  return text.size() <= WordList::kMaxTextBytes &&
+         text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos &&
+         !text.starts_with("\xEF\xBB\xBF");
 }
 
 // The bytes of the first character (a whole UTF-8 sequence).
@@ -62,9 +66,12 @@ std::string_view FirstCharacter(std::string_view text) {
   return text.substr(0, length);
 }
 
+// The collation key of the lowered text, then a zero byte and the lowered text itself: keys
+// compare as CompareLowered does, and are equal exactly when the lowered texts are.
 std::string SortKey(const icu::Collator& collator, std::string_view text) {
+  const std::string lowered = LowerCase(text);
   const icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(
-      icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+      icu::StringPiece(lowered.data(), static_cast<int32_t>(lowered.size())));
   std::string key(64, '\0');
   int32_t length = collator.getSortKey(unicode, reinterpret_cast<uint8_t*>(key.data()),
                                        static_cast<int32_t>(key.size()));
@@ -73,6 +80,8 @@ std::string SortKey(const icu::Collator& collator, std::string_view text) {
     length = collator.getSortKey(unicode, reinterpret_cast<uint8_t*>(key.data()), length);
   }
   key.resize(length > 0 ? length - 1 : 0);  // without the terminating zero byte
+  key.push_back('\0');                      // no byte of a collation key is zero
+  key += lowered;
   return key;
 }
 
@@ -80,23 +89,31 @@ std::string SortKey(const icu::Collator& collator, std::string_view text) {
 
 WordList::WordList() : WordList(CollationLocaleFromEnvironment()) {}
 
-WordList::WordList(const std::string& locale_name) : collator_(MakeCollator(locale_name)) {}
+WordList::WordList(const std::string& localeName) : collator_(MakeCollator(localeName)) {}
 
 WordList::~WordList() = default;
 
-int WordList::Compare(std::string_view a, std::string_view b) const {
+// Lowered texts in collation order; texts that collate equal but differ after lower-casing
+// ("テスト" and "てすと") are told apart by their bytes, so that only the lower-casing that
+// matching uses makes two texts the same entry.
+int WordList::CompareLowered(std::string_view a, std::string_view b) const {
   UErrorCode status = U_ZERO_ERROR;
-  return collator_->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
-                                icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
+  const int order =
+      collator_->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
+                             icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
+  if (order != 0) return order;
+  const int bytes = a.compare(b);
+  return (bytes > 0) - (bytes < 0);
 }
 
 bool WordList::Add(std::string_view text) {
   if (!CanBeALine(text)) return false;
-  auto at = std::lower_bound(entries_.begin(), entries_.end(), text,
-                             [this](const std::string& entry, std::string_view value) {
-                               return Compare(entry, value) < 0;
+  const std::string lowered = LowerCase(text);
+  auto at = std::lower_bound(entries_.begin(), entries_.end(), lowered,
+                             [this](const std::string& entry, const std::string& value) {
+                               return CompareLowered(LowerCase(entry), value) < 0;
                              });
-  if (at != entries_.end() && Compare(*at, text) == 0) return false;
+  if (at != entries_.end() && LowerCase(*at) == lowered) return false;
   entries_.insert(at, std::string(text));
   return true;
 }
@@ -162,16 +179,21 @@ std::vector<std::string> WordList::LookupCompletions(std::string_view typed) con
 }
 
 void WordList::AddLines(std::string_view file_bytes) {
-  file_bytes = file_bytes.substr(0, file_bytes.find('\0'));
-  const std::string text = DecodeLegacyText(file_bytes);
+  if (file_bytes.starts_with("\xEF\xBB\xBF")) file_bytes.remove_prefix(3);
   std::vector<std::string> lines;
   size_t pos = 0;
-  while (pos < text.size()) {
-    const size_t end = std::min(text.find_first_of("\r\n", pos), text.size());
-    lines.push_back(text.substr(pos, end - pos));
+  while (pos < file_bytes.size()) {
+    const size_t end = std::min(file_bytes.find_first_of("\r\n", pos), file_bytes.size());
+    // Each line decides its own encoding; one that cannot be a line (a NUL in it) is skipped
+    // by AddMany alone.
+    std::string_view line = file_bytes.substr(pos, end - pos);
+    // U+FEFF in front of a later line is invisible, and would read as a byte-order mark once
+    // the line came first in the file: the line is kept without it.
+    while (line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
+    lines.push_back(DecodeLegacyLine(line));
     pos = end;
-    if (pos < text.size() && text[pos] == '\r') ++pos;
-    if (pos < text.size() && text[pos] == '\n') ++pos;
+    if (pos < file_bytes.size() && file_bytes[pos] == '\r') ++pos;
+    if (pos < file_bytes.size() && file_bytes[pos] == '\n') ++pos;
   }
   AddMany(std::move(lines));
 }
@@ -190,7 +212,7 @@ std::string WordList::ToText() const {
 namespace hopp {
 
 void WordList::Load(const std::string& path) {
-  const std::optional<std::string> bytes = ReadFileIfExists(path);
+  const std::optional<std::string> bytes = ReadFileIfExists(path, kMaxWordListFileBytes);
   entries_.clear();
   if (bytes) AddLines(*bytes);
 }

@@ -2,12 +2,12 @@
 
 #include <cctype>
 
-#include "shell/file_head.h"
+#include "base/errors.h"
+#include "base/file_io.h"
 
 namespace hopp {
 namespace {
 
-constexpr size_t kMaxEntryBytes = 1 << 20;
 constexpr std::string_view kMainGroup = "Desktop Entry";
 
 std::string_view Trim(std::string_view s) {
@@ -113,10 +113,14 @@ std::optional<DesktopEntry> ParseDesktopEntry(std::string_view text) {
 }
 
 std::optional<DesktopEntry> ReadDesktopEntry(const std::string& path) {
-  const FileHead head = ReadFileHead(path, kMaxEntryBytes + 1);
-  if (head.status != FileHead::Status::Read || head.bytes.size() > kMaxEntryBytes)
-    return std::nullopt;
-  return ParseDesktopEntry(head.bytes);
+  std::optional<std::string> bytes;
+  try {
+    bytes = ReadFileIfExists(path, kMaxDesktopEntryBytes);
+  } catch (const UserError&) {
+    return std::nullopt;  // not a regular file, too large or unreadable: no desktop entry
+  }
+  if (!bytes) return std::nullopt;
+  return ParseDesktopEntry(*bytes);
 }
 
 bool HasDesktopEntryExtension(std::string_view path) {

@@ -22,8 +22,8 @@ struct DesktopEntry {
 // neither a comment, a group header nor Key=Value.
 std::optional<DesktopEntry> ParseDesktopEntry(std::string_view text);
 
-// Reads and parses the regular file at `path`; nullopt when it cannot be read, is too large
-// to be a desktop entry, or does not parse.
+// Reads and parses the regular file at `path` (never waiting on a FIFO or device); nullopt when
+// it cannot be read, is larger than kMaxDesktopEntryBytes, or does not parse.
 std::optional<DesktopEntry> ReadDesktopEntry(const std::string& path);
 
 // True when `path` ends in ".desktop", compared without regard to case.

@@ -38,20 +38,20 @@ bool IsControlByte(unsigned char byte) {
 
 }  // namespace
 
-int DetectPictureFormat(const std::string& path) {
+PictureFormat DetectPictureFormat(const std::string& path) {
   const FileHead head = ReadHeadOrThrow(path, kPictureHeadBytes);
-  if (head.status != FileHead::Status::Read) return kPictureNone;
+  if (head.status != FileHead::Status::Read) return PictureFormat::None;
   const std::string_view b = head.bytes;
   // Later tests win over earlier ones.
-  int format = kPictureNone;
-  if (BytesAt(b, 0, "\xFF\xD8\xFF")) format = kPictureJpeg;
-  if (BytesAt(b, 0, "BM")) format = kPictureBmp;
-  if (BytesAt(b, 0, "GIF")) format = kPictureGif;
+  PictureFormat format = PictureFormat::None;
+  if (BytesAt(b, 0, "\xFF\xD8\xFF")) format = PictureFormat::Jpeg;
+  if (BytesAt(b, 0, "BM")) format = PictureFormat::Bmp;
+  if (BytesAt(b, 0, "GIF")) format = PictureFormat::Gif;
   if (BytesAt(b, 0, std::string_view("\0\0", 2))) {
     const std::string ext = LowerExtension(path);
-    if (ext == ".ico" || ext == ".cur") format = kPictureIcon;
+    if (ext == ".ico" || ext == ".cur") format = PictureFormat::Icon;
   }
-  if (BytesAt(b, 40, " EMF")) format = kPictureEmf;
+  if (BytesAt(b, 40, " EMF")) format = PictureFormat::Emf;
   return format;
 }
 

@@ -73,7 +73,7 @@ std::optional<std::string> LocalPathFromFileUrl(std::string_view url) {
   path.reserve(encoded->size());
   for (size_t i = 0; i < encoded->size(); ++i) {
     const char c = (*encoded)[i];
-    if (c == '?' || c == '#') return std::nullopt;
+    if (c == '?' || c == '#' || c == '\0') return std::nullopt;
     if (c != '%') {
       path.push_back(c);
       continue;

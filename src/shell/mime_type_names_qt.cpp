@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QMimeDatabase>
 
+#include "base/text_case.h"
+
 namespace hopp {
 namespace {
 
@@ -16,6 +18,11 @@ const char* InodeTypeName(const struct stat& st) {
   if (S_ISBLK(st.st_mode)) return "inode/blockdevice";
   if (S_ISSOCK(st.st_mode)) return "inode/socket";
   return nullptr;
+}
+
+std::string_view LastComponent(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
@@ -38,9 +45,21 @@ QMimeType MimeTypeOf(const std::string& path, MimeMatch match, const struct stat
 }
 
 std::string MimeFileTypeNames::GetFileTypeName(const std::string& path) {
-  // A type name belongs to the extension, so the name alone decides: reading every new
-  // extension's first file would cost a rebuild hundreds of milliseconds.
-  return MimeTypeOf(path, MimeMatch::Name).comment().toStdString();
+  // A type name belongs to the extension: whole-name globs ("CMakeLists.txt", "*.tar.gz")
+  // must not name every later ".txt" or ".gz" file, so the database sees a name made of the
+  // extension alone. Content is never read: that would cost a rebuild hundreds of ms.
+  const std::string_view name = LastComponent(path);
+  const size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos)
+    return MimeTypeOf(path, MimeMatch::Name).comment().toStdString();
+  // A bare ".txt" matches no suffix glob; "x" begins no whole-name glob of the database.
+  const std::string probe = "x" + LowerCase(name.substr(dot));
+  const QMimeDatabase mimeDatabase;
+  return mimeDatabase
+      .mimeTypeForFile(QFile::decodeName(QByteArray::fromStdString(probe)),
+                       QMimeDatabase::MatchExtension)
+      .comment()
+      .toStdString();
 }
 
 }  // namespace hopp

@@ -8,7 +8,8 @@
 namespace hopp {
 
 // Type names from the shared MIME database: the MIME type's comment ("plain text document"),
-// in the user's language. Safe to call from any thread.
+// in the user's language, for the path's extension alone (glob match); a name without an
+// extension by its whole name and inode type. Nothing is read. Safe to call from any thread.
 class MimeFileTypeNames : public FileTypeNames {
  public:
   std::string GetFileTypeName(const std::string& path) override;

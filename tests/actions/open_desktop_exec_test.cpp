@@ -72,5 +72,29 @@ TEST(DesktopExecTest, RejectsExecValuesThatNameNoProgram) {
   }
 }
 
+TEST(DesktopExecTest, CommandRowArgumentsStandWhereTheExecValueAsksForFiles) {
+  const std::vector<std::string> args = {"-n", "/d/a b;$(x).txt"};
+  using Argv = std::optional<std::vector<std::string>>;
+  struct Case {
+    const char* exec;
+    std::vector<std::string> arguments;
+    Argv expected;
+  };
+  const Case cases[] = {
+      {"edit %F", args, Argv({"edit", "-n", "/d/a b;$(x).txt"})},
+      {"edit %U --tail", args, Argv({"edit", "-n", "/d/a b;$(x).txt", "--tail"})},
+      {"edit %f", args, Argv({"edit", "-n", "/d/a b;$(x).txt"})},  // one command line
+      {"edit --file=%u", args, Argv({"edit", "--file=-n"})},
+      {"edit %f", {}, Argv({"edit"})},
+      {"edit --new", args, Argv({"edit", "--new", "-n", "/d/a b;$(x).txt"})},  // appended
+      {"edit %c %f", {"/x"}, Argv({"edit", "Viewer", "/x"})},
+      {"\"unterminated %f", args, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DesktopExecWithArguments(App(c.exec), "/apps/v.desktop", c.arguments), c.expected)
+        << c.exec;
+  }
+}
+
 }  // namespace
 }  // namespace hopp

@@ -16,8 +16,8 @@
 #include "app/hopp_main_ui.h"
 #include "app/main_menus_ui.h"
 #include "app/status_bar_ui.h"
+#include "search/result_list_view_ui.h"
 #include "search/search_box_ui.h"
-#include "search/xp_list_view_ui.h"
 #include "support/temp_tree.h"
 #include "tray/tray_icon_ui.h"
 
@@ -32,14 +32,17 @@ std::string ReadAll(const std::string& path) {
   return text.str();
 }
 
-// Answers the message box that a failed save shows, as a user would.
+// Answers the next message box, as a user would, once it shows (a save may take a while).
 void AnswerNextMessageBox(QString* text, QMessageBox::StandardButton answer) {
-  QTimer::singleShot(200, [text, answer] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      *text = box->text();
-      box->button(answer)->click();
-    }
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, [poll, text, answer] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    *text = box->text();
+    box->button(answer)->click();
+    poll->deleteLater();
   });
+  poll->start(50);
 }
 
 bool Running(const THoppMain& w) {
@@ -67,6 +70,10 @@ class HoppMainTest : public QObject {
 
  private slots:
   void init() {
+    // A window that ended an earlier test told every event loop to stop, a message box's too;
+    // a run of the application's own loop clears that.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
     trayAvailable_ = true;
     tree_ = std::make_unique<hopp::test::TempTree>();
     home_ = tree_->MakeDir("hopp-home");
@@ -182,7 +189,7 @@ class HoppMainTest : public QObject {
       AnswerNextMessageBox(&shown, c.answer);
       w->NQuitClick();
       QVERIFY2(shown.contains("hopp.lib\" could not be written: it is not a regular file"),
-               qPrintable(shown));
+               qPrintable(QString::number(c.answer) + ": " + shown));
       QVERIFY(shown.contains("Quit anyway?"));
       QCOMPARE(Running(*w), c.running);
       QVERIFY(ReadAll(home_ + "/hoppKt.ini").find("SearchText=hit") != std::string::npos);

@@ -21,20 +21,23 @@ using testing::Not;
 
 class SettingsFile : public testing::Test {
  protected:
-  Settings Load(const std::string& text) {
-    return LoadSettings(tree_.WriteFile("hoppKt.ini", text));
+  Settings Load(const std::string& text) { return LoadAt(tree_.WriteFile("hoppKt.ini", text)); }
+  Settings LoadAt(const std::string& path) {
+    refused_.clear();
+    return LoadSettings(path, refused_);
   }
   std::string Saved(const Settings& s) {
     SaveSettings(s, path_);
-    return *ReadFileIfExists(path_);
+    return *ReadFileIfExists(path_, kMaxSettingsFileBytes);
   }
 
   test::TempTree tree_;
   std::string path_ = tree_.Path("hoppKt.ini");
+  std::vector<std::string> refused_;
 };
 
 TEST_F(SettingsFile, NoFileGivesTheBuiltInDefaults) {
-  const Settings s = LoadSettings(tree_.Path("none/hoppKt.ini"));
+  const Settings s = LoadAt(tree_.Path("none/hoppKt.ini"));
   EXPECT_EQ(s, Settings());
   EXPECT_TRUE(s.ScanMyDocument && s.ScanDeskTop && s.IgnoreSystem && s.StayOnTop);
   EXPECT_TRUE(s.CheckSleep && s.CheckMemory);
@@ -53,7 +56,7 @@ TEST_F(SettingsFile, FreshSaveWritesEveryKeyInOrder) {
   s.ShownColumnWidths = {200, 90};
   s.DirList = {"/home/ann", "-/home/ann/tmp"};
   SaveSettings(s, tree_.Path("new/folder/hoppKt.ini"));  // the data folder is created
-  EXPECT_EQ(*ReadFileIfExists(tree_.Path("new/folder/hoppKt.ini")),
+  EXPECT_EQ(*ReadFileIfExists(tree_.Path("new/folder/hoppKt.ini"), kMaxSettingsFileBytes),
             "[Property]\r\nListUpCount=20\r\nScanOnlyFolder=0\r\nScanMyDocument=1\r\n"
             "ScanDeskTop=1\r\nIgnoreSystem=1\r\nDayFormat=c\r\nSearchText=\r\nCheckSleep=1\r\n"
             "CheckMemory=1\r\nCheckSleepTime=20\r\nCheckMemoryTime=30\r\nResetRecent=0\r\n"
@@ -106,29 +109,34 @@ TEST_F(SettingsFile, EveryValueSurvivesARoundTrip) {
   s.DayFormatList = {"c"};
   s.UseListNames = {"FileName", "Date"};
   SaveSettings(s, path_);
-  Settings loaded = LoadSettings(path_);
+  Settings loaded = LoadAt(path_);
   loaded.ShownColumnWidths = s.ShownColumnWidths;  // written only, never read
   EXPECT_EQ(loaded, s);
 }
 
-TEST_F(SettingsFile, UseListNamesCountDecidesWhetherTheListIsRead) {
+// The numbered keys make the list; "Count" only tells an empty list from a missing one.
+TEST_F(SettingsFile, UseListNamesReadWhenItHasLinesOrAUsableCount) {
+  const std::vector<std::string> builtIn{"Path", "Size", "Kind", "Date"};
   struct Case {
     const char* text;
     std::vector<std::string> names;
   } cases[] = {
-      {"[UseListNames]\nCount=0\n0=Path\n", {}},
-      {"", {"Path", "Size", "Kind", "Date"}},
-      {"[UseListNames]\nCount=-1\n0=Date\n", {"Path", "Size", "Kind", "Date"}},
-      {"[UseListNames]\nCount=many\n0=Date\n", {"Path", "Size", "Kind", "Date"}},
-      {"[UseListNames]\n0=Date\n", {"Path", "Size", "Kind", "Date"}},
-      {"[UseListNames]\nCount=2\n0=Date\n", {"Date", ""}},
+      {"[UseListNames]\nCount=0\n", {}},
+      {"", builtIn},
+      {"[UseListNames]\n", builtIn},
+      {"[UseListNames]\nCount=-1\n", builtIn},
+      {"[UseListNames]\nCount=0\n0=Path\n", {"Path"}},
+      {"[UseListNames]\nCount=-1\n0=Date\n", {"Date"}},
+      {"[UseListNames]\nCount=many\n0=Date\n", {"Date"}},
+      {"[UseListNames]\n0=Date\n", {"Date"}},
+      {"[UseListNames]\nCount=2\n0=Date\n", {"Date"}},
   };
   for (const auto& c : cases) EXPECT_EQ(Load(c.text).UseListNames, c.names) << c.text;
 
   Settings onlyName;
   onlyName.UseListNames.clear();
   SaveSettings(onlyName, path_);
-  EXPECT_TRUE(LoadSettings(path_).UseListNames.empty());
+  EXPECT_TRUE(LoadAt(path_).UseListNames.empty());
 }
 
 TEST_F(SettingsFile, ListsKeepMissingLinesAndValuesAreTakenAsTheyStand) {
@@ -185,6 +193,53 @@ TEST_F(SettingsFile, ReadsLegacyCodePage) {
   EXPECT_THAT(Saved(s), HasSubstr("SearchText=日本語\r\n"));
 }
 
+// One line that is neither UTF-8 nor CP932 used to turn the whole file into CP932 mojibake.
+TEST_F(SettingsFile, EveryLineKeepsItsBytesThroughLoadAndSave) {
+  const std::string file =
+      "; \xE9t\xE9 by hand\r\n"
+      "[Property]\r\nSearchText=日本語\r\n"
+      "[DirList]\r\nCount=3\r\n0=/home/u/Café\r\n1=/home/u/caf\xE9\r\n2=-/home/u/Café/tmp\r\n";
+  const Settings s = Load(file);
+  EXPECT_EQ(s.SearchText, "日本語");
+  EXPECT_THAT(s.DirList, ElementsAre("/home/u/Café", "/home/u/caf\xE9", "-/home/u/Café/tmp"));
+  const std::string saved = Saved(s);
+  EXPECT_TRUE(saved.starts_with("; \xE9t\xE9 by hand\r\n[Property]\r\n")) << saved;
+  EXPECT_THAT(saved, HasSubstr("SearchText=日本語\r\n"));
+  EXPECT_THAT(saved, HasSubstr("[DirList]\r\nCount=3\r\n0=/home/u/Café\r\n1=/home/u/caf\xE9\r\n"
+                               "2=-/home/u/Café/tmp\r\n"));
+  EXPECT_THAT(Saved(LoadAt(path_)), HasSubstr("1=/home/u/caf\xE9\r\n"));  // and stays so
+}
+
+TEST_F(SettingsFile, DirListLineWithNulIsRefusedByName) {
+  static constexpr char kText[] = "[DirList]\nCount=3\n0=/home/u\n1=/home/u\0/x\n2=-/srv\n";
+  const Settings s = Load(std::string(kText, sizeof kText - 1));
+  EXPECT_THAT(s.DirList, ElementsAre("/home/u", "-/srv"));
+  ASSERT_EQ(refused_.size(), 1u);
+  EXPECT_THAT(refused_[0], HasSubstr("\"1=/home/u\\0/x\""));
+  EXPECT_THAT(refused_[0], HasSubstr("DirList"));
+  EXPECT_THAT(refused_[0], HasSubstr(path_));
+}
+
+// A damaged "Count" used to be written back as that many lines, or to erase the list.
+TEST_F(SettingsFile, ListsAreSavedWithTheLinesTheyHoldWhateverCountSaid) {
+  const Settings s = Load(
+      "[DirList]\r\nCount=2147483647\r\n0=/a\r\n"
+      "[CommadLine]\r\n0=txt|gedit #file\r\n"
+      "[DayFormatList]\r\nCount=-5\r\n0=yyyy\r\n1=hh:nn\r\n");
+  EXPECT_THAT(s.DirList, ElementsAre("/a"));
+  EXPECT_THAT(s.CommadLine, ElementsAre("txt|gedit #file"));
+  EXPECT_THAT(s.DayFormatList, ElementsAre("yyyy", "hh:nn"));
+  const std::string saved = Saved(s);
+  EXPECT_THAT(saved, HasSubstr("[DirList]\r\nCount=1\r\n0=/a\r\n[CommadLine]\r\nCount=1\r\n"));
+  EXPECT_THAT(saved, HasSubstr("[DayFormatList]\r\nCount=2\r\n0=yyyy\r\n1=hh:nn\r\n"));
+  EXPECT_LT(saved.size(), 1000u);
+}
+
+TEST_F(SettingsFile, OversizedFileIsRefusedUnread) {
+  tree_.WriteFile("hoppKt.ini", std::string(kMaxSettingsFileBytes + 1, ';'));
+  EXPECT_THAT([&] { LoadAt(path_); }, testing::ThrowsMessage<UserError>(HasSubstr("larger than")));
+}
+
 TEST_F(SettingsFile, FailedSaveKeepsTheOldFileAndNamesIt) {
   const std::string before = "[Property]\r\nListUpCount=7\r\n";
   tree_.WriteFile("hoppKt.ini", before);
@@ -193,7 +248,7 @@ TEST_F(SettingsFile, FailedSaveKeepsTheOldFileAndNamesIt) {
   s.ListUpCount = 99;
   EXPECT_THAT([&] { SaveSettings(s, path_); },
               testing::ThrowsMessage<UserError>(HasSubstr("\"" + path_ + "\"")));
-  EXPECT_EQ(ReadFileIfExists(path_), before);
+  EXPECT_EQ(ReadFileIfExists(path_, kMaxSettingsFileBytes), before);
 
   tree_.WriteFile("file", "");
   const std::string underFile = tree_.Path("file/hoppKt.ini");
@@ -229,7 +284,7 @@ TEST_F(SettingsFile, AFailedSaveSaysThatTheFileCouldNotBeWrittenAndWhy) {
 
 TEST_F(SettingsFile, UnreadableFileIsAnError) {
   tree_.MakeDir("hoppKt.ini");
-  EXPECT_THROW(LoadSettings(path_), UserError);
+  EXPECT_THROW(LoadAt(path_), UserError);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/file_io.h"
 #include "support/temp_tree.h"
 
 namespace hopp {
@@ -86,13 +87,27 @@ TEST(IniFile, IntegersFlagsAndFallbacks) {
   EXPECT_EQ(ini.ReadString("P", "Missing", "dflt"), "dflt");
 }
 
-TEST(IniFile, ListsKeepMissingLinesEmptyAndSurviveHugeCounts) {
+TEST(IniFile, ListsRunToTheirHighestNumberedKeyWhateverCountSays) {
   const IniFile ini = IniFile::Parse(
-      "[DirList]\nCount=3\n0=/home\n2=/srv\n[Bad]\nCount=x\n0=a\n[Huge]\nCount=2147483647\n");
-  EXPECT_EQ(ini.ReadList("DirList", 0), (std::vector<std::string>{"/home", "", "/srv"}));
-  EXPECT_TRUE(ini.ReadList("Bad", 0).empty());
-  EXPECT_EQ(ini.ReadList("Missing", 2), (std::vector<std::string>{"", ""}));
-  EXPECT_LE(ini.ReadList("Huge", 0).size(), 100000u);
+      "[DirList]\nCount=3\n0=/home\n2=/srv\n"
+      "[Huge]\nCount=2147483647\n0=a\n"
+      "[Short]\nCount=1\n0=a\n1=b\n"
+      "[NoCount]\n1=b\n"
+      "[Negative]\nCount=-1\n0=a\n"
+      "[Odd]\nCount=x\n00=padded\n+1=signed\n10000=stray\nx=y\n");
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(ini.ReadList("DirList"), (Lines{"/home", "", "/srv"}));
+  EXPECT_EQ(ini.ReadList("Huge"), (Lines{"a"}));
+  EXPECT_EQ(ini.ReadList("Short"), (Lines{"a", "b"}));
+  EXPECT_EQ(ini.ReadList("NoCount"), (Lines{"", "b"}));
+  EXPECT_EQ(ini.ReadList("Negative"), (Lines{"a"}));
+  EXPECT_TRUE(ini.ReadList("Odd").empty());
+  EXPECT_FALSE(ini.HasListLines("Odd"));
+  EXPECT_TRUE(ini.ReadList("Missing").empty());
+
+  IniFile written = ini;
+  written.WriteList("Huge", ini.ReadList("Huge"));
+  EXPECT_EQ(IniFile::Parse(written.Text()).ReadInteger("Huge", "Count", -1), 1);
 }
 
 TEST(IniFile, WritesInPlaceKeepsTheRestAndAppendsNewKeysToTheirSection) {
@@ -143,14 +158,15 @@ TEST(IniFile, LoadsCp932AndUtf8FilesAndSavesUtf8) {
   test::TempTree tree;
   const std::string legacy = tree.WriteFile("legacy.ini", "[Form]\r\nSearch=\x8C\x9F\x8D\xF5\r\n");
   const std::string modern = tree.WriteFile("modern.ini", "\xEF\xBB\xBF[Form]\nSearch=検索\n");
-  EXPECT_EQ(LoadIniFile(legacy).Find("Form", "Search"), "検索");
-  EXPECT_EQ(LoadIniFile(modern).Find("Form", "Search"), "検索");
-  EXPECT_FALSE(LoadIniFile(tree.Path("missing.ini")).HasSection("Form"));
+  EXPECT_EQ(LoadIniFile(legacy, kMaxSettingsFileBytes).Find("Form", "Search"), "検索");
+  EXPECT_EQ(LoadIniFile(modern, kMaxSettingsFileBytes).Find("Form", "Search"), "検索");
+  EXPECT_FALSE(LoadIniFile(tree.Path("missing.ini"), kMaxSettingsFileBytes).HasSection("Form"));
 
-  IniFile ini = LoadIniFile(legacy);
+  IniFile ini = LoadIniFile(legacy, kMaxSettingsFileBytes);
   ini.WriteString("Form", "ReLoad", "再読込");
   SaveIniFile(ini, legacy);
-  EXPECT_EQ(LoadIniFile(legacy).Text(), "[Form]\r\nSearch=検索\r\nReLoad=再読込\r\n");
+  EXPECT_EQ(LoadIniFile(legacy, kMaxSettingsFileBytes).Text(),
+            "[Form]\r\nSearch=検索\r\nReLoad=再読込\r\n");
 }
 
 }  // namespace

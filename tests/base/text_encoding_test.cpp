@@ -5,7 +5,7 @@
 namespace hopp {
 namespace {
 
-TEST(TextEncoding, DecodesUtf8Cp932AndMarksWhatFitsNeither) {
+TEST(TextEncoding, DecidesEachLineOnItsOwn) {
   struct Case {
     const char* name;
     std::string bytes, text;
@@ -18,11 +18,20 @@ TEST(TextEncoding, DecodesUtf8Cp932AndMarksWhatFitsNeither) {
       {"cp932 half-width kana", "\xB1\xB2", "ｱｲ"},
       {"cp932 vendor extension (NEC circled 1)", "\x87\x40", "①"},
       {"cp932 wave dash maps to full-width tilde", "\x81\x60", "～"},
-      {"cp932 cut lead byte at the end", "A\x93", "A\xEF\xBF\xBD"},
-      {"mark then broken utf-8",
+      {"neither: bytes kept", "A\x93", "A\x93"},
+      {"mark then bytes of neither kept",
        "\xEF\xBB\xBF"
-       "a\xC3",
-       "a\xEF\xBF\xBD"},
+       "a\xFD",
+       "a\xFD"},
+      {"mark only at the start",
+       "a\n\xEF\xBB\xBF"
+       "b",
+       "a\n\xEF\xBB\xBF"
+       "b"},
+      // One bad line decides nothing for the others.
+      {"latin-1 comment, utf-8 path", "; \xE9t\xE9\r\n0=/home/u/Caf\xC3\xA9\r\n",
+       "; \xE9t\xE9\r\n0=/home/u/Caf\xC3\xA9\r\n"},
+      {"cp932 line beside utf-8 line", "\x93\xFA\x96\x7B\n日本語\r", "日本\n日本語\r"},
       {"empty", "", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(DecodeLegacyText(c.bytes), c.text) << c.name;

@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
-# A first start builds the index and stays out of sight: only the tray icon shows.
+# A first start builds the index and stays out of sight: only the tray icon shows. It removes
+# the temporary files that saves killed half-way left, and nothing else.
 # Usage (through x_session.sh): start_hidden_e2e.sh PATH/TO/hopp
 # shellcheck source=tests/e2e/lib.sh
 . "$(dirname "$0")/lib.sh"
 
 make_documents_tree >/dev/null
+mkdir -p "$HOPP_HOME" "$XDG_DATA_HOME"
+stale=("$HOPP_HOME/hoppKt.ini.tmp-a1B2c3" "$HOPP_HOME/hopp.lib.tmp-Zz9Yy8"
+  "$XDG_DATA_HOME/recently-used.xbel.tmp-Qw3Er4")
+touch "${stale[@]}" "$HOPP_HOME/hoppKt.ini.tmp-mine"
 app_start "$1"
 wait_tray_icon 30
+for f in "${stale[@]}"; do [ ! -e "$f" ] || fail "stale temporary file kept: $f"; done
+[ -e "$HOPP_HOME/hoppKt.ini.tmp-mine" ] || fail "a file that is no temporary file was removed"
 read -r x y w h < <(tray_icon_geometry)
 if ! { [ "$w" -gt 0 ] && [ "$h" -gt 0 ] && [ "$x" -ge 0 ] && [ $((x + w)) -le 1280 ] &&
   [ "$y" -ge 0 ] && [ $((y + h)) -le 1024 ]; }; then

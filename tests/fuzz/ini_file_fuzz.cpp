@@ -10,15 +10,17 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace hopp;
-  const std::string text =
-      DecodeLegacyText(std::string_view(reinterpret_cast<const char*>(data), size));
-  FuzzCheck(IsValidUtf8(text));
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const std::string text = DecodeLegacyText(bytes);
+  // Valid UTF-8 is never rewritten; what was decoded once decodes to itself.
+  if (IsValidUtf8(bytes) && !bytes.starts_with("\xEF\xBB\xBF")) FuzzCheck(text == bytes);
+  if (!text.starts_with("\xEF\xBB\xBF")) FuzzCheck(DecodeLegacyText(text) == text);
   IniFile ini = IniFile::Parse(text);
   const IniFile reparsed = IniFile::Parse(ini.Text());
   for (const char* section : {"Property", "DirList", "Form", ""})
     for (const char* key : {"Count", "0", "ListUpCount", "Search", ""})
       FuzzCheck(ini.Find(section, key) == reparsed.Find(section, key));
-  ini.ReadList("DirList", 0);
+  FuzzCheck(ini.ReadList("DirList").size() <= 10000);
   ini.WriteString("Property", "SearchText", text.substr(0, 40));
   FuzzCheck(ini.Find("property", "searchtext").has_value());
   ini.WriteInteger("Location", "Width", -16777211);

@@ -5,8 +5,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <sstream>
 
+#include "index/folder_walk.h"
 #include "index/rebuild.h"
 #include "support/fake_services.h"
 #include "support/temp_tree.h"
@@ -160,37 +163,78 @@ TEST_F(WalkTest, NestedAndPrefixSharingTargetsAreWalkedOnce) {
   EXPECT_EQ(both.index->Directories().size(), 3u);
 }
 
-TEST_F(WalkTest, UnlistableFolderKeepsItsEntryAndRow) {
-  // A path longer than the system allows cannot be opened, even by root.
-  std::string rel = "t/long";
-  tree.MakeDir(rel);
-  int fd = open(tree.Path(rel).c_str(), O_RDONLY | O_DIRECTORY);
-  std::string deep = tree.Path(rel);
+// Every name below the walked targets, from the raw listings.
+std::vector<std::string> ListedNames(const WalkedTree& walked) {
+  std::vector<std::string> names;
+  for (const auto& node : walked.nodes)
+    if (node)
+      for (const ListedChild& c : node->children) names.emplace_back(node->Name(c));
+  return names;
+}
+
+TEST_F(WalkTest, PathsBeyondTheSystemLimitAreWalkedWhole) {
+  // Built relative to open folders: no single path may exceed the limit.
+  int fd = open(tree.MakeDir("t/long").c_str(), O_RDONLY | O_DIRECTORY);
+  std::string deep = tree.Path("t/long");
   const std::string part(200, 'n');
-  while (deep.size() < 4200) {
+  int levels = 0;
+  while (deep.size() < 2 * PATH_MAX) {
     ASSERT_EQ(mkdirat(fd, part.c_str(), 0700), 0);
+    ASSERT_EQ(mkdirat(fd, "side", 0700), 0);  // a sibling keeps the parent open meanwhile
     const int next = openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY);
     close(fd);
     fd = next;
     deep += "/" + part;
+    ++levels;
   }
-  ASSERT_EQ(close(openat(fd, "unreachable.txt", O_CREAT | O_WRONLY, 0600)), 0);
+  ASSERT_EQ(close(openat(fd, "deepest.txt", O_CREAT | O_WRONLY, 0600)), 0);
   close(fd);
   const auto result = Build({tree.Path("t")});
-  bool unreachableFound = false;
-  for (uint32_t i = 0; i < result.index->size(); ++i)
-    unreachableFound |= result.index->Name(i) == "unreachable.txt";
-  EXPECT_FALSE(unreachableFound);
-  EXPECT_GT(result.index->size(), 10u);
-  // Every folder has its row, the target too.
-  EXPECT_EQ(result.index->Directories().size(), result.index->size() + 1);
+  const FileIndex& index = *result.index;
+  ASSERT_EQ(index.size(), 1u + 2u * levels + 1u);
+  const std::vector<std::string> paths = Paths(index);
+  EXPECT_EQ(std::count(paths.begin(), paths.end(), deep + "/deepest.txt"), 1);
+  EXPECT_EQ(index.Directories().size(), index.size());  // every folder has its row
 
-  if (geteuid() != 0) {  // permission bits do not stop root
-    tree.WriteFile("p/closed/x.txt");
-    chmod(tree.Path("p/closed").c_str(), 0);
-    const auto closed = Build({tree.Path("p")});
-    EXPECT_THAT(Paths(*closed.index), ElementsAre(tree.Path("p/closed")));
-    EXPECT_EQ(closed.index->Directories().size(), 2u);
+  // Folders held open beyond the bound are opened by their paths, in pieces: same result.
+  const ExclusionList none(std::vector<std::string>{});
+  for (int held : {0, 1}) {
+    WalkOptions options;
+    options.maxHeldFolders = held;
+    options.threads = 3;
+    const std::vector<std::string> names =
+        ListedNames(WalkFolders({tree.Path("t")}, none, options));
+    EXPECT_EQ(names.size(), index.size()) << held;
+    EXPECT_EQ(std::count(names.begin(), names.end(), "deepest.txt"), 1) << held;
+  }
+}
+
+TEST_F(WalkTest, ClosedFolderKeepsItsEntryAndRow) {
+  if (geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
+  tree.WriteFile("p/closed/x.txt");
+  chmod(tree.Path("p/closed").c_str(), 0);
+  const auto closed = Build({tree.Path("p")});
+  chmod(tree.Path("p/closed").c_str(), 0700);
+  EXPECT_THAT(Paths(*closed.index), ElementsAre(tree.Path("p/closed")));
+  EXPECT_EQ(closed.index->Directories().size(), 2u);
+}
+
+// statfs calls devtmpfs tmpfs; the mount table's type decides, so /dev is never walked.
+TEST_F(WalkTest, PseudoFileSystemsAreToldByTheMountTable) {
+  tree.WriteFile("dev/stderr");
+  tree.WriteFile("home/a.txt");
+  struct stat st {};
+  ASSERT_EQ(stat(tree.Path("dev").c_str(), &st), 0);
+  const ExclusionList none(std::vector<std::string>{});
+  for (const char* type : {"devtmpfs", "proc", "tmpfs", ""}) {
+    MountTable mounts;
+    if (*type) mounts.Add(st.st_dev, type);
+    WalkOptions options;
+    options.mounts = &mounts;
+    const WalkedTree walked = WalkFolders({tree.Path("dev"), tree.Path("home")}, none, options);
+    const bool pseudo = IsPseudoFileSystemType(type);
+    EXPECT_EQ(walked.targetNodes[0] < 0, pseudo) << type;
+    EXPECT_THAT(ListedNames(walked).size(), pseudo ? 0u : 2u) << type;
   }
 }
 

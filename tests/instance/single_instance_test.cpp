@@ -1,15 +1,18 @@
 #include "instance/single_instance.h"
 
-#include <grp.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "app/switches.h"
@@ -17,6 +20,8 @@
 #include "instance/handover_frame.h"
 #include "instance/instance_client.h"
 #include "instance/instance_test_child.h"
+#include "instance/local_socket.h"
+#include "shell/xdg_test_env.h"
 #include "support/temp_tree.h"
 
 namespace hopp {
@@ -50,16 +55,11 @@ struct Inbox {
   }
 };
 
+// A blocking connection, as a careless or hostile peer would hold it.
 int RawConnect(const std::string& path) {
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strcpy(address.sun_path, path.c_str());
-  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
+  UniqueFd fd = ConnectLocal(path);
+  if (fd) fcntl(fd.Get(), F_SETFL, fcntl(fd.Get(), F_GETFL) & ~O_NONBLOCK);
+  return fd.Release();
 }
 
 // Everything the server sends until it closes the connection.
@@ -71,6 +71,12 @@ std::string SendAndReadUntilClosed(int fd, const std::string& bytes) {
   while ((got = recv(fd, chunk, sizeof(chunk), 0)) > 0) received.append(chunk, got);
   close(fd);
   return received;
+}
+
+const passwd& Nobody() {
+  const passwd* nobody = getpwnam("nobody");
+  if (nobody == nullptr) throw std::runtime_error("no user nobody");
+  return *nobody;
 }
 
 class SingleInstanceTest : public testing::Test {
@@ -145,7 +151,7 @@ TEST_F(SingleInstanceTest, SimultaneousFirstStartsLeaveExactlyOneFirstCopy) {
 TEST_F(SingleInstanceTest, OtherFramesChangeNothing) {
   Inbox inbox;
   std::unique_ptr<InstanceServer> first = InstanceServer::TryClaim(location_);
-  first->Start(inbox.Handler(), 300ms);
+  first->Start(inbox.Handler(), {.frameTimeout = 300ms});
   std::string oversized = EncodeFrame(kCopyDataKind, "x");
   oversized[8] = oversized[9] = oversized[10] = oversized[11] = '\x7f';
   const std::string rejected[] = {
@@ -174,7 +180,7 @@ TEST_F(SingleInstanceTest, OtherFramesChangeNothing) {
 TEST_F(SingleInstanceTest, SilentPeerDoesNotHoldUpOtherHandOvers) {
   Inbox inbox;
   std::unique_ptr<InstanceServer> first = InstanceServer::TryClaim(location_);
-  first->Start(inbox.Handler(), 30s);
+  first->Start(inbox.Handler(), {.frameTimeout = 30s});
   const int silent = RawConnect(location_.socketPath);
   ASSERT_GE(silent, 0);
   send(silent, "HOPP", 4, MSG_NOSIGNAL);
@@ -203,7 +209,7 @@ TEST_F(SingleInstanceTest, StaleSocketOfACrashedCopyNeverBlocksAStart) {
   struct stat st {};
   ASSERT_EQ(stat(location_.socketPath.c_str(), &st), 0) << "the crash leaves its socket";
 
-  EXPECT_EQ(HandOver(location_, reportText_, 200ms), HandoverResult::NoCopy);
+  EXPECT_EQ(HandOver(location_, reportText_, {.connectFor = 200ms}), HandoverResult::NoCopy);
   Inbox inbox;
   std::unique_ptr<InstanceServer> first = InstanceServer::TryClaim(location_);
   ASSERT_NE(first, nullptr);
@@ -217,23 +223,28 @@ TEST_F(SingleInstanceTest, StaleSocketOfACrashedCopyNeverBlocksAStart) {
 
 TEST_F(SingleInstanceTest, SecondStartWithoutAFirstCopyEndsQuietly) {
   const auto started = std::chrono::steady_clock::now();
-  EXPECT_EQ(HandOver(location_, reportText_, 300ms), HandoverResult::NoCopy);
+  EXPECT_EQ(HandOver(location_, reportText_, {.connectFor = 300ms}), HandoverResult::NoCopy);
   EXPECT_GE(std::chrono::steady_clock::now() - started, 300ms) << "connect is retried";
 }
 
-TEST(PeerCheckTest, OnlyTheSameUserMayHandOver) {
-  EXPECT_TRUE(PeerMayHandOver(1000, 1000));
-  EXPECT_FALSE(PeerMayHandOver(0, 1000));
-  EXPECT_FALSE(PeerMayHandOver(1000, 0));
-  EXPECT_FALSE(PeerMayHandOver(65534, 0));
+TEST(PeerCheckTest, SeesTheUserAtTheOtherEndOfAConnection) {
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  const UniqueFd a(pair[0]), b(pair[1]);
+  EXPECT_TRUE(PeerIsOwnUser(a.Get()));
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  const UniqueFd r(pipeEnds[0]), w(pipeEnds[1]);
+  EXPECT_FALSE(PeerIsOwnUser(r.Get())) << "no socket";
+  const UniqueFd unconnected(socket(AF_UNIX, SOCK_STREAM, 0));
+  EXPECT_FALSE(PeerIsOwnUser(unconnected.Get())) << "nobody at the other end";
 }
 
-// The folder and socket modes keep other users out; this checks the second line of defence
-// with both opened up, so that another user's connection does reach the server.
+// The folder and socket modes keep other users out; these check the second line of defence
+// with both opened up, so that another user's connection does reach the other end.
 TEST_F(SingleInstanceTest, PeerOfAnotherUserIsIgnored) {
   if (getuid() != 0) GTEST_SKIP() << "needs root to connect as another user";
-  const passwd* nobody = getpwnam("nobody");
-  ASSERT_NE(nobody, nullptr);
+  const passwd& nobody = Nobody();
   Inbox inbox;
   std::unique_ptr<InstanceServer> first = InstanceServer::TryClaim(location_);
   first->Start(inbox.Handler());
@@ -241,7 +252,7 @@ TEST_F(SingleInstanceTest, PeerOfAnotherUserIsIgnored) {
   ASSERT_EQ(chmod(location_.socketPath.c_str(), 0666), 0);
 
   const pid_t stranger = ForkChild([&] {
-    if (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) return 3;
+    if (setgid(nobody.pw_gid) != 0 || setuid(nobody.pw_uid) != 0) return 3;
     const int fd = RawConnect(location_.socketPath);
     if (fd < 0) return 2;
     return SendAndReadUntilClosed(fd, EncodeHandover("/usr/bin/hopp\r\n/r\r\n")).empty() ? 0 : 1;
@@ -251,47 +262,269 @@ TEST_F(SingleInstanceTest, PeerOfAnotherUserIsIgnored) {
   EXPECT_EQ(inbox.Count(), 0u);
 }
 
-class InstanceLocationTest : public testing::Test {
- protected:
-  void SetUp() override {
-    const char* old = std::getenv("XDG_RUNTIME_DIR");
-    if (old) saved_ = old;
-  }
-  void TearDown() override {
-    if (saved_) {
-      setenv("XDG_RUNTIME_DIR", saved_->c_str(), 1);
-    } else {
-      unsetenv("XDG_RUNTIME_DIR");
-    }
-  }
-  std::optional<std::string> saved_;
-  test::TempTree tree_;
-};
-
-TEST_F(InstanceLocationTest, RuntimeFolderOfThisUserHoldsTheInstance) {
-  setenv("XDG_RUNTIME_DIR", (tree_.root() + "/").c_str(), 1);
-  const InstanceLocation location = DefaultInstanceLocation();
-  const std::string stem = tree_.root() + "/Hopp-" + std::to_string(getuid());
-  EXPECT_EQ(location.folder, tree_.root());
-  EXPECT_EQ(location.socketPath, stem + ".socket");
-  EXPECT_EQ(location.lockPath, stem + ".lock");
+TEST_F(SingleInstanceTest, SocketOfAnotherUserIsNeverWrittenTo) {
+  if (getuid() != 0) GTEST_SKIP() << "needs root to listen as another user";
+  const passwd& nobody = Nobody();
+  ASSERT_EQ(chmod(tree_.root().c_str(), 0777), 0);
+  int ready[2], heard[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(heard), 0);
+  const pid_t stranger = ForkChild([&] {
+    if (setgid(nobody.pw_gid) != 0 || setuid(nobody.pw_uid) != 0) return 3;
+    const UniqueFd listening = ListenLocal(location_.socketPath);
+    if (!listening || chmod(location_.socketPath.c_str(), 0666) != 0) return 2;
+    (void)write(ready[1], "r", 1);
+    pollfd polled{listening.Get(), POLLIN, 0};
+    if (poll(&polled, 1, 5000) != 1) return 4;
+    const UniqueFd peer = AcceptLocal(listening.Get());
+    pollfd data{peer.Get(), POLLIN, 0};
+    poll(&data, 1, 5000);
+    char byte = 0;
+    const ssize_t got = recv(peer.Get(), &byte, 1, MSG_DONTWAIT);
+    (void)write(heard[1], got > 0 ? "y" : "n", 1);
+    return 0;
+  });
+  char c;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  EXPECT_EQ(HandOver(location_, reportText_, {.connectFor = 1s}), HandoverResult::NoCopy);
+  ASSERT_EQ(read(heard[0], &c, 1), 1);
+  EXPECT_EQ(c, 'n') << "the hand-over text went to another user's socket";
+  EXPECT_EQ(WaitForChild(stranger), 0);
 }
 
-TEST_F(InstanceLocationTest, WithoutAUsableRuntimeFolderFallsBackToAPrivateTmpFolder) {
-  const std::string fallback = "/tmp/hopp-" + std::to_string(getuid());
-  for (const char* runtime :
-       {static_cast<const char*>(nullptr), "", "relative/run", "/nonexistent"}) {
-    if (runtime) {
-      setenv("XDG_RUNTIME_DIR", runtime, 1);
-    } else {
-      unsetenv("XDG_RUNTIME_DIR");
-    }
-    EXPECT_EQ(DefaultInstanceLocation().folder, fallback) << (runtime ? runtime : "unset");
+TEST_F(SingleInstanceTest, BurstOfHandOversIsAnsweredWhole) {
+  std::unique_ptr<InstanceServer> first = InstanceServer::TryClaim(location_);
+  first->Start([](std::string, HandoverReply reply) { reply.Done(); }, {.maxPeers = 8});
+  // All connect before any is read, as a thousand starts at once would.
+  constexpr int kPeers = 600;
+  std::vector<UniqueFd> peers;
+  for (int i = 0; i < kPeers; ++i) {
+    peers.emplace_back(RawConnect(location_.socketPath));
+    ASSERT_TRUE(peers.back()) << "connection " << i << ": " << std::strerror(errno);
+  }
+  const std::string handover = EncodeHandover(reportText_);
+  int answered = 0;
+  for (UniqueFd& fd : peers) {
+    const int raw = fd.Release();
+    answered += SendAndReadUntilClosed(raw, handover) == EncodeFrame(kDoneKind, {});
+  }
+  EXPECT_EQ(answered, kPeers);
+}
+
+TEST_F(SingleInstanceTest, FullHouseOfIdlePeersDelaysAHandOverWithoutDroppingIt) {
+  Inbox inbox;
+  std::unique_ptr<InstanceServer> first = InstanceServer::TryClaim(location_);
+  first->Start(inbox.Handler(), {.frameTimeout = 300ms, .maxPeers = 3});
+  std::vector<UniqueFd> idle;
+  for (int i = 0; i < 3; ++i) idle.emplace_back(RawConnect(location_.socketPath));
+  const pid_t second =
+      ForkChild([&] { return static_cast<int>(HandOver(location_, reportText_)); });
+  ASSERT_TRUE(WaitUntil([&] { return inbox.Count() == 1; }));
+  inbox.AnswerAll();
+  EXPECT_EQ(WaitForChild(second), static_cast<int>(HandoverResult::Answered));
+}
+
+// Every "/r" sent during a rebuild keeps its connection until the rebuild ends: those count
+// against the cap too, so a burst of them cannot run the first copy out of descriptors.
+TEST_F(SingleInstanceTest, RepliesStillOutHoldTheirSlotsUntilAnswered) {
+  Inbox inbox;
+  std::unique_ptr<InstanceServer> first = InstanceServer::TryClaim(location_);
+  first->Start(inbox.Handler(), {.maxPeers = 2});
+  std::vector<pid_t> seconds;
+  for (int i = 0; i < 4; ++i) {
+    seconds.push_back(ForkChild([&] { return static_cast<int>(HandOver(location_, "/r\r\n")); }));
+  }
+  ASSERT_TRUE(WaitUntil([&] { return inbox.Count() == 2; }));
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(inbox.Count(), 2u) << "two replies out fill a house of two";
+  inbox.AnswerAll();
+  ASSERT_TRUE(WaitUntil([&] { return inbox.Count() == 4; }));
+  inbox.AnswerAll();
+  for (pid_t pid : seconds)
+    EXPECT_EQ(WaitForChild(pid), static_cast<int>(HandoverResult::Answered));
+}
+
+// A first copy that hangs: its listener never reads, or it reads and never answers; a text
+// too large for the socket's buffer must not block the sender either.
+TEST_F(SingleInstanceTest, HungFirstCopyEndsTheWaitAtTheBound) {
+  struct Case {
+    const char* name;
+    bool listenerRuns;
+    size_t textBytes;
+  } cases[] = {
+      {"never reads", false, 20},
+      {"never reads, large text", false, kMaxFramePayload - 1},
+      {"never answers", true, 20},
+  };
+  for (const Case& c : cases) {
+    test::TempTree tree;
+    const InstanceLocation location = InstanceLocationIn(tree.root());
+    Inbox inbox;
+    std::unique_ptr<InstanceServer> first = InstanceServer::TryClaim(location);
+    if (c.listenerRuns) first->Start(inbox.Handler());
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(HandOver(location, std::string(c.textBytes, 'x'), {.answerWithin = 300ms}),
+              HandoverResult::TimedOut)
+        << c.name;
+    const auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(waited, 300ms) << c.name;
+    EXPECT_LT(waited, 5s) << c.name;
+  }
+}
+
+class InstanceLocationTest : public testing::Test {
+ protected:
+  test::XdgTestEnvironment env_;
+  test::TempTree& tree_ = env_.tree();
+  const std::string cacheFolder_ = tree_.Path("home/.cache/hopp");
+};
+
+// A runtime folder counts only when it is a private folder of ours; otherwise the instance
+// goes to the cache folder, where nobody else can plant a lock or a socket.
+TEST_F(InstanceLocationTest, RuntimeFolderOnlyWhenItIsOursAndPrivate) {
+  const bool root = getuid() == 0;
+  struct Case {
+    const char* name;
+    std::function<std::optional<std::string>()> runtime;  // nullopt: unset
+    bool used;
+  } cases[] = {
+      {"private, trailing slash",
+       [&] {
+         const std::string dir = tree_.MakeDir("run/ok");
+         chmod(dir.c_str(), 0700);
+         return dir + "/";
+       },
+       true},
+      {"world-writable",
+       [&] {
+         const std::string dir = tree_.MakeDir("run/open");
+         chmod(dir.c_str(), 01777);
+         return dir;
+       },
+       false},
+      {"group-readable",
+       [&] {
+         const std::string dir = tree_.MakeDir("run/group");
+         chmod(dir.c_str(), 0750);
+         return dir;
+       },
+       false},
+      {"link to a private folder",
+       [&] {
+         const std::string dir = tree_.MakeDir("run/target");
+         chmod(dir.c_str(), 0700);
+         return tree_.Symlink(dir, "run/link");
+       },
+       false},
+      {"another user's",
+       [&]() -> std::optional<std::string> {
+         if (!root) return std::nullopt;
+         const std::string dir = tree_.MakeDir("run/theirs");
+         chmod(dir.c_str(), 0700);
+         (void)chown(dir.c_str(), Nobody().pw_uid, Nobody().pw_gid);
+         return dir;
+       },
+       false},
+      {"unset", [] { return std::nullopt; }, false},
+      {"empty", [] { return std::string(); }, false},
+      {"relative", [] { return std::string("relative/run"); }, false},
+      {"missing", [&] { return tree_.Path("run/missing"); }, false},
+  };
+  for (const Case& c : cases) {
+    const std::optional<std::string> runtime = c.runtime();
+    env_.Set("XDG_RUNTIME_DIR", runtime.value_or(""));
+    if (!runtime) unsetenv("XDG_RUNTIME_DIR");
+    const InstanceLocation location = DefaultInstanceLocation();
+    const std::string expected = c.used ? tree_.Path("run/ok") : cacheFolder_;
+    EXPECT_EQ(location.folder, expected) << c.name;
+    EXPECT_EQ(location.lockPath, expected + "/Hopp-" + std::to_string(getuid()) + ".lock");
   }
   struct stat st {};
-  ASSERT_EQ(lstat(fallback.c_str(), &st), 0);
+  ASSERT_EQ(lstat(cacheFolder_.c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
   EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST(InstanceCacheFolderTest, CacheFolderThatIsNotPrivatelyOursIsRefused) {
+  struct Case {
+    const char* name;
+    std::function<bool(test::TempTree&)> plant;  // false: cannot be set up as this user
+  } cases[] = {
+      {"a link to a private folder",
+       [](test::TempTree& tree) {
+         chmod(tree.MakeDir("elsewhere").c_str(), 0700);
+         tree.MakeDir("home/.cache");
+         return !tree.Symlink(tree.Path("elsewhere"), "home/.cache/hopp").empty();
+       }},
+      {"open to others",
+       [](test::TempTree& tree) {
+         return chmod(tree.MakeDir("home/.cache/hopp").c_str(), 0777) == 0;
+       }},
+      {"a file", [](test::TempTree& tree) { return !tree.WriteFile("home/.cache/hopp").empty(); }},
+      {"another user's",
+       [](test::TempTree& tree) {
+         const std::string dir = tree.MakeDir("home/.cache/hopp");
+         chmod(dir.c_str(), 0700);
+         return getuid() == 0 && chown(dir.c_str(), Nobody().pw_uid, Nobody().pw_gid) == 0;
+       }},
+  };
+  for (const Case& c : cases) {
+    test::XdgTestEnvironment env;
+    env.Set("XDG_RUNTIME_DIR", "");
+    unsetenv("XDG_RUNTIME_DIR");
+    if (!c.plant(env.tree())) continue;
+    EXPECT_THROW(DefaultInstanceLocation(), UserError) << c.name;
+  }
+}
+
+TEST(InstanceCacheFolderTest, MissingCacheHomeIsCreatedPrivate) {
+  test::XdgTestEnvironment env;
+  env.Set("XDG_RUNTIME_DIR", "");
+  unsetenv("XDG_RUNTIME_DIR");
+  env.Set("XDG_CACHE_HOME", env.tree().Path("deep/cache/"));
+  EXPECT_EQ(DefaultInstanceLocation().folder, env.tree().Path("deep/cache/hopp"));
+  env.Set("XDG_CACHE_HOME", "relative");  // not absolute: ~/.cache as the XDG rules say
+  EXPECT_EQ(DefaultInstanceLocation().folder, env.home() + "/.cache/hopp");
+  struct stat st {};
+  ASSERT_EQ(lstat(env.tree().Path("deep/cache/hopp").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+// The lock decides who is first: one that another user planted (and holds a flock on) must
+// neither make this start hand over to nobody nor be followed if it is a link.
+TEST(InstanceLockTest, LockFileThatIsNotOursIsRefused) {
+  struct Case {
+    const char* name;
+    std::function<bool(const InstanceLocation&, test::TempTree&, UniqueFd& held)> plant;
+  } cases[] = {
+      {"another user's, held",
+       [](const InstanceLocation& at, test::TempTree&, UniqueFd& held) {
+         held.Reset(open(at.lockPath.c_str(), O_RDWR | O_CREAT, 0666));
+         fchmod(held.Get(), 0666);
+         flock(held.Get(), LOCK_EX | LOCK_NB);
+         return getuid() == 0 && fchown(held.Get(), Nobody().pw_uid, Nobody().pw_gid) == 0;
+       }},
+      {"a link",
+       [](const InstanceLocation& at, test::TempTree& tree, UniqueFd&) {
+         return !tree.Symlink(tree.WriteFile("target"), at.lockPath.substr(tree.root().size() + 1))
+                     .empty();
+       }},
+      {"a folder", [](const InstanceLocation& at, test::TempTree&,
+                      UniqueFd&) { return mkdir(at.lockPath.c_str(), 0700) == 0; }},
+  };
+  for (const Case& c : cases) {
+    test::TempTree tree;
+    const InstanceLocation location = InstanceLocationIn(tree.root());
+    UniqueFd held;
+    if (!c.plant(location, tree, held)) continue;
+    EXPECT_THROW(InstanceServer::TryClaim(location), UserError) << c.name;
+  }
+  test::TempTree tree;
+  const InstanceLocation location = InstanceLocationIn(tree.root());
+  const std::unique_ptr<InstanceServer> first = InstanceServer::TryClaim(location);
+  struct stat st {};
+  ASSERT_EQ(lstat(location.lockPath.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST_F(InstanceLocationTest, SocketPathMustFitALocalSocketAddress) {

@@ -97,6 +97,16 @@ TEST(LanguageFile, TextIsTheValueEvenWhenEmptyElseTheDefault) {
   EXPECT_EQ(language.Text("Popup", "Search", "Menu"), "Menu");
 }
 
+TEST(LanguageFile, EachLineDecidesItsEncodingAndOverlongTextsFallBack) {
+  const LanguageFile file = LanguageFile::Parse(DecodeLegacyText(
+      "[Form]\r\nSearch=\x8C\x9F\x8D\xF5\r\nReLoad=再読込\r\nOdd=caf\xE9\r\nLong=" +
+      std::string(LanguageFile::kMaxTextBytes + 1, 'x') + "\r\n"));
+  EXPECT_EQ(file.Text("Form", "Search", ""), "検索");
+  EXPECT_EQ(file.Text("Form", "ReLoad", ""), "再読込");
+  EXPECT_EQ(file.Text("Form", "Odd", ""), "caf\xE9");
+  EXPECT_EQ(file.Text("Form", "Long", "built-in"), "built-in");
+}
+
 TEST(LanguageFile, SwitchingKeepsCurrentTextsAndRestoresFixedOnes) {
   LanguageSlots slots;
   const LanguageFile first =
@@ -133,7 +143,8 @@ TEST(LanguageFile, DialogRefillsListsFromFixedTextsAndReadsSharedKeysPerTarget) 
 }
 
 TEST(ShippedLanguages, EnglishHoldsEveryKeyWithItsBuiltInText) {
-  const std::string text = *ReadFileIfExists(kShippedFolder + "/English.lng");
+  const std::string text =
+      *ReadFileIfExists(kShippedFolder + "/English.lng", kMaxLanguageFileBytes);
   const LanguageFile english = LanguageFile::Parse(text);
   std::set<std::pair<std::string, std::string>> known;
   for (auto rows : {MainWindowLanguageRows(), OptionsDialogLanguageRows()}) {
@@ -154,9 +165,11 @@ TEST(ShippedLanguages, EnglishHoldsEveryKeyWithItsBuiltInText) {
 }
 
 TEST(ShippedLanguages, JapaneseTranslatesEveryKey) {
-  const std::string bytes = *ReadFileIfExists(kShippedFolder + "/Japanese.lng");
+  const std::string bytes =
+      *ReadFileIfExists(kShippedFolder + "/Japanese.lng", kMaxLanguageFileBytes);
   ASSERT_TRUE(IsValidUtf8(bytes));
-  const auto english = KeysOf(*ReadFileIfExists(kShippedFolder + "/English.lng"));
+  const auto english =
+      KeysOf(*ReadFileIfExists(kShippedFolder + "/English.lng", kMaxLanguageFileBytes));
   EXPECT_EQ(KeysOf(bytes), english);  // same sections and keys, same order
   const LanguageFile japanese = LanguageFile::Parse(bytes);
   EXPECT_EQ(japanese.Text("Form", "Search", ""), "検索");

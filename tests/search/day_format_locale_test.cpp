@@ -14,10 +14,10 @@ const DayTime kAfternoon{2023, 9, 3, 0, 14, 5, 8, 42};
 
 TEST(DayFormatLocale, IcuPatternsBecomeDayFormats) {
   DayLocale locale = EnglishDayLocale();
-  locale.date_separator = "-";
-  locale.time_separator = ".";
+  locale.dateSeparator = "-";
+  locale.timeSeparator = ".";
   struct Case {
-    std::string icu, date_separator, time_separator, shown;
+    std::string icu, dateSeparator, timeSeparator, shown;
   } cases[] = {
       {"dd.MM.yy", ".", "", "03-09-23"},
       {"y/MM/dd", "/", "", "2023-09-03"},
@@ -33,17 +33,17 @@ TEST(DayFormatLocale, IcuPatternsBecomeDayFormats) {
       {"a K:mm", "", ":", "PM 2.05"},
   };
   for (const auto& c : cases) {
-    const std::string pattern = DayFormatFromIcuPattern(c.icu, c.date_separator, c.time_separator);
+    const std::string pattern = DayFormatFromIcuPattern(c.icu, c.dateSeparator, c.timeSeparator);
     EXPECT_EQ(FormatDayTime(pattern, kAfternoon, locale), c.shown) << c.icu << " -> " << pattern;
   }
 }
 
 TEST(DayFormatLocale, IcuLocalesGiveNamesAndFormats) {
   const DayLocale german = IcuDayLocale("de_DE");
-  EXPECT_EQ(german.date_separator, ".");
-  EXPECT_EQ(german.time_separator, ":");
-  EXPECT_EQ(german.month_names[8], "September");
-  EXPECT_EQ(german.day_names[0], "Sonntag");
+  EXPECT_EQ(german.dateSeparator, ".");
+  EXPECT_EQ(german.timeSeparator, ":");
+  EXPECT_EQ(german.monthNames[8], "September");
+  EXPECT_EQ(german.dayNames[0], "Sonntag");
   EXPECT_EQ(FormatDayTime("c", kAfternoon, german), "03.09.23 14:05:08");
   EXPECT_EQ(FormatDayTime("dddd", kAfternoon, german), "Sonntag");
 
@@ -63,8 +63,8 @@ TEST(DayFormatLocale, EnvironmentPicksTheLocale) {
     setenv("LC_ALL", saved->c_str(), 1);
   else
     unsetenv("LC_ALL");
-  EXPECT_EQ(german.date_separator, ".");
-  EXPECT_EQ(plain.short_date_format, EnglishDayLocale().short_date_format);
+  EXPECT_EQ(german.dateSeparator, ".");
+  EXPECT_EQ(plain.shortDateFormat, EnglishDayLocale().shortDateFormat);
 }
 
 }  // namespace

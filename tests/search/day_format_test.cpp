@@ -15,14 +15,14 @@ namespace {
 // were replaced.
 DayLocale TestLocale() {
   DayLocale locale = EnglishDayLocale();
-  locale.short_date_format = "yyyy/mm/dd";
-  locale.long_date_format = "dddd d mmmm yyyy";
-  locale.short_time_format = "hh:nn";
-  locale.long_time_format = "hh:nn:ss";
-  locale.date_separator = "-";
-  locale.time_separator = ".";
-  locale.time_am = "morning";
-  locale.time_pm = "afternoon";
+  locale.shortDateFormat = "yyyy/mm/dd";
+  locale.longDateFormat = "dddd d mmmm yyyy";
+  locale.shortTimeFormat = "hh:nn";
+  locale.longTimeFormat = "hh:nn:ss";
+  locale.dateSeparator = "-";
+  locale.timeSeparator = ".";
+  locale.timeAm = "morning";
+  locale.timePm = "afternoon";
   return locale;
 }
 
@@ -157,8 +157,8 @@ TEST(DayFormat, TextQuotesAndSeparators) {
                     {"", ""},
                 });
   DayLocale bare = TestLocale();
-  bare.date_separator.clear();
-  bare.time_separator.clear();
+  bare.dateSeparator.clear();
+  bare.timeSeparator.clear();
   ExpectFormats(Afternoon(), bare, {{"yyyy/mm/dd hh:nn", "20230903 1405"}});
 }
 
@@ -180,9 +180,9 @@ TEST(DayFormat, BuiltInPatterns) {
 
 TEST(DayFormat, LocaleFormatsThatNameEachOtherEnd) {
   DayLocale locale = TestLocale();
-  locale.short_date_format = "c";
-  locale.long_time_format = "tt";
-  locale.long_date_format = "dddddd";
+  locale.shortDateFormat = "c";
+  locale.longTimeFormat = "tt";
+  locale.longDateFormat = "dddddd";
   EXPECT_EQ(FormatDayTime("c", Afternoon(), locale), "  ");  // one space per nesting level
   EXPECT_EQ(FormatDayTime("dddddd|yy", Afternoon(), locale), "|23");
 }
@@ -230,8 +230,8 @@ TEST(DayFormat, AnyPatternFormats) {
   std::mt19937 random(11);
   const std::string alphabet = "yYmMdDhHnNsSzZcCtTaApP/:'\" \xe5\xb9\xb4x";
   DayLocale locale = TestLocale();
-  locale.short_date_format = "c ddddd";  // formats that name each other
-  locale.long_time_format = "tt c";
+  locale.shortDateFormat = "c ddddd";  // formats that name each other
+  locale.longTimeFormat = "tt c";
   for (int round = 0; round < 2000; ++round) {
     std::string pattern;
     const int length = static_cast<int>(random() % 24);

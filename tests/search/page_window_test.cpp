@@ -25,7 +25,7 @@ void ExpectRows(PageWindow w, Rows want, const char* what) {
 
 TEST(PageWindow, WindowOfTheHitList) {
   struct Case {
-    int64_t hits, list_up, start;
+    int64_t hits, listUp, start;
     bool all;
     Rows rows;
   } cases[] = {
@@ -50,7 +50,7 @@ TEST(PageWindow, WindowOfTheHitList) {
       {50, 20, std::numeric_limits<int64_t>::min(), false, {0, 20}},
   };
   for (const auto& c : cases) {
-    PageWindow w = ComputePageWindow(c.hits, c.list_up, c.start, c.all);
+    PageWindow w = ComputePageWindow(c.hits, c.listUp, c.start, c.all);
     ExpectRows(w, c.rows,
                ("hits " + std::to_string(c.hits) + " start " + std::to_string(c.start)).c_str());
   }
@@ -58,59 +58,59 @@ TEST(PageWindow, WindowOfTheHitList) {
 
 TEST(PageWindow, PageButtonsWalkFiftyHits) {
   PagingState state;
-  const int64_t hits = 50, list_up = 20;
-  ExpectRows(FillPageWindow(state, hits, list_up, false), {0, 20}, "first page");
-  ExpectRows(ClickPageButton(state, PageButton::kNext, hits, list_up), {21, 41}, "next");
-  ExpectRows(ClickPageButton(state, PageButton::kNext, hits, list_up), {29, 49}, "next again");
-  ExpectRows(ClickPageButton(state, PageButton::kNext, hits, list_up), {29, 49}, "past the end");
-  ExpectRows(ClickPageButton(state, PageButton::kBack, hits, list_up), {8, 28}, "back");
-  ExpectRows(ClickPageButton(state, PageButton::kBack, hits, list_up), {0, 20}, "back again");
-  ExpectRows(ClickPageButton(state, PageButton::kBack, hits, list_up), {0, 20}, "before hit 0");
-  ExpectRows(ClickPageButton(state, PageButton::kLast, hits, list_up), {29, 49}, "last");
-  ExpectRows(ClickPageButton(state, PageButton::kTop, hits, list_up), {0, 20}, "top");
-  EXPECT_EQ(state.page_start, 0);
+  const int64_t hits = 50, listUp = 20;
+  ExpectRows(FillPageWindow(state, hits, listUp, false), {0, 20}, "first page");
+  ExpectRows(ClickPageButton(state, PageButton::Next, hits, listUp), {21, 41}, "next");
+  ExpectRows(ClickPageButton(state, PageButton::Next, hits, listUp), {29, 49}, "next again");
+  ExpectRows(ClickPageButton(state, PageButton::Next, hits, listUp), {29, 49}, "past the end");
+  ExpectRows(ClickPageButton(state, PageButton::Back, hits, listUp), {8, 28}, "back");
+  ExpectRows(ClickPageButton(state, PageButton::Back, hits, listUp), {0, 20}, "back again");
+  ExpectRows(ClickPageButton(state, PageButton::Back, hits, listUp), {0, 20}, "before hit 0");
+  ExpectRows(ClickPageButton(state, PageButton::Last, hits, listUp), {29, 49}, "last");
+  ExpectRows(ClickPageButton(state, PageButton::Top, hits, listUp), {0, 20}, "top");
+  EXPECT_EQ(state.pageStart, 0);
 }
 
 TEST(PageWindow, ButtonsOnAnEmptyListChangeNothing) {
-  for (PageButton b : {PageButton::kTop, PageButton::kBack, PageButton::kNext, PageButton::kLast}) {
+  for (PageButton b : {PageButton::Top, PageButton::Back, PageButton::Next, PageButton::Last}) {
     PagingState state;
     PageWindow w = ClickPageButton(state, b, 0, 20);
     EXPECT_EQ(w.count, 0);
-    EXPECT_EQ(state.page_start, 0);
+    EXPECT_EQ(state.pageStart, 0);
   }
 }
 
 TEST(PageWindow, ShowAllTogglesAndPageButtonsIgnoreIt) {
   PagingState state;
-  const int64_t hits = 50, list_up = 20;
-  ClickPageButton(state, PageButton::kNext, hits, list_up);
-  ExpectRows(ToggleShowAll(state, hits, list_up), {0, 49}, "show all");
-  EXPECT_TRUE(state.show_all_hits);
-  ExpectRows(ToggleShowAll(state, hits, list_up), {0, 20}, "second show all");
-  EXPECT_FALSE(state.show_all_hits);
+  const int64_t hits = 50, listUp = 20;
+  ClickPageButton(state, PageButton::Next, hits, listUp);
+  ExpectRows(ToggleShowAll(state, hits, listUp), {0, 49}, "show all");
+  EXPECT_TRUE(state.showAllHits);
+  ExpectRows(ToggleShowAll(state, hits, listUp), {0, 20}, "second show all");
+  EXPECT_FALSE(state.showAllHits);
 
-  ToggleShowAll(state, hits, list_up);
-  ExpectRows(ClickPageButton(state, PageButton::kNext, hits, list_up), {21, 41},
+  ToggleShowAll(state, hits, listUp);
+  ExpectRows(ClickPageButton(state, PageButton::Next, hits, listUp), {21, 41},
              "a page button after show all");
-  EXPECT_TRUE(state.show_all_hits);
+  EXPECT_TRUE(state.showAllHits);
   // A column click resets the start and fills with ShowAllHits, which is still set.
-  state.page_start = 0;
-  ExpectRows(FillPageWindow(state, hits, list_up, state.show_all_hits), {0, 49}, "column click");
+  state.pageStart = 0;
+  ExpectRows(FillPageWindow(state, hits, listUp, state.showAllHits), {0, 49}, "column click");
 }
 
 TEST(PageWindow, StepsSaturateForHugeCounts) {
   const int64_t max = std::numeric_limits<int64_t>::max();
   const int64_t min = std::numeric_limits<int64_t>::min();
-  EXPECT_EQ(PageStartAfter(PageButton::kNext, 5, max, 10), max);
-  EXPECT_EQ(PageStartAfter(PageButton::kBack, min + 3, 20, 10), min);
-  EXPECT_EQ(PageStartAfter(PageButton::kLast, 5, max, 10), 10 - max);
-  for (PageButton b : {PageButton::kBack, PageButton::kNext, PageButton::kLast}) {
+  EXPECT_EQ(PageStartAfter(PageButton::Next, 5, max, 10), max);
+  EXPECT_EQ(PageStartAfter(PageButton::Back, min + 3, 20, 10), min);
+  EXPECT_EQ(PageStartAfter(PageButton::Last, 5, max, 10), 10 - max);
+  for (PageButton b : {PageButton::Back, PageButton::Next, PageButton::Last}) {
     PagingState state{5, false};
     ExpectRows(ClickPageButton(state, b, 10, max), {0, 9}, "huge ListUpCount");
   }
-  EXPECT_EQ(PageStartAfter(PageButton::kNext, max - 1, 20, 10), max);
-  EXPECT_EQ(PageStartAfter(PageButton::kLast, 0, 20, 50), 29);
-  EXPECT_EQ(PageStartAfter(PageButton::kTop, 40, 20, 50), 0);
+  EXPECT_EQ(PageStartAfter(PageButton::Next, max - 1, 20, 10), max);
+  EXPECT_EQ(PageStartAfter(PageButton::Last, 0, 20, 50), 29);
+  EXPECT_EQ(PageStartAfter(PageButton::Top, 40, 20, 50), 0);
 }
 
 }  // namespace

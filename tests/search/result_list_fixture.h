@@ -46,24 +46,15 @@ struct ResultListFixture {
     RebuildResult result = hopp::BuildIndex(request, kinds, folders);
     if (!result.error.empty()) throw std::runtime_error(result.error);
     session.SetIndex(result.index);
-    model.Refill();
   }
 
-  void Search(const std::string& query) {
-    session.RunSearch(query, query, words);
-    model.Refill();
-  }
+  void Search(const std::string& query) { session.RunSearch(query, query, words); }
 
   // Wires the list's paging callbacks as the window does.
   template <class View>
   void WirePaging(View& view) {
-    view.pageUpFromFirstRow = [this] { return Refilled(session.PageUpFromFirstRow()); };
-    view.pageDownFromLastRow = [this] { return Refilled(session.PageDownFromLastRow()); };
-  }
-
-  bool Refilled(bool paged) {
-    if (paged) model.Refill();
-    return paged;
+    view.pageUpFromFirstRow = [this] { return session.PageUpFromFirstRow(); };
+    view.pageDownFromLastRow = [this] { return session.PageDownFromLastRow(); };
   }
 
   QString Text(int row, int column) const {

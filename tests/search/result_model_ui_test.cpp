@@ -9,7 +9,7 @@
 
 #include "actions/rename_hit.h"
 #include "search/result_list_fixture.h"
-#include "search/xp_list_view_ui.h"
+#include "search/result_list_view_ui.h"
 
 namespace hopp {
 namespace {
@@ -86,7 +86,7 @@ class ResultModelTest : public QObject {
     f.Search("gone");
     QCOMPARE(f.model.rowCount(), 1);
     unlink(gone.c_str());
-    f.model.Refill();
+    f.session.PageButtonClick(PageButton::Top);  // the page is filled again
     QCOMPARE(f.Text(0, 0), QString());
     QCOMPARE(f.Text(0, 2), "0KB");  // the other columns keep what the index holds
     QVERIFY(!f.Text(0, 1).isEmpty());
@@ -99,8 +99,7 @@ class ResultModelTest : public QObject {
     f.Search("file");
     QCOMPARE(f.model.rowCount(), 21);
     QCOMPARE(f.model.FirstRowNumber(), 0);
-    f.session.PageButtonClick(PageButton::kNext);
-    f.model.Refill();
+    f.session.PageButtonClick(PageButton::Next);  // the model follows the session by itself
     QCOMPARE(f.model.FirstRowNumber(), 21);
     QCOMPARE(f.model.data(f.model.index(0, 0), kRowNumberRole).toLongLong(), 21);
     QCOMPARE(f.Text(0, 0), "file00021.txt");
@@ -145,8 +144,7 @@ class ResultModelTest : public QObject {
     f.tree.SetMtime("docs/taken.txt", 1);  // oldest: the last hit
     f.BuildIndex();
     f.Search("file");
-    f.session.PageButtonClick(PageButton::kNext);  // second page: rows 9 to 29
-    f.model.Refill();
+    f.session.PageButtonClick(PageButton::Next);  // second page: rows 9 to 29
     f.model.SetRenamer([&f](int row, const std::string& name) {
       return bool(RenameHitInPlace(f.session, row, name));
     });

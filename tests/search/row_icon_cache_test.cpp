@@ -13,12 +13,12 @@ namespace {
 class RecordingIconSource : public IconSource {
  public:
   void AppendFolderIcon() override { icons.push_back("<folder>"); }
-  void AppendPathIcon(const std::string& full_path) override {
-    if (full_path == fail_on) throw std::runtime_error("no icon");
-    icons.push_back(full_path);
+  void AppendPathIcon(const std::string& fullPath) override {
+    if (fullPath == failOn) throw std::runtime_error("no icon");
+    icons.push_back(fullPath);
   }
   std::vector<std::string> icons;
-  std::string fail_on;
+  std::string failOn;
 };
 
 struct Row {
@@ -29,7 +29,7 @@ struct Row {
 
 IconRequest RequestFor(const Row& row) {
   IconRequest request;
-  request.full_path = row.path;
+  request.fullPath = row.path;
   request.name = std::string_view(row.path).substr(row.path.rfind('/') + 1);
   request.attr = row.attr;
   request.executable = row.executable;
@@ -83,10 +83,10 @@ TEST(RowIconCache, OwnIconsAreFetchedOncePerPath) {
 TEST(RowIconCache, FailingSourceLeavesSlotsInStep) {
   RecordingIconSource source;
   RowIconCache cache(source);
-  source.fail_on = "/a/bad.png";
+  source.failOn = "/a/bad.png";
   EXPECT_THROW(cache.SlotFor(RequestFor({"/a/bad.png", 0x20, false})), std::runtime_error);
   EXPECT_EQ(cache.size(), static_cast<int>(source.icons.size()));
-  source.fail_on.clear();
+  source.failOn.clear();
   const int slot = cache.SlotFor(RequestFor({"/a/good.png", 0x20, false}));
   EXPECT_EQ(source.icons[slot], "/a/good.png");
 }

@@ -80,15 +80,15 @@ TEST(RowText, SizeColumn) {
 class RowTextsTest : public ::testing::Test {
  protected:
   RowTextsTest() {
-    settings_.day_format = "yyyy/mm/dd hh:nn";
-    settings_.day_locale.date_separator = "-";
-    if (const char* zone = getenv("TZ")) saved_zone_ = zone;
+    settings_.dayFormat = "yyyy/mm/dd hh:nn";
+    settings_.dayLocale.dateSeparator = "-";
+    if (const char* zone = getenv("TZ")) savedZone_ = zone;
     setenv("TZ", "UTC", 1);
     tzset();
   }
   ~RowTextsTest() override {
-    if (saved_zone_)
-      setenv("TZ", saved_zone_->c_str(), 1);
+    if (savedZone_)
+      setenv("TZ", savedZone_->c_str(), 1);
     else
       unsetenv("TZ");
     tzset();
@@ -98,24 +98,24 @@ class RowTextsTest : public ::testing::Test {
     RowFields fields;
     fields.name = "Report.TXT";
     fields.folder = "/home/Ann/Docs/";
-    fields.time_ns = 1693749908'000'000'000;  // 2023-09-03 14:05:08 UTC
+    fields.timeNs = 1693749908'000'000'000;  // 2023-09-03 14:05:08 UTC
     fields.size = 2048;
     fields.attr = 0x20;
-    fields.type_name = "plain text document";
+    fields.typeName = "plain text document";
     return fields;
   }
 
   RowTextSettings settings_;
-  std::optional<std::string> saved_zone_;
+  std::optional<std::string> savedZone_;
 };
 
 TEST_F(RowTextsTest, ColumnsInTheirOrder) {
   const std::vector<std::string> columns = {"Path", "Size", "Kind", "Date"};
   RowTexts texts = BuildRowTexts(Report(), columns, settings_);
   EXPECT_EQ(texts.caption, "Report.TXT");
-  EXPECT_EQ(texts.sub_items, (std::vector<std::string>{"Docs/Ann/home//", "2KB",
-                                                       "plain text document", "2023-09-03 14:05"}));
-  settings_.use_reverse_directory = false;
+  EXPECT_EQ(texts.subItems, (std::vector<std::string>{"Docs/Ann/home//", "2KB",
+                                                      "plain text document", "2023-09-03 14:05"}));
+  settings_.useReverseDirectory = false;
   EXPECT_EQ(ColumnText("Path", Report(), settings_), "/home/Ann/Docs");
 }
 
@@ -124,7 +124,7 @@ TEST_F(RowTextsTest, UnknownCaptionShiftsTheTextsLeft) {
   settings_.captions.kind = "Typ";
   const std::vector<std::string> columns = {"Pfad", "Size", "Typ", "Date", "Name"};
   RowTexts texts = BuildRowTexts(Report(), columns, settings_);
-  EXPECT_EQ(texts.sub_items,
+  EXPECT_EQ(texts.subItems,
             (std::vector<std::string>{"2KB", "plain text document", "2023-09-03 14:05"}));
   EXPECT_FALSE(ColumnText("Kind", Report(), settings_).has_value());
   EXPECT_FALSE(ColumnText("size", Report(), settings_).has_value());  // case-sensitive

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "search/search_box_ui.h"
+#include "support/fake_services.h"
 
 using hopp::SearchBox;
 using hopp::TExPopupListBox;
@@ -23,7 +24,10 @@ const QStringList kRemembered = {"readme", "report", "report 2023", "rest", "roa
 // cannot; the window is active and the box has the focus.
 struct Fixture {
   hopp::WordList words{""};
-  hopp::SearchState state;
+  hopp::test::RecordingTypeNames typeNames;
+  hopp::KindTable kinds{typeNames};
+  hopp::WorkerPool pool{1};
+  hopp::SearchSession session{kinds, pool};
   QWidget window;
   SearchBox* box = nullptr;
   QPushButton* button = nullptr;
@@ -32,7 +36,7 @@ struct Fixture {
   Fixture() {
     for (const QString& text : kRemembered) words.Add(text.toStdString());
     auto* layout = new QHBoxLayout(&window);
-    box = new SearchBox(words, state, &window);
+    box = new SearchBox(words, session, &window);
     button = new QPushButton("Search", &window);
     label = new QLabel("label", &window);
     layout->addWidget(box);
@@ -81,7 +85,7 @@ class SearchBoxTest : public QObject {
     QFETCH(QStringList, rows);
     fx_->Type(typed);
     QCOMPARE(fx_->box->text(), typed);
-    QCOMPARE(QString::fromStdString(fx_->state.LastQueryText), typed);
+    QCOMPARE(QString::fromStdString(fx_->session.State().LastQueryText), typed);
     QCOMPARE(fx_->Popup()->isVisible(), !rows.isEmpty());
     if (!rows.isEmpty()) {
       QCOMPARE(fx_->Rows(), rows);
@@ -166,7 +170,7 @@ class SearchBoxTest : public QObject {
     QTest::keyClick(fx_->box, Qt::Key_Return);
     QCOMPARE(fx_->box->text(), QString("report"));
     QCOMPARE(fx_->box->cursorPosition(), 6);
-    QCOMPARE(QString::fromStdString(fx_->state.LastQueryText), QString("report"));
+    QCOMPARE(QString::fromStdString(fx_->session.State().LastQueryText), QString("report"));
     QCOMPARE(search.count(), 0);
     QVERIFY(!fx_->Popup()->isVisible());
     QVERIFY(!fx_->box->Timer()->isActive());
@@ -360,7 +364,7 @@ class SearchBoxTest : public QObject {
     fx_->words.Clear();
     fx_->Type("rep");
     QVERIFY(!fx_->Popup()->isVisible());
-    QCOMPARE(QString::fromStdString(fx_->state.LastQueryText), QString("rep"));
+    QCOMPARE(QString::fromStdString(fx_->session.State().LastQueryText), QString("rep"));
   }
 
  private:

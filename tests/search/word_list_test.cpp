@@ -49,6 +49,35 @@ TEST(WordList, SortsByLocaleIgnoringCaseAndDropsEqualTexts) {
   EXPECT_THAT(list.entries(), ElementsAre("report"));
 }
 
+// Collation is for the order only: two texts are one entry only when they are equal after the
+// lower-casing that matching uses, or a katakana search would never be remembered.
+TEST(WordList, OnlyLowerCasingMakesTwoTextsOne) {
+  struct Case {
+    const char* held;
+    const char* added;
+    bool same;
+  } cases[] = {
+      {"report", "Report", true},        {"ÄPFEL", "äpfel", true},  {"テスト", "てすと", false},
+      {"report", "ＲＥＰＯＲＴ", false}, {"ab", "a\u200Bb", false}, {"\u00E9", "e\u0301", false},
+      {"Straße", "strasse", false},
+  };
+  for (const auto& c : cases) {
+    WordList one_by_one("ja");
+    EXPECT_TRUE(one_by_one.Add(c.held));
+    EXPECT_EQ(one_by_one.Add(c.added), !c.same) << c.added;
+    // The bulk merge of many names must agree with adding them one by one.
+    Texts names = {c.held, c.added};
+    for (int i = 0; i < 70; ++i) names.push_back("filler" + std::to_string(i));
+    WordList bulk("ja"), each("ja");
+    bulk.AddAllFileNames([&names](const WordList::NameSink& sink) {
+      for (const auto& name : names) sink(name);
+    });
+    for (const auto& name : names) each.Add(name);
+    EXPECT_EQ(bulk.entries(), each.entries()) << c.added;
+    EXPECT_EQ(bulk.size(), c.same ? 71u : 72u) << c.added;
+  }
+}
+
 TEST(WordList, LocaleComesFromTheEnvironment) {
   std::optional<std::string> saved;
   if (const char* v = getenv("LC_ALL")) saved = v;
@@ -73,7 +102,7 @@ TEST(WordList, RefusesTextsThatCannotBeALine) {
   EXPECT_FALSE(list.Add("two\nlines"));
   EXPECT_FALSE(list.Add("cr\rhere"));
   EXPECT_FALSE(list.Add(std::string("nul\0x", 5)));
-  EXPECT_FALSE(list.Add("caf\xe9"));  // not UTF-8: would turn the file into code page 932
+  EXPECT_FALSE(list.Add(std::string(WordList::kMaxTextBytes + 1, 'x')));
   EXPECT_TRUE(list.Add(""));
   EXPECT_FALSE(list.Add(""));
   EXPECT_THAT(list.entries(), ElementsAre(""));
@@ -169,21 +198,27 @@ TEST(WordList, AddAllFileNamesKeepsHeldEntriesAndTheFirstName) {
   }
 }
 
-TEST(WordListFile, ReadsLineEndsNulAndDuplicates) {
+TEST(WordListFile, ReadsLineEndsEncodingsAndSkipsOnlyBadLines) {
   struct Case {
     std::string bytes;
     Texts entries;
   } cases[] = {
       {"b\r\na\r\n", {"a", "b"}},
-      {"b\na\rc", {"a", "b", "c"}},                   // LF, CR, and a last line without end
-      {"b\r\rA\n\na\r\n", {"", "A", "b"}},            // empty lines give one empty entry
-      {std::string("x\r\ny\0z\r\n", 8), {"x", "y"}},  // stops at NUL
+      {"b\na\rc", {"a", "b", "c"}},                    // LF, CR, and a last line without end
+      {"b\r\rA\n\na\r\n", {"", "A", "b"}},             // empty lines give one empty entry
+      {std::string("x\r\ny\0z\r\nw", 9), {"w", "x"}},  // only the line with a NUL goes
       {"\xEF\xBB\xBFsecond\r\nfirst\r\n", {"first", "second"}},  // byte-order mark skipped
-      {"\x93\xfa\x96\x7b\r\n\x95\x5c\r\n", {"日本", "表"}},      // code page 932
+      {"a\r\n\xEF\xBB\xBF\xEF\xBB\xBF"
+       "b\r\n",
+       {"a", "b"}},  // a later line keeps its text
+      {"ok\r\n" + std::string(WordList::kMaxTextBytes + 1, 'x'), {"ok"}},
+      {"\x93\xfa\x96\x7b\r\n\x95\x5c\r\n", {"日本", "表"}},  // code page 932
       {"\x81\x60\r\n", {"\uFF5E"}},  // the Windows table, not glibc's SHIFT_JIS
       {"a\xfd"
        "b\r\n\x82",
-       {"a\uFFFDb", "\uFFFD"}},
+       {"a\xfd"
+        "b",
+        "\x82"}},  // neither UTF-8 nor code page 932: the bytes as they are
       {"", {}},
   };
   for (const auto& c : cases) {
@@ -303,7 +338,8 @@ TEST(WordListFile, FailedSaveLeavesTheOldFile) {
 namespace hopp {
 namespace {
 
-// Whatever bytes a hand-edited or foreign file holds, what is read survives a save and a read.
+// Whatever bytes a hand-edited or foreign file holds, what is read survives a save and a read,
+// and a file that we wrote is read back byte for byte.
 TEST(WordListFile, AnyBytesReadBackAsSaved) {
   std::mt19937 random(7);
   const std::string alphabet =
@@ -318,7 +354,7 @@ TEST(WordListFile, AnyBytesReadBackAsSaved) {
     WordList second("en");
     second.AddLines(first.ToText());
     EXPECT_EQ(second.entries(), first.entries()) << ::testing::PrintToString(bytes);
-    for (const auto& entry : first.entries()) EXPECT_TRUE(IsValidUtf8(entry));
+    EXPECT_EQ(second.ToText(), first.ToText()) << ::testing::PrintToString(bytes);
   }
 }
 

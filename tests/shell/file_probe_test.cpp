@@ -39,20 +39,20 @@ TEST(DetectPictureFormat, TellsFormatsByTheirFirstBytes) {
   struct Case {
     const char* name;
     std::string content;
-    int format;
+    PictureFormat format;
   } cases[] = {
-      {"a.jpg", Bytes({0xFF, 0xD8, 0xFF, 0xE0}), kPictureJpeg},
-      {"a.bmp", "BM....", kPictureBmp},
-      {"a.gif", "GIF89a", kPictureGif},
-      {"a.ico", Bytes({0, 0, 1, 0}), kPictureIcon},
-      {"a.CUR", Bytes({0, 0, 2, 0}), kPictureIcon},
-      {"a.bin", Bytes({0, 0, 1, 0}), kPictureNone},  // icon bytes need the icon extension
-      {"a.emf", emfHead, kPictureEmf},
-      {"bm.emf", "BM" + emfHead.substr(2), kPictureEmf},  // the later test wins
-      {"short.emf", std::string(40, 'x') + " EM", kPictureNone},
-      {"a.txt", "hello", kPictureNone},
-      {"empty.jpg", "", kPictureNone},
-      {"two.jpg", Bytes({0xFF, 0xD8}), kPictureNone},
+      {"a.jpg", Bytes({0xFF, 0xD8, 0xFF, 0xE0}), PictureFormat::Jpeg},
+      {"a.bmp", "BM....", PictureFormat::Bmp},
+      {"a.gif", "GIF89a", PictureFormat::Gif},
+      {"a.ico", Bytes({0, 0, 1, 0}), PictureFormat::Icon},
+      {"a.CUR", Bytes({0, 0, 2, 0}), PictureFormat::Icon},
+      {"a.bin", Bytes({0, 0, 1, 0}), PictureFormat::None},  // icon bytes need the icon extension
+      {"a.emf", emfHead, PictureFormat::Emf},
+      {"bm.emf", "BM" + emfHead.substr(2), PictureFormat::Emf},  // the later test wins
+      {"short.emf", std::string(40, 'x') + " EM", PictureFormat::None},
+      {"a.txt", "hello", PictureFormat::None},
+      {"empty.jpg", "", PictureFormat::None},
+      {"two.jpg", Bytes({0xFF, 0xD8}), PictureFormat::None},
   };
   for (const auto& c : cases)
     EXPECT_EQ(DetectPictureFormat(tree.WriteFile(c.name, c.content)), c.format) << c.name;
@@ -60,14 +60,15 @@ TEST(DetectPictureFormat, TellsFormatsByTheirFirstBytes) {
 
 TEST(DetectPictureFormat, IconExtensionIsThatOfTheNameNotOfAFolder) {
   TempTree tree;
-  EXPECT_EQ(DetectPictureFormat(tree.WriteFile("x.ico/plain", Bytes({0, 0, 1, 0}))), kPictureNone);
+  EXPECT_EQ(DetectPictureFormat(tree.WriteFile("x.ico/plain", Bytes({0, 0, 1, 0}))),
+            PictureFormat::None);
 }
 
 TEST(FileProbes, NonFilesGiveNoneAndLinksAreFollowed) {
   TempTree tree;
   tree.MakeDir("folder.gif");
-  EXPECT_EQ(DetectPictureFormat(tree.Path("folder.gif")), kPictureNone);
-  EXPECT_EQ(DetectPictureFormat(tree.Path("missing.gif")), kPictureNone);
+  EXPECT_EQ(DetectPictureFormat(tree.Path("folder.gif")), PictureFormat::None);
+  EXPECT_EQ(DetectPictureFormat(tree.Path("missing.gif")), PictureFormat::None);
   EXPECT_FALSE(IsTextFile(tree.Path("folder.gif")));
   EXPECT_FALSE(IsTextFile(tree.Path("missing.txt")));
   const std::string fifo = tree.Path("pipe.txt");
@@ -75,7 +76,7 @@ TEST(FileProbes, NonFilesGiveNoneAndLinksAreFollowed) {
   EXPECT_FALSE(IsTextFile(fifo));  // and does not block
 
   tree.WriteFile("real.gif", "GIF87a");
-  EXPECT_EQ(DetectPictureFormat(tree.Symlink("real.gif", "link.gif")), kPictureGif);
+  EXPECT_EQ(DetectPictureFormat(tree.Symlink("real.gif", "link.gif")), PictureFormat::Gif);
 }
 
 TEST(IsTextFile, ControlBytesWithinTheFirst300) {
@@ -104,7 +105,7 @@ TEST(FileProbes, ReadOnlyFileIsReadAndLeftAsItWas) {
   const std::string path = tree.WriteFile("ro.gif", "GIF89a");
   ASSERT_EQ(chmod(path.c_str(), 0444), 0);
   tree.SetMtime("ro.gif", 1'000'000'000);
-  EXPECT_EQ(DetectPictureFormat(path), kPictureGif);
+  EXPECT_EQ(DetectPictureFormat(path), PictureFormat::Gif);
   EXPECT_TRUE(IsTextFile(path));
   struct stat st;
   ASSERT_EQ(stat(path.c_str(), &st), 0);

@@ -5,9 +5,11 @@
 namespace hopp {
 namespace {
 
+using namespace std::string_view_literals;
+
 TEST(LocalPathFromFileUrl, DecodesLocalUrlsOnly) {
   struct Case {
-    const char* url;
+    std::string_view url;
     std::optional<std::string> path;
   } cases[] = {
       {"file:///home/ann/a%20b.txt", "/home/ann/a b.txt"},
@@ -18,8 +20,10 @@ TEST(LocalPathFromFileUrl, DecodesLocalUrlsOnly) {
       {"file://otherhost/x", std::nullopt},
       {"file://localhostx/x", std::nullopt},
       {"https://example.org/x", std::nullopt},
-      {"file:///a%2Fb", std::nullopt},  // an encoded "/" would change the path
-      {"file:///a%00b", std::nullopt},  // and an encoded NUL would cut it
+      {"file:///a%2Fb", std::nullopt},   // an encoded "/" would change the path
+      {"file:///a%00b", std::nullopt},   // and an encoded NUL would cut it
+      {"file:///a\0b"sv, std::nullopt},  // as would a raw one
+      {"file://localhost\0/a"sv, std::nullopt},
       {"file:///a%4", std::nullopt},
       {"file:///a%zz", std::nullopt},
       {"file:///a?q", std::nullopt},

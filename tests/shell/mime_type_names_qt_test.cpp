@@ -15,7 +15,7 @@ std::string CommentOf(const char* mimeType) {
   return QMimeDatabase().mimeTypeForName(QString::fromLatin1(mimeType)).comment().toStdString();
 }
 
-TEST(MimeFileTypeNames, NamesFilesAndFoldersByTheirMimeComment) {
+TEST(MimeFileTypeNames, NamesTheExtensionAloneByItsMimeComment) {
   test::XdgTestEnvironment env;
   auto& tree = env.tree();
   ASSERT_FALSE(CommentOf("text/plain").empty()) << "no shared MIME database installed";
@@ -26,11 +26,17 @@ TEST(MimeFileTypeNames, NamesFilesAndFoldersByTheirMimeComment) {
     const char* mimeType;
   } cases[] = {
       {tree.WriteFile("notes.txt", "hello\n"), "text/plain"},
-      // by name only: the content is never read, so a rebuild stays fast
-      {tree.WriteFile("noext", "%PDF-1.4\n"), "application/octet-stream"},
-      {tree.MakeDir("folder.txt"), "inode/directory"},
-      {fifo, "inode/fifo"},  // and it does not block reading a pipe
+      // whole-name globs would name the extension's row after one file
+      {tree.WriteFile("A/CMakeLists.txt", "project(x)\n"), "text/plain"},
+      {tree.WriteFile("A/x.tar.gz", ""), "application/gzip"},
+      {tree.WriteFile("A/Report.TXT", ""), "text/plain"},
+      {tree.MakeDir("folder.txt"), "text/plain"},
+      {fifo, "text/plain"},  // never opened, so a pipe cannot block
       {tree.WriteFile("bad\xff.txt", std::string("\x89PNG\r\n\x1a\n", 8)), "text/plain"},
+      // without an extension the name and the inode type decide, content is never read
+      {tree.WriteFile("noext", "%PDF-1.4\n"), "application/octet-stream"},
+      {tree.WriteFile("Makefile", "all:\n"), "text/x-makefile"},
+      {tree.MakeDir("folder"), "inode/directory"},
   };
   MimeFileTypeNames names;
   for (const auto& c : cases)

@@ -87,15 +87,15 @@ TEST_F(ShellDeleteFileTest, RelativeDataHomeLeavesTheFileWhereItIs) {
   EXPECT_TRUE(fs::is_empty(fs::current_path()));
 }
 
-TEST_F(ShellDeleteFileTest, BrokenLinkGoesOnlyForGood) {
+TEST_F(ShellDeleteFileTest, NamesThatAreNotUtf8AndBrokenLinksGoToTheTrash) {
   const std::string link = env_.tree().Symlink("nowhere", "home/broken");
-  DeleteResult result = ShellDeleteFile({link}, false);
-  ASSERT_EQ(result.failures.size(), 1u);
-  EXPECT_THAT(result.failures[0].reason, testing::HasSubstr("for good"));
-  EXPECT_TRUE(fs::is_symlink(link));
-  result = ShellDeleteFile({link}, true);
-  EXPECT_TRUE(result.ok());
-  EXPECT_FALSE(fs::is_symlink(link));
+  const std::string odd = env_.tree().WriteFile("home/odd\xff%41.txt");
+  const DeleteResult result = ShellDeleteFile({link, odd}, false);
+  EXPECT_TRUE(result.ok()) << result.failures[0].reason;
+  EXPECT_TRUE(fs::is_symlink(TrashPath("files/broken")));
+  EXPECT_TRUE(fs::exists(TrashPath("files/odd\xff%41.txt")));
+  EXPECT_THAT(ReadText(TrashPath("info/odd\xff%41.txt.trashinfo")),
+              testing::HasSubstr("/odd%FF%2541.txt\n"));
 }
 
 TEST_F(ShellDeleteFileTest, RefusesTheRootFolder) {

@@ -1,12 +1,13 @@
-#include "search/xp_row_delegate_ui.h"
+#include "search/result_row_delegate_ui.h"
 
 #include <QIcon>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
 #include <algorithm>
 
+#include "search/columns.h"
+#include "search/result_list_view_ui.h"
 #include "search/result_model_ui.h"
-#include "search/xp_list_view_ui.h"
 
 namespace hopp {
 namespace {
@@ -54,11 +55,11 @@ void XpRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
   const bool shaded = index.column() == view_->HighlightColumn();
   painter->fillRect(cell, shaded ? ColumnShadeColor(palette) : WindowColor(palette));
 
-  const int left =
-      cell.left() + (index.column() == 0 ? XpRowLayout::kMargin : XpRowLayout::kTextInset);
+  const int left = cell.left() +
+                   (index.column() == kNameColumn ? XpRowLayout::kMargin : XpRowLayout::kTextInset);
   const QRect textRect(QPoint(left, cell.top()),
                        QPoint(cell.right() - XpRowLayout::kTextRightGap, cell.bottom()));
-  if (index.column() == 0) {
+  if (index.column() == kNameColumn) {
     PaintNameCell(painter, option, index, textRect);
   } else {
     painter->setPen(WindowTextColor(palette));
@@ -115,7 +116,7 @@ void XpRowDelegate::PaintNameCell(QPainter* painter, const QStyleOptionViewItem&
 void XpRowDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                                          const QModelIndex& index) const {
   QStyledItemDelegate::updateEditorGeometry(editor, option, index);
-  if (index.column() == 0)
+  if (index.column() == kNameColumn)
     editor->setGeometry(
         option.rect.adjusted(XpRowLayout::kMargin - XpRowLayout::kMarkPad, 0, 0, 0));
 }

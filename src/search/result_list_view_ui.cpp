@@ -1,4 +1,4 @@
-#include "search/xp_list_view_ui.h"
+#include "search/result_list_view_ui.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -7,7 +7,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
-#include "search/xp_row_delegate_ui.h"
+#include "search/result_row_delegate_ui.h"
 
 namespace hopp {
 
@@ -65,7 +65,7 @@ void TXpListView::OnSectionClicked(int column) {
 }
 
 void TXpListView::SelectRow(int row) {
-  const QModelIndex index = model()->index(row, 0);
+  const QModelIndex index = model()->index(row, kNameColumn);
   selectionModel()->setCurrentIndex(
       index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   scrollTo(index);
@@ -141,9 +141,9 @@ void TXpListView::wheelEvent(QWheelEvent* event) {
 bool TXpListView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
   // Only the name is edited in place: F2 anywhere on a row edits its name, a slow second click
   // only on the name itself.
-  if (trigger == EditKeyPressed && index.isValid() && index.column() != 0)
-    return QTableView::edit(index.siblingAtColumn(0), trigger, event);
-  if (trigger == SelectedClicked && index.column() != 0) return false;
+  if (trigger == EditKeyPressed && index.isValid() && index.column() != kNameColumn)
+    return QTableView::edit(index.siblingAtColumn(kNameColumn), trigger, event);
+  if (trigger == SelectedClicked && index.column() != kNameColumn) return false;
   return QTableView::edit(index, trigger, event);
 }
 

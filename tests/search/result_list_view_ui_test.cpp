@@ -9,8 +9,8 @@
 
 #include "actions/rename_hit.h"
 #include "search/result_list_fixture.h"
-#include "search/xp_list_view_ui.h"
-#include "search/xp_row_delegate_ui.h"
+#include "search/result_list_view_ui.h"
+#include "search/result_row_delegate_ui.h"
 
 namespace hopp {
 namespace {
@@ -282,7 +282,7 @@ class XpListViewTest : public QObject {
     f.Select(3);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.first().first().toInt(), 3);
-    f.model.Refill();  // a fill names no row
+    f.session.PageButtonClick(PageButton::Top);  // a fill names no row
     QCOMPARE(changed.count(), 1);
 
     const QRect row2 = f.view.visualRect(f.model.index(2, 1));
@@ -301,4 +301,4 @@ class XpListViewTest : public QObject {
 }  // namespace hopp
 
 QTEST_MAIN(hopp::XpListViewTest)
-#include "xp_list_view_ui_test.moc"
+#include "result_list_view_ui_test.moc"

@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "actions/command_run.h"
+
+namespace hopp {
+
+// Starts `application` (after ResolveShortcut) with `arguments`, detached and without a
+// shell: a desktop entry of Type=Application by its Exec value, the arguments standing where
+// it asks for files (DesktopExecWithArguments); a program directly. Anything else, and an
+// application that is no existing file, is refused. Empty on success, else the reason.
+std::string RunCommandLine(const std::string& application,
+                           const std::vector<std::string>& arguments);
+
+// The launcher of the "Command Line" submenu: a row of three fields opens the application
+// with the entry's path as its only argument (ShellOpen); a longer row runs its template
+// (CommandArguments, RunCommandLine). Messages name the row and its application.
+class ShellCommandLauncher : public CommandLauncher {
+ public:
+  std::string Run(const CommandRow& row, const std::string& path) override;
+};
+
+}  // namespace hopp

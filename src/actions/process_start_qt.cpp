@@ -1,0 +1,63 @@
+#include "actions/process_start_qt.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+
+#include "shell/file_head.h"
+
+namespace hopp {
+namespace {
+
+QString Local(const std::string& bytes) {
+  return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+}  // namespace
+
+std::string StartDetached(const std::vector<std::string>& argv, const std::string& folder) {
+  if (argv.empty()) return "there is no program to start";
+  QStringList arguments;
+  for (const std::string& arg : argv) {
+    // Qt hands arguments over as QStrings: bytes that do not survive that would name another
+    // file.
+    if (Local(arg).toLocal8Bit().toStdString() != arg) {
+      return "the name " + arg + " is not valid in the system's encoding";
+    }
+    if (&arg != &argv.front()) arguments.push_back(Local(arg));
+  }
+  QProcess process;
+  process.setProgram(Local(argv.front()));
+  process.setArguments(arguments);
+  if (!folder.empty()) process.setWorkingDirectory(Local(folder));
+  process.setStandardInputFile(QProcess::nullDevice());
+  if (process.startDetached()) return {};
+  const std::string reason = process.errorString().toStdString();
+  return reason.empty() ? "the program could not be started" : reason;
+}
+
+std::string StartDesktopCommands(const DesktopEntry& entry,
+                                 const std::vector<std::vector<std::string>>& commands) {
+  const auto folder = entry.keys.find("Path");
+  const QString terminal = QStandardPaths::findExecutable("x-terminal-emulator");
+  for (std::vector<std::string> argv : commands) {
+    if (entry.terminal && !terminal.isEmpty()) {
+      argv.insert(argv.begin(), {terminal.toStdString(), "-e"});
+    }
+    const std::string reason =
+        StartDetached(argv, folder == entry.keys.end() ? std::string() : folder->second);
+    if (!reason.empty()) return reason;
+  }
+  return {};
+}
+
+bool IsProgram(const std::string& path, const struct stat& st) {
+  if (!S_ISREG(st.st_mode) || (st.st_mode & S_IXUSR) == 0) return false;
+  const FileHead head = ReadFileHead(path, 4);
+  return head.status == FileHead::Status::Read && (head.bytes ==
+                                                       "\x7f"
+                                                       "ELF" ||
+                                                   head.bytes.starts_with("#!"));
+}
+
+}  // namespace hopp

@@ -1,0 +1,27 @@
+#pragma once
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "shell/desktop_entry.h"
+
+namespace hopp {
+
+// Starts argv[0] with the other elements as its arguments, without a shell and without
+// waiting, standard input from /dev/null, in `folder` when one is given. Empty when it was
+// started, otherwise the reason.
+std::string StartDetached(const std::vector<std::string>& argv, const std::string& folder = {});
+
+// Starts each command line of the Type=Application desktop entry at `entryPath` (from
+// DesktopExecCommands) in the entry's Path folder, through x-terminal-emulator -e when it asks
+// for a terminal and one is installed. Empty on success, otherwise the reason of the first
+// command line that failed.
+std::string StartDesktopCommands(const DesktopEntry& entry,
+                                 const std::vector<std::vector<std::string>>& commands);
+
+// True for a regular file with the owner's execute bit that is a program (ELF or "#!"), not a
+// document on a medium that marks every file executable.
+bool IsProgram(const std::string& path, const struct stat& st);
+
+}  // namespace hopp

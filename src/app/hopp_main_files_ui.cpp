@@ -1,0 +1,62 @@
+// THoppMain: handing the selected entries to other programs (clipboard).
+#include <QApplication>
+#include <QItemSelectionModel>
+
+#include "actions/clipboard_qt.h"
+#include "app/hopp_main_ui.h"
+#include "search/result_list_view_ui.h"
+
+namespace hopp {
+
+ActionSelection THoppMain::CurrentSelection() const {
+  ActionSelection selection;
+  // The window's focus widget, not the application's: a context menu holds that one.
+  if (focusWidget() != list_ || list_->IsEditingName()) return selection;
+  selection.focus = ActionFocus::ResultList;
+  selection.index = &session_.Index();
+  selection.hits = &session_.Hits();
+  selection.pageStart = static_cast<size_t>(session_.Page().first);
+  for (int row : list_->SelectedRowsTopFirst())
+    selection.selectedRows.push_back(static_cast<size_t>(row));
+  return selection;
+}
+
+void THoppMain::UpdateFileActions() {
+  const bool any = !CurrentPaths(CurrentSelection()).empty();
+  menus_.NFileCopy->setEnabled(any);
+  menus_.NFileCut->setEnabled(any);
+  menus_.NCopyFileName->setEnabled(CurrentSelection().focus != ActionFocus::None);
+}
+
+void THoppMain::ConnectFileActions() {
+  // Their keys work while the result list has the focus; the search box keeps its own.
+  for (QAction* action : {menus_.NFileCopy, menus_.NFileCut, menus_.NCopyFileName}) {
+    action->setShortcutContext(Qt::WidgetShortcut);
+    list_->addAction(action);
+  }
+  connect(menus_.NFileCopy, &QAction::triggered, this, &THoppMain::NFileCopyClick);
+  connect(menus_.NFileCut, &QAction::triggered, this, &THoppMain::NFileCutClick);
+  connect(menus_.NCopyFileName, &QAction::triggered, this, &THoppMain::NCopyFileNameClick);
+  connect(menus_.PopupMenu2, &QMenu::aboutToShow, this, &THoppMain::UpdateFileActions);
+  connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &THoppMain::UpdateFileActions);
+  connect(qApp, &QApplication::focusChanged, this, &THoppMain::UpdateFileActions);
+  UpdateFileActions();
+}
+
+void THoppMain::NFileCopyClick() {
+  PutFilesOnClipboard(CurrentPaths(CurrentSelection()), ClipboardOperation::Copy);
+}
+
+void THoppMain::NFileCutClick() {
+  PutFilesOnClipboard(CurrentPaths(CurrentSelection()), ClipboardOperation::Cut);
+}
+
+void THoppMain::NCopyFileNameClick() {
+  const ActionSelection selection = CurrentSelection();
+  if (selection.focus == ActionFocus::None) return;
+  PutTextOnClipboard(
+      CopyFileNameText(CurrentPaths(selection), selection.focus == ActionFocus::ResultList));
+}
+
+}  // namespace hopp

@@ -1,0 +1,127 @@
+#include "actions/command_launch_qt.h"
+
+#include <sys/stat.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "shell/xdg_test_env.h"
+#include "support/fake_services.h"
+
+namespace hopp {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+// Each run of the recorder appends "run", its arguments and an end mark, NUL-separated, so
+// that names with blanks, quotes or line breaks come back exactly.
+class CommandLaunchTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    record_ = tree().Path("record");
+    recorder_ = tree().WriteFile("Tool Folder/record args",
+                                 "#!/bin/sh\n{ printf 'run\\0'; for a; do printf '%s\\0' \"$a\"; "
+                                 "done; printf 'end\\0'; } >> '" +
+                                     record_ + "'\n");
+    chmod(recorder_.c_str(), 0755);
+    doc_ = tree().WriteFile("Docs/a b.txt", "text");
+    hostile_ = tree().WriteFile("Docs/-rf $(touch pwned); `id` \"q\" 'x' \n.txt", "text");
+  }
+  test::TempTree& tree() { return env_.tree(); }
+
+  std::vector<std::string> Recorded() {
+    std::ifstream in(record_, std::ios::binary);
+    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> fields;
+    for (size_t start = 0, end; (end = all.find('\0', start)) != std::string::npos; start = end + 1)
+      fields.push_back(all.substr(start, end - start));
+    return fields;
+  }
+  // The record once `runs` runs have ended, and a moment longer, so that an extra one shows.
+  std::vector<std::string> AwaitRuns(size_t runs) {
+    const auto giveUp = std::chrono::steady_clock::now() + 15s;
+    auto ended = [&] {
+      const auto fields = Recorded();
+      return static_cast<size_t>(std::count(fields.begin(), fields.end(), "end"));
+    };
+    while (ended() < runs && std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::sleep_for(20ms);
+    std::this_thread::sleep_for(300ms);
+    return Recorded();
+  }
+
+  static CommandRow Row(const std::string& application, const std::string& commandLine,
+                        size_t fieldCount = 5) {
+    CommandRow row;
+    row.name = "Recorder";
+    row.application = application;
+    row.commandLine = commandLine;
+    row.fieldCount = fieldCount;
+    return row;
+  }
+
+  test::XdgTestEnvironment env_;
+  std::string record_, recorder_, doc_, hostile_;
+  ShellCommandLauncher launcher_;
+};
+
+TEST_F(CommandLaunchTest, ProgramsGetTheTemplateArgumentsAndNothingElse) {
+  struct Case {
+    std::string commandLine, path;
+    std::vector<std::string> recorded;
+  } cases[] = {
+      {"-n \"#file\"", hostile_, {"run", "-n", hostile_, "end"}},
+      {"/open #file #FILE #file", doc_, {"run", "/open", doc_, "#FILE", doc_, "end"}},
+      {"", doc_, {"run", "end"}},
+  };
+  for (const Case& c : cases) {
+    std::remove(record_.c_str());
+    EXPECT_EQ(launcher_.Run(Row(recorder_, c.commandLine), c.path), "");
+    EXPECT_EQ(AwaitRuns(1), c.recorded) << c.commandLine;
+  }
+  EXPECT_FALSE(std::ifstream(tree().Path("Docs/pwned")).good());
+}
+
+TEST_F(CommandLaunchTest, ThreeFieldRowsAndLinkedApplicationsPassThePathAlone) {
+  const std::string link = tree().Symlink(recorder_, "bin/recorder link");
+  EXPECT_EQ(launcher_.Run(Row(link, "ignored", 3), hostile_), "");
+  EXPECT_THAT(AwaitRuns(1), ElementsAre("run", hostile_, "end"));
+}
+
+TEST_F(CommandLaunchTest, DesktopEntriesTakeTheArgumentsWhereTheirExecAsksForFiles) {
+  const std::string entry = tree().WriteFile(
+      "apps/recorder.desktop",
+      "[Desktop Entry]\nType=Application\nName=Rec\nExec=\"" + recorder_ + "\" --from %c %F\n");
+  EXPECT_EQ(launcher_.Run(Row(entry, "-n \"#file\""), hostile_), "");
+  EXPECT_THAT(AwaitRuns(1), ElementsAre("run", "--from", "Rec", "-n", hostile_, "end"));
+}
+
+TEST_F(CommandLaunchTest, FailuresNameTheRowAndTheApplicationAndTheNextPathStillRuns) {
+  const std::string missing = tree().Path("bin/gone");
+  EXPECT_THAT(launcher_.Run(Row(missing, "#file"), doc_),
+              testing::AllOf(HasSubstr("Recorder"), HasSubstr(missing), HasSubstr("No such file")));
+  EXPECT_THAT(launcher_.Run(Row(missing, "#file", 3), doc_), HasSubstr("No such file"));
+  EXPECT_THAT(launcher_.Run(Row(tree().Path("Docs"), "#file"), doc_), HasSubstr("not a file"));
+  EXPECT_THAT(launcher_.Run(Row(doc_, "#file"), doc_), HasSubstr("neither a program"));
+  EXPECT_THAT(launcher_.Run(Row(recorder_, "-n \"#file"), doc_), HasSubstr("closing double quote"));
+
+  test::RecordingRecentDocuments recent;
+  const std::string strange = tree().WriteFile("Docs/bad\xff name.txt", "x");
+  const std::vector<std::string> table = {"*.txt|Recorder|" + recorder_ + "|#file|"};
+  const auto failures = RunCommandRow(table, 0, {strange, doc_}, launcher_, recent);
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_THAT(failures[0], HasSubstr("encoding"));
+  EXPECT_THAT(AwaitRuns(1), ElementsAre("run", doc_, "end"));
+  EXPECT_THAT(recent.added, ElementsAre(doc_));
+}
+
+}  // namespace
+}  // namespace hopp

@@ -1,0 +1,99 @@
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QtTest>
+#include <array>
+
+#include "options/language_file.h"
+#include "options/language_widgets_ui.h"
+
+namespace hopp {
+namespace {
+
+using P = TextProperty;
+
+constexpr LanguageRow Row(std::string_view key, std::string_view object, P property,
+                          DefaultText kind, std::string_view text) {
+  return {"Form", key, "TTest", object, property, -1, kind, text};
+}
+
+constexpr auto kRows = std::to_array<LanguageRow>({
+    Row("Search", "BFind", P::Caption, DefaultText::Current, "Search"),
+    Row("SearchHint", "BFind", P::Hint, DefaultText::Current, ""),
+    Row("Check", "CheckBox1", P::Caption, DefaultText::Fixed, "Check"),
+    Row("Label", "Label1", P::Caption, DefaultText::Current, "Label"),
+    Row("Group", "GroupBox1", P::Caption, DefaultText::Current, "Group"),
+    Row("Open", "NOpen", P::Caption, DefaultText::Current, "Open"),
+    Row("OpenHint", "NOpen", P::Hint, DefaultText::Current, ""),
+    Row("Gone", "NoSuchObject", P::Caption, DefaultText::Fixed, "Gone"),
+    // A slot row that happens to share a widget's name is not the widget's text.
+    Row("Slot", "Label1", P::Slot, DefaultText::Fixed, "Slot"),
+});
+
+// The widgets a window would hold, each named as its rows say; the menu item sits one level
+// down, in a menu.
+struct Window {
+  QWidget root;
+  QPushButton* button = new QPushButton("Search", &root);
+  QCheckBox* check = new QCheckBox("Check", &root);
+  QLabel* label = new QLabel("Label", &root);
+  QGroupBox* group = new QGroupBox("Group", &root);
+  QMenu* menu = new QMenu(&root);
+  QAction* action = menu->addAction("Open");
+
+  Window() {
+    button->setObjectName("BFind");
+    check->setObjectName("CheckBox1");
+    label->setObjectName("Label1");
+    group->setObjectName("GroupBox1");
+    action->setObjectName("NOpen");
+  }
+
+  void Apply(const char* text) { ApplyLanguageToWidgets(LanguageFile::Parse(text), kRows, root); }
+};
+
+}  // namespace
+
+class LanguageWidgetsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void captionsAndHintsGoToTheNamedObjects() {
+    Window w;
+    w.Apply(
+        "[Form]\nSearch=Suchen\nSearchHint=Jetzt suchen\nCheck=Pruefen\nLabel=Etikett\n"
+        "Group=Gruppe\nOpen=Oeffnen\nOpenHint=Datei oeffnen\nSlot=Fach\nGone=Weg\n");
+    QCOMPARE(w.button->text(), "Suchen");
+    QCOMPARE(w.button->toolTip(), "Jetzt suchen");
+    QCOMPARE(w.check->text(), "Pruefen");
+    QCOMPARE(w.label->text(), "Etikett");
+    QCOMPARE(w.group->title(), "Gruppe");
+    QCOMPARE(w.action->text(), "Oeffnen");
+    QCOMPARE(w.action->toolTip(), "Datei oeffnen");
+  }
+
+  void aMissingKeyKeepsTheCurrentTextOrRestoresTheFixedOne() {
+    Window w;
+    w.Apply("[Form]\nSearch=Suchen\nCheck=Pruefen\nOpen=Oeffnen\n");
+    w.Apply("[Form]\nLabel=Etikett\n");    // a second language without those keys
+    QCOMPARE(w.button->text(), "Suchen");  // Current: what the first language left
+    QCOMPARE(w.action->text(), "Oeffnen");
+    QCOMPARE(w.check->text(), "Check");  // Fixed: the built-in text again
+    QCOMPARE(w.label->text(), "Etikett");
+    QCOMPARE(w.group->title(), "Group");
+  }
+
+  void anEmptyValueIsATextToo() {
+    Window w;
+    w.Apply("[Form]\nSearch=\n");
+    QCOMPARE(w.button->text(), QString());
+  }
+};
+
+}  // namespace hopp
+
+QTEST_MAIN(hopp::LanguageWidgetsTest)
+#include "language_widgets_ui_test.moc"

@@ -1,0 +1,137 @@
+#include "search/search_session.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+
+#include "index/rebuild.h"
+#include "support/fake_services.h"
+#include "support/temp_tree.h"
+
+namespace hopp {
+namespace {
+
+// A session over 50 files "fNN.txt", f00 newest, with pages of 6 rows (ListUpCount 5).
+class SearchSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int i = 0; i < 50; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "d/f%02d.txt", i);
+      tree.WriteFile(name);
+      tree.SetMtime(name, 1'700'000'000 - i);
+    }
+    session.SetIndex(NewIndex());
+    session.SetListUpCount(5);
+    session.AddListener([this](const SessionChange& change) {
+      heard.push_back(change);
+      busyWhileHeard.push_back(session.State().ListBusy);
+      firstShown.push_back(session.Page().first);
+    });
+  }
+
+  std::shared_ptr<FileIndex> NewIndex() {
+    auto result = BuildIndex(test::TargetsOnly({tree.root()}), kinds, folders);
+    EXPECT_EQ(result.error, "");
+    return result.index;
+  }
+
+  test::TempTree tree;
+  test::RecordingTypeNames typeNames;
+  test::FixedSpecialFolders folders;
+  KindTable kinds{typeNames};
+  WorkerPool pool{2};
+  SearchSession session{kinds, pool};
+  WordList words{""};
+  std::vector<SessionChange> heard;
+  std::vector<bool> busyWhileHeard;
+  std::vector<int64_t> firstShown;  // the page the listener saw
+};
+
+TEST_F(SearchSessionTest, EveryRowChangeIsAnnouncedOnceWithTheNewPageWhileBusy) {
+  session.RunSearch("txt", "txt", words);
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    int64_t first;  // Page().first the listener must see
+  } cases[] = {
+      {"search", [&] { session.RunSearch("f", "f", words); }, 0},
+      {"next page", [&] { session.PageButtonClick(PageButton::Next); }, 6},
+      {"down on the last row", [&] { EXPECT_TRUE(session.PageDownFromLastRow()); }, 12},
+      {"up on the first row", [&] { EXPECT_TRUE(session.PageUpFromFirstRow()); }, 6},
+      {"show all", [&] { session.ShowAllClick(); }, 0},
+      {"column click", [&] { session.ColumnClick(0, HitOrder::Name); }, 0},
+      {"hits cleared", [&] { session.ClearHits(); }, 0},
+      {"new index", [&] { session.SetIndex(NewIndex()); }, 0},
+  };
+  for (const Case& c : cases) {
+    heard.clear();
+    busyWhileHeard.clear();
+    firstShown.clear();
+    c.change();
+    ASSERT_EQ(heard.size(), 1u) << c.what;
+    EXPECT_EQ(heard[0].kind, SessionChange::Kind::Rows) << c.what;
+    EXPECT_TRUE(busyWhileHeard[0]) << c.what;
+    EXPECT_EQ(firstShown[0], c.first) << c.what;
+    EXPECT_FALSE(session.State().ListBusy) << c.what;
+  }
+}
+
+TEST_F(SearchSessionTest, PagingThatCannotMoveAnnouncesNothing) {
+  session.RunSearch("f", "f", words);
+  heard.clear();
+  EXPECT_FALSE(session.PageUpFromFirstRow());
+  session.PageButtonClick(PageButton::Last);
+  heard.clear();
+  EXPECT_FALSE(session.PageDownFromLastRow());
+  EXPECT_TRUE(heard.empty());
+}
+
+TEST_F(SearchSessionTest, RenameAnnouncesTheEntryAndRemovedListenersHearNothing) {
+  session.RunSearch("f00", "f00", words);
+  const uint32_t entry = *session.EntryAtRow(0);
+  int second = 0;
+  const auto id = session.AddListener([&](const SessionChange&) { ++second; });
+  heard.clear();
+  session.RenameEntry(entry, "g00.txt");
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].kind, SessionChange::Kind::Entry);
+  EXPECT_EQ(heard[0].entry, entry);
+  EXPECT_EQ(session.Index().Name(entry), "g00.txt");
+  EXPECT_EQ(second, 1);
+  session.RemoveListener(id);
+  session.ClearHits();
+  EXPECT_EQ(second, 1);
+}
+
+TEST_F(SearchSessionTest, AResultOverAReplacedIndexIsNotShown) {
+  SearchResult stale = SearchIndex(session.SharedIndex(), "f", pool);
+  ASSERT_EQ(stale.hits.size(), 50u);
+  session.SetIndex(NewIndex());
+  heard.clear();
+  EXPECT_FALSE(session.ShowSearchResult(std::move(stale), "f", words));
+  EXPECT_TRUE(session.Hits().empty());
+  EXPECT_TRUE(heard.empty());
+  EXPECT_TRUE(words.empty());  // nothing was shown, so nothing is remembered
+
+  EXPECT_TRUE(session.ShowSearchResult(SearchIndex(session.SharedIndex(), "f", pool), "f", words));
+  EXPECT_EQ(session.Page().count, 6);
+  EXPECT_EQ(session.State().SearchText, "f");
+}
+
+TEST_F(SearchSessionTest, ASearchResetsTheSortSoItsColumnReversesFirst) {
+  session.RunSearch("f", "f", words);
+  session.ColumnClick(kSortColumnAfterSearch, HitOrder::Time);
+  EXPECT_TRUE(session.State().SortReversed);
+  EXPECT_EQ(session.Index().Name(*session.EntryAtRow(0)), "f49.txt");  // oldest first
+  session.ColumnClick(0, HitOrder::Name);  // another column keeps the flag: Z to A
+  EXPECT_EQ(session.Index().Name(*session.EntryAtRow(0)), "f49.txt");
+  session.RunSearch("f", "f", words);
+  EXPECT_FALSE(session.State().SortReversed);
+  EXPECT_EQ(session.State().SortColumnIndex, kSortColumnAfterSearch);
+  EXPECT_EQ(session.Index().Name(*session.EntryAtRow(0)), "f00.txt");
+}
+
+}  // namespace
+}  // namespace hopp
