@@ -39,6 +39,7 @@ void THoppMain::FormCreate(std::function<void()> afterFirstRebuild) {
   ApplySettings();
   BuildColumns();
   PlaceOnScreen();
+  BuildCommandMenu();
   FillEmptyDayFormatList(settings_, slots_.DefaultDayFormats());
   edit1_->setText(QString::fromStdString(settings_.SearchText));
   session_.RestoreSearchText(settings_.SearchText);
@@ -47,6 +48,7 @@ void THoppMain::FormCreate(std::function<void()> afterFirstRebuild) {
   } catch (const UserError& e) {
     ReportError(e.what());
   }
+  BuildSendToMenu();
   tray_->ShowTrayIcon();
   if (WithoutTray()) ApplyTrayAvailability(false);
   StartRebuild(false, std::move(afterFirstRebuild));
