@@ -51,7 +51,7 @@ bool HasUrlScheme(const std::string& url) {
 std::string LaunchApplication(const DesktopEntry& entry, const std::string& path,
                               const std::vector<std::string>& files) {
   const auto commands = DesktopExecCommands(entry, path, files);
-  if (!commands) return Failure(path, "its Exec line names no program to start");
+  if (!commands) return Failure(path, DesktopExecProblem(entry));
   const std::string reason = StartDesktopCommands(entry, *commands);
   return reason.empty() ? std::string() : Failure(path, reason);
 }
