@@ -121,18 +121,12 @@ std::optional<OpenPlan> OpenDesktopEntry(const std::string& path,
   return std::nullopt;
 }
 
-OpenPlan PlanShellOpen(const std::string& parameter, const std::string& file) {
+OpenPlan PlanShellOpen(const std::vector<std::string>& files, const std::string& file) {
   if (file.empty()) return Done("Cannot open a file without a name.");
   std::string target = ResolveShortcut(file);
   if (target.front() != '/') target = QDir::current().absoluteFilePath(Local(target)).toStdString();
   struct stat st {};
   if (stat(target.c_str(), &st) != 0) return Done(Failure(target, std::strerror(errno)));
-
-  std::vector<std::string> files;
-  struct stat parameterStat {};
-  if (!parameter.empty() && stat(parameter.c_str(), &parameterStat) == 0) {
-    files.push_back(parameter);
-  }
   if (S_ISDIR(st.st_mode)) return OpenWithDefaultHandler(target, target);
   if (std::optional<OpenPlan> plan = OpenDesktopEntry(target, files)) return *plan;
   if (IsProgram(target, st)) {
@@ -144,10 +138,17 @@ OpenPlan PlanShellOpen(const std::string& parameter, const std::string& file) {
   return OpenWithDefaultHandler(target, target);
 }
 
+// The parameter as the files of ShellOpenWithFiles: only when it names something that exists.
+std::vector<std::string> ParameterFiles(const std::string& parameter) {
+  struct stat st {};
+  if (parameter.empty() || stat(parameter.c_str(), &st) != 0) return {};
+  return {parameter};
+}
+
 }  // namespace
 
-std::string ShellOpen(const std::string& parameter, const std::string& file) {
-  const OpenPlan plan = PlanShellOpen(parameter, file);
+std::string ShellOpenWithFiles(const std::vector<std::string>& files, const std::string& file) {
+  const OpenPlan plan = PlanShellOpen(files, file);
   if (plan.opener.empty()) return plan.failure;
   std::promise<std::string> verdict;
   std::future<std::string> result = verdict.get_future();
@@ -157,9 +158,13 @@ std::string ShellOpen(const std::string& parameter, const std::string& file) {
   return result.get();
 }
 
+std::string ShellOpen(const std::string& parameter, const std::string& file) {
+  return ShellOpenWithFiles(ParameterFiles(parameter), file);
+}
+
 void ShellOpenThen(const std::string& parameter, const std::string& file,
                    std::function<void(std::string failure)> done) {
-  OpenPlan plan = PlanShellOpen(parameter, file);
+  OpenPlan plan = PlanShellOpen(ParameterFiles(parameter), file);
   if (plan.opener.empty()) {
     done(std::move(plan.failure));
     return;

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "actions/open_actions.h"
 
@@ -21,6 +22,10 @@ namespace hopp {
 // message for the user that names the file and the reason. Waits for the handler's verdict,
 // at most a second and a half.
 std::string ShellOpen(const std::string& parameter, const std::string& file);
+
+// ShellOpen with any number of files for a desktop entry or a program (Send To): all of them
+// through %F and %U, one launch each through %f and %u, as arguments of a program.
+std::string ShellOpenWithFiles(const std::vector<std::string>& files, const std::string& file);
 
 // ShellOpen without waiting: `done` gets the same verdict on the UI thread, once, possibly
 // before ShellOpenThen returns.

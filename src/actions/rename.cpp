@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "base/unique_fd.h"
 #include "search/row_text.h"
 
 #ifndef RENAME_NOREPLACE
@@ -20,20 +21,9 @@ namespace {
 
 // A folder opened for the *at calls, so both names are looked up in the same folder even if
 // its path is swapped meanwhile.
-class FolderHandle {
- public:
-  explicit FolderHandle(const std::string& folder)
-      : fd_(open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
-  ~FolderHandle() {
-    if (fd_ >= 0) close(fd_);
-  }
-  FolderHandle(const FolderHandle&) = delete;
-  FolderHandle& operator=(const FolderHandle&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
+UniqueFd OpenFolder(const std::string& folder) {
+  return UniqueFd(open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+}
 
 struct SplitPath {
   std::string folder;  // ends with "/"
@@ -122,22 +112,22 @@ std::optional<std::string> InvalidNameReason(std::string_view name) {
 RenameResult RenameWithoutReplace(const std::string& oldPath, std::string_view newName) {
   std::optional<SplitPath> from;
   if (auto done = Precheck(oldPath, newName, from)) return *done;
-  const FolderHandle folder(from->folder);
-  if (folder.fd() < 0) return Failure(*from, newName, ReasonFor(errno));
+  const UniqueFd folder = OpenFolder(from->folder);
+  if (!folder) return Failure(*from, newName, ReasonFor(errno));
   const std::string to(newName);
-  if (RenameNoReplaceAt(folder.fd(), from->name.c_str(), to.c_str()) == 0)
+  if (RenameNoReplaceAt(folder.Get(), from->name.c_str(), to.c_str()) == 0)
     return Success(*from, to);
   const int error = errno;
-  if (error == EINVAL || error == ENOSYS) return LinkThenUnlink(folder.fd(), *from, to);
+  if (error == EINVAL || error == ENOSYS) return LinkThenUnlink(folder.Get(), *from, to);
   return Failure(*from, to, ReasonFor(error));
 }
 
 RenameResult RenameByLink(const std::string& oldPath, std::string_view newName) {
   std::optional<SplitPath> from;
   if (auto done = Precheck(oldPath, newName, from)) return *done;
-  const FolderHandle folder(from->folder);
-  if (folder.fd() < 0) return Failure(*from, newName, ReasonFor(errno));
-  return LinkThenUnlink(folder.fd(), *from, std::string(newName));
+  const UniqueFd folder = OpenFolder(from->folder);
+  if (!folder) return Failure(*from, newName, ReasonFor(errno));
+  return LinkThenUnlink(folder.Get(), *from, std::string(newName));
 }
 
 }  // namespace hopp

@@ -17,6 +17,26 @@
 #include "instance/local_socket.h"
 
 namespace hopp {
+
+// The listener's wake-up pipe and the count of replies still out. Replies may outlive the
+// server, so both ends of the pipe live as long as the last of them (a write to a pipe
+// without a reader would raise SIGPIPE).
+struct InstanceServer::Wakeup {
+  UniqueFd read;
+  UniqueFd write;
+  std::atomic<size_t> repliesOut = 0;
+
+  void Wake() {
+    const char byte = 'w';
+    (void)::write(write.Get(), &byte, 1);  // a full pipe is awake already
+  }
+  void Drain() {
+    char bytes[64];
+    while (::read(read.Get(), bytes, sizeof(bytes)) > 0) {
+    }
+  }
+};
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -55,7 +75,8 @@ struct Peer {
 };
 
 // Reads what the peer has sent so far; true when it is done with (dropped or handed over).
-bool ServePeer(Peer& peer, const InstanceServer::HandoverHandler& handler) {
+bool ServePeer(Peer& peer, const InstanceServer::HandoverHandler& handler,
+               const std::function<std::shared_ptr<void>()>& takeSlot) {
   const FrameStream::Status status = peer.stream.ReadFrom(peer.fd.Get());
   if (status == FrameStream::Status::Waiting) return Clock::now() >= peer.deadline;
   if (status == FrameStream::Status::Failed) return true;
@@ -64,7 +85,7 @@ bool ServePeer(Peer& peer, const InstanceServer::HandoverHandler& handler) {
   std::optional<std::string> text = HandoverTextOf(frame);
   if (!text) return true;
   try {
-    handler(std::move(*text), HandoverReply(std::move(peer.fd)));
+    handler(std::move(*text), HandoverReply(std::move(peer.fd), takeSlot()));
   } catch (...) {
     // The reply went out of scope and closed the connection; the server goes on.
   }
@@ -72,8 +93,9 @@ bool ServePeer(Peer& peer, const InstanceServer::HandoverHandler& handler) {
 }
 
 // Takes pending connections while there is room; the rest stay in the backlog.
-void AcceptPending(int listenFd, std::vector<Peer>& peers, const ServerLimits& limits) {
-  while (peers.size() < limits.maxPeers) {
+void AcceptPending(int listenFd, std::vector<Peer>& peers, size_t room,
+                   const ServerLimits& limits) {
+  for (; room > 0; --room) {
     UniqueFd fd = AcceptLocal(listenFd);
     if (!fd) {
       // Out of descriptors: the pending connection stays readable, so do not spin on it.
@@ -84,6 +106,8 @@ void AcceptPending(int listenFd, std::vector<Peer>& peers, const ServerLimits& l
     }
     if (PeerIsOwnUser(fd.Get())) {
       peers.push_back({std::move(fd), Clock::now() + limits.frameTimeout, {}});
+    } else {
+      ++room;  // a stranger takes no slot
     }
   }
 }
@@ -98,12 +122,26 @@ int PollTimeout(const std::vector<Peer>& peers) {
 
 }  // namespace
 
+HandoverReply& HandoverReply::operator=(HandoverReply&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = std::move(other.fd_);
+    slot_ = std::move(other.slot_);
+  }
+  return *this;
+}
+
 void HandoverReply::Done() {
   if (!fd_) return;
   const std::string frame = EncodeFrame(kDoneKind, {});
   // 12 bytes into an idle connection's empty buffer; a peer that is gone just misses it.
   (void)send(fd_.Get(), frame.data(), frame.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  Close();
+}
+
+void HandoverReply::Close() {
   fd_.Reset();
+  slot_.reset();
 }
 
 std::unique_ptr<InstanceServer> InstanceServer::TryClaim(const InstanceLocation& location) {
@@ -133,8 +171,10 @@ void InstanceServer::Start(HandoverHandler handler, ServerLimits limits) {
   if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
     ThrowSystemError("Cannot start listening on", location_.socketPath);
   }
-  wakeRead_.Reset(wake[0]);
-  wakeWrite_.Reset(wake[1]);
+  wakeup_ = std::make_shared<Wakeup>();
+  wakeup_->read.Reset(wake[0]);
+  wakeup_->write.Reset(wake[1]);
+  stopping_ = false;
   handler_ = std::move(handler);
   if (limits.maxPeers == 0) limits.maxPeers = 1;
   listener_ = std::thread([this, limits] { Listen(limits); });
@@ -142,35 +182,45 @@ void InstanceServer::Start(HandoverHandler handler, ServerLimits limits) {
 
 void InstanceServer::Stop() {
   if (!listener_.joinable()) return;
-  const char stop = 's';
-  (void)write(wakeWrite_.Get(), &stop, 1);
+  stopping_ = true;
+  wakeup_->Wake();
   listener_.join();
-  wakeRead_.Reset();
-  wakeWrite_.Reset();
+  wakeup_.reset();
 }
 
 void InstanceServer::Listen(ServerLimits limits) {
+  const std::shared_ptr<Wakeup> wakeup = wakeup_;
+  // A reply holds its slot until it is answered or dropped, and then wakes the listener.
+  const auto takeSlot = [wakeup]() -> std::shared_ptr<void> {
+    ++wakeup->repliesOut;
+    return std::shared_ptr<void>(nullptr, [wakeup](void*) {
+      --wakeup->repliesOut;
+      wakeup->Wake();
+    });
+  };
+  const auto room = [&](const std::vector<Peer>& peers) {
+    const size_t busy = peers.size() + wakeup->repliesOut;
+    return busy < limits.maxPeers ? limits.maxPeers - busy : 0;
+  };
   std::vector<Peer> peers;
   std::vector<pollfd> polled;
-  for (;;) {
+  while (!stopping_) {
     // A full house stops accepting: new peers wait in the backlog instead of being dropped.
-    const bool room = peers.size() < limits.maxPeers;
-    polled.assign({{wakeRead_.Get(), POLLIN, 0},
-                   {listening_.Get(), static_cast<short>(room ? POLLIN : 0), 0}});
+    const short acceptEvents = room(peers) > 0 ? POLLIN : 0;
+    polled.assign({{wakeup->read.Get(), POLLIN, 0}, {listening_.Get(), acceptEvents, 0}});
     for (const Peer& p : peers) polled.push_back({p.fd.Get(), POLLIN, 0});
     if (poll(polled.data(), polled.size(), PollTimeout(peers)) < 0 && errno != EINTR) break;
-    if (polled[0].revents != 0) break;
+    if (polled[0].revents != 0) wakeup->Drain();
     std::vector<Peer> kept;
     for (size_t i = 0; i < peers.size(); ++i) {
       Peer& p = peers[i];
       const bool readable = polled[i + 2].revents != 0;
-      const bool finished = readable ? ServePeer(p, handler_) : Clock::now() >= p.deadline;
+      const bool finished =
+          readable ? ServePeer(p, handler_, takeSlot) : Clock::now() >= p.deadline;
       if (!finished) kept.push_back(std::move(p));
     }
     peers = std::move(kept);
-    if (polled[1].revents != 0 || peers.size() < limits.maxPeers) {
-      AcceptPending(listening_.Get(), peers, limits);
-    }
+    if (!stopping_) AcceptPending(listening_.Get(), peers, room(peers), limits);
   }
 }
 

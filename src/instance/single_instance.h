@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -17,21 +18,29 @@ namespace hopp {
 class HandoverReply {
  public:
   HandoverReply() = default;
-  explicit HandoverReply(UniqueFd connection) : fd_(std::move(connection)) {}
+  // `slot` is released (destroyed) once the connection is closed.
+  explicit HandoverReply(UniqueFd connection, std::shared_ptr<void> slot = {})
+      : fd_(std::move(connection)), slot_(std::move(slot)) {}
+  HandoverReply(HandoverReply&&) noexcept = default;
+  HandoverReply& operator=(HandoverReply&& other) noexcept;
+  ~HandoverReply() { Close(); }
 
   // Tells the sender that the commands are done and closes the connection. Safe on any
   // thread; does nothing the second time. Never blocks.
   void Done();
 
  private:
+  void Close();
   UniqueFd fd_;
+  std::shared_ptr<void> slot_;
 };
 
 // How the listener treats its peers.
 struct ServerLimits {
   // A peer that sends no complete frame within this time is dropped unanswered.
   std::chrono::milliseconds frameTimeout = std::chrono::seconds(5);
-  // Peers read at once; further connections wait in the socket's backlog until one is done.
+  // Peers served at once, those being read and those whose reply is still out (a rebuild may
+  // hold them); further connections wait in the socket's backlog until one is done.
   size_t maxPeers = 64;
 };
 
@@ -65,14 +74,17 @@ class InstanceServer {
   const InstanceLocation& Location() const { return location_; }
 
  private:
+  struct Wakeup;
+
   InstanceServer(InstanceLocation location, UniqueFd lock, UniqueFd listening);
   void Listen(ServerLimits limits);
 
   InstanceLocation location_;
   UniqueFd lock_;
   UniqueFd listening_;
-  UniqueFd wakeRead_;
-  UniqueFd wakeWrite_;
+  // Shared with the replies handed out, which wake the listener when they free a slot.
+  std::shared_ptr<Wakeup> wakeup_;
+  std::atomic<bool> stopping_ = false;
   HandoverHandler handler_;
   std::thread listener_;
 };

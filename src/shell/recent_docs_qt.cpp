@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "base/errors.h"
+#include "base/file_io.h"
 #include "shell/mime_type_names_qt.h"
 #include "shell/xbel_qt.h"
 #include "shell/xdg_folders_qt.h"
@@ -21,14 +21,20 @@ std::string Quoted(const std::string& file) {
   return "\"" + file + "\"";
 }
 
+// The file's bytes; nothing when there is none. UserError when it is refused or unreadable.
+std::optional<std::string> ReadBookmarkFile(const std::string& file) {
+  try {
+    return ReadFileIfExists(file, kMaxBookmarkFileBytes);
+  } catch (const UserError& e) {
+    throw UserError(std::string(e.what()) + " The recent documents file was left unchanged.");
+  }
+}
+
 // The document in the file; a new one when the file is missing or empty.
 XmlDocument LoadForEditing(const std::string& file) {
-  QFile in(NativeToQString(file));
-  if (!in.exists()) return NewXbelDocument();
-  if (!in.open(QIODevice::ReadOnly))
-    throw UserError("Cannot read the recent documents file " + Quoted(file) + ": " +
-                    in.errorString().toStdString());
-  const QByteArray bytes = in.readAll();
+  const std::optional<std::string> stored = ReadBookmarkFile(file);
+  if (!stored) return NewXbelDocument();
+  const QByteArray bytes = QByteArray::fromStdString(*stored);
   if (bytes.trimmed().isEmpty()) return NewXbelDocument();
   QString error;
   std::optional<XmlDocument> document = ParseXml(bytes, &error);
@@ -39,14 +45,21 @@ XmlDocument LoadForEditing(const std::string& file) {
   return std::move(*document);
 }
 
+// Empty when `written` is a bookmark file that a parser reads, else why not.
+std::string WrittenBookmarkProblem(std::string_view written) {
+  QString error;
+  const auto document = ParseXml(QByteArray(written.data(), qsizetype(written.size())), &error);
+  if (!document) return "what would be written does not parse (" + error.toStdString() + ")";
+  if (!IsXbelDocument(*document)) return "what would be written is no bookmark file";
+  return {};
+}
+
 void Save(const std::string& file, const XmlDocument& document) {
-  const QString name = NativeToQString(file);
-  QDir().mkpath(QFileInfo(name).absolutePath());
-  QSaveFile out(name);
+  QDir().mkpath(QFileInfo(NativeToQString(file)).absolutePath());
   const QByteArray bytes = WriteXml(document);
-  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-    throw UserError("Cannot write the recent documents file " + Quoted(file) + ": " +
-                    out.errorString().toStdString());
+  // Only a file that parses back replaces the old one: other programs read it too.
+  WriteFileAtomically(file, std::string_view(bytes.constData(), size_t(bytes.size())),
+                      WrittenBookmarkProblem);
 }
 
 }  // namespace
@@ -83,9 +96,13 @@ void XbelRecentDocuments::AddManyToRecentDocs(const std::vector<std::string>& pa
 std::vector<RecentBookmark> XbelRecentDocuments::ReadRecentBookmarks() const {
   const std::string file = FilePath();
   if (file.empty()) return {};
-  QFile in(NativeToQString(file));
-  if (!in.open(QIODevice::ReadOnly)) return {};
-  return LocalBookmarks(in.readAll());
+  std::optional<std::string> bytes;
+  try {
+    bytes = ReadBookmarkFile(file);
+  } catch (const UserError&) {
+    return {};  // refused or unreadable: no recent documents to show
+  }
+  return bytes ? LocalBookmarks(QByteArray::fromStdString(*bytes)) : std::vector<RecentBookmark>{};
 }
 
 std::vector<RecentBookmark> ReadRecentBookmarks() {

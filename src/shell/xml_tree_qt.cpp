@@ -38,19 +38,68 @@ XmlNode StartElementNode(const QXmlStreamReader& reader) {
   return node;
 }
 
-// Reads the rest of an element whose start tag the reader has just passed.
-void ReadChildren(QXmlStreamReader& reader, XmlNode& element) {
-  while (!reader.atEnd()) {
+bool IsNameStart(char32_t c) {
+  return c == ':' || c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+         (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) ||
+         (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) || c == 0x200C || c == 0x200D ||
+         (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF) ||
+         (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF) ||
+         (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+bool IsNameChar(char32_t c) {
+  return IsNameStart(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 ||
+         (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+}
+
+// What the reader's checks let through must still be written as names that parsers accept.
+bool IsXmlName(QStringView name) {
+  const QList<uint> codes = name.toUcs4();
+  if (codes.isEmpty() || !IsNameStart(codes.front())) return false;
+  return std::all_of(codes.begin(), codes.end(), [](uint c) { return IsNameChar(c); });
+}
+
+bool HasOnlyXmlNames(const QXmlStreamReader& reader) {
+  if (!IsXmlName(reader.qualifiedName())) return false;
+  for (const QXmlStreamNamespaceDeclaration& ns : reader.namespaceDeclarations()) {
+    if (!ns.prefix().isEmpty() && !IsXmlName(ns.prefix())) return false;
+  }
+  for (const QXmlStreamAttribute& attribute : reader.attributes()) {
+    if (!IsXmlName(attribute.qualifiedName())) return false;
+  }
+  return true;
+}
+
+XmlNode ProcessingInstructionNode(const QXmlStreamReader& reader) {
+  return LeafNode(XmlNode::Kind::ProcessingInstruction,
+                  reader.processingInstructionData().toString(),
+                  reader.processingInstructionTarget().toString());
+}
+
+// Reads the rest of the root element, whose start tag the reader has just passed. Iterative, with
+// the open elements on a stack of their own, so that the depth of a file costs no call frames.
+void ReadElementTree(QXmlStreamReader& reader, XmlNode& root) {
+  std::vector<XmlNode*> open{&root};
+  while (!reader.atEnd() && !open.empty()) {
+    XmlNode& element = *open.back();
     switch (reader.readNext()) {
-      case QXmlStreamReader::StartElement: {
-        XmlNode child = StartElementNode(reader);
-        ReadChildren(reader, child);
-        element.children.push_back(std::move(child));
+      case QXmlStreamReader::StartElement:
+        if (open.size() >= kMaxXmlDepth) {
+          reader.raiseError(
+              QStringLiteral("elements are nested more than %1 deep").arg(kMaxXmlDepth));
+          return;
+        }
+        if (!HasOnlyXmlNames(reader)) {
+          reader.raiseError(QStringLiteral("a name holds characters that XML does not allow"));
+          return;
+        }
+        element.children.push_back(StartElementNode(reader));
+        open.push_back(&element.children.back());
         break;
-      }
       case QXmlStreamReader::EndElement:
         DropIndentation(element);
-        return;
+        open.pop_back();
+        break;
       case QXmlStreamReader::Characters:
         element.children.push_back(
             LeafNode(reader.isCDATA() ? XmlNode::Kind::CData : XmlNode::Kind::Text,
@@ -60,9 +109,7 @@ void ReadChildren(QXmlStreamReader& reader, XmlNode& element) {
         element.children.push_back(LeafNode(XmlNode::Kind::Comment, reader.text().toString()));
         break;
       case QXmlStreamReader::ProcessingInstruction:
-        element.children.push_back(LeafNode(XmlNode::Kind::ProcessingInstruction,
-                                            reader.processingInstructionData().toString(),
-                                            reader.processingInstructionTarget().toString()));
+        element.children.push_back(ProcessingInstructionNode(reader));
         break;
       default:
         break;
@@ -70,7 +117,7 @@ void ReadChildren(QXmlStreamReader& reader, XmlNode& element) {
   }
 }
 
-void WriteNode(QXmlStreamWriter& writer, const XmlNode& node) {
+void WriteLeaf(QXmlStreamWriter& writer, const XmlNode& node) {
   switch (node.kind) {
     case XmlNode::Kind::Text:
       writer.writeCharacters(node.text);
@@ -85,8 +132,11 @@ void WriteNode(QXmlStreamWriter& writer, const XmlNode& node) {
       writer.writeProcessingInstruction(node.qualifiedName, node.text);
       return;
     case XmlNode::Kind::Element:
-      break;
+      return;
   }
+}
+
+void WriteStartTag(QXmlStreamWriter& writer, const XmlNode& node) {
   // Names and declarations are written as they were read, prefixes included.
   writer.writeStartElement(node.qualifiedName);
   for (const QXmlStreamNamespaceDeclaration& ns : node.namespaces) {
@@ -96,8 +146,28 @@ void WriteNode(QXmlStreamWriter& writer, const XmlNode& node) {
   }
   for (const QXmlStreamAttribute& attribute : node.attributes)
     writer.writeAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
-  for (const XmlNode& child : node.children) WriteNode(writer, child);
-  writer.writeEndElement();
+}
+
+// Iterative like the reader: each open element with the index of its next child.
+void WriteNode(QXmlStreamWriter& writer, const XmlNode& top) {
+  if (top.kind != XmlNode::Kind::Element) return WriteLeaf(writer, top);
+  std::vector<std::pair<const XmlNode*, size_t>> open{{&top, 0}};
+  WriteStartTag(writer, top);
+  while (!open.empty()) {
+    auto& [element, next] = open.back();
+    if (next == element->children.size()) {
+      writer.writeEndElement();
+      open.pop_back();
+      continue;
+    }
+    const XmlNode& child = element->children[next++];
+    if (child.kind != XmlNode::Kind::Element) {
+      WriteLeaf(writer, child);
+      continue;
+    }
+    WriteStartTag(writer, child);
+    open.emplace_back(&child, 0);
+  }
 }
 
 }  // namespace
@@ -137,17 +207,19 @@ std::optional<XmlDocument> ParseXml(const QByteArray& bytes, QString* error) {
         document.doctype = reader.text().toString();
         break;
       case QXmlStreamReader::StartElement:
+        if (!HasOnlyXmlNames(reader)) {
+          reader.raiseError(QStringLiteral("a name holds characters that XML does not allow"));
+          break;
+        }
         document.root = StartElementNode(reader);
-        ReadChildren(reader, document.root);
+        ReadElementTree(reader, document.root);
         sawRoot = true;
         break;
       case QXmlStreamReader::Comment:
         outside.push_back(LeafNode(XmlNode::Kind::Comment, reader.text().toString()));
         break;
       case QXmlStreamReader::ProcessingInstruction:
-        outside.push_back(LeafNode(XmlNode::Kind::ProcessingInstruction,
-                                   reader.processingInstructionData().toString(),
-                                   reader.processingInstructionTarget().toString()));
+        outside.push_back(ProcessingInstructionNode(reader));
         break;
       default:
         break;

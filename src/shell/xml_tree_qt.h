@@ -37,8 +37,12 @@ struct XmlDocument {
   std::vector<XmlNode> epilogue;
 };
 
-// nullopt with `error` set when the bytes are no well-formed XML document. Whitespace between
-// elements is dropped (the writer indents anew); text of text-only elements is kept as is.
+// Deeper files are refused: no program writes them, and each level costs memory and indentation.
+constexpr size_t kMaxXmlDepth = 256;
+
+// nullopt with `error` set when the bytes are no well-formed XML document, when elements are
+// nested more than kMaxXmlDepth deep, or when a name holds what XML forbids in names. Whitespace
+// between elements is dropped (the writer indents anew); text of text-only elements is kept as is.
 std::optional<XmlDocument> ParseXml(const QByteArray& bytes, QString* error);
 
 // UTF-8 with an XML declaration, indented by two spaces.

@@ -324,6 +324,26 @@ TEST_F(SingleInstanceTest, FullHouseOfIdlePeersDelaysAHandOverWithoutDroppingIt)
   EXPECT_EQ(WaitForChild(second), static_cast<int>(HandoverResult::Answered));
 }
 
+// Every "/r" sent during a rebuild keeps its connection until the rebuild ends: those count
+// against the cap too, so a burst of them cannot run the first copy out of descriptors.
+TEST_F(SingleInstanceTest, RepliesStillOutHoldTheirSlotsUntilAnswered) {
+  Inbox inbox;
+  std::unique_ptr<InstanceServer> first = InstanceServer::TryClaim(location_);
+  first->Start(inbox.Handler(), {.maxPeers = 2});
+  std::vector<pid_t> seconds;
+  for (int i = 0; i < 4; ++i) {
+    seconds.push_back(ForkChild([&] { return static_cast<int>(HandOver(location_, "/r\r\n")); }));
+  }
+  ASSERT_TRUE(WaitUntil([&] { return inbox.Count() == 2; }));
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(inbox.Count(), 2u) << "two replies out fill a house of two";
+  inbox.AnswerAll();
+  ASSERT_TRUE(WaitUntil([&] { return inbox.Count() == 4; }));
+  inbox.AnswerAll();
+  for (pid_t pid : seconds)
+    EXPECT_EQ(WaitForChild(pid), static_cast<int>(HandoverResult::Answered));
+}
+
 // A first copy that hangs: its listener never reads, or it reads and never answers; a text
 // too large for the socket's buffer must not block the sender either.
 TEST_F(SingleInstanceTest, HungFirstCopyEndsTheWaitAtTheBound) {

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "base/errors.h"
+#include "base/file_io.h"
 #include "shell/xdg_test_env.h"
 
 namespace hopp {
@@ -226,16 +227,50 @@ TEST_F(XbelRecentDocumentsTest, ReplacesTheFileAtomically) {
   EXPECT_THAT(names, testing::ElementsAre("recently-used.xbel"));
 }
 
-TEST_F(XbelRecentDocumentsTest, DamagedFileIsLeftAloneAndNamed) {
-  const std::string damaged = std::string(kGtkFile).substr(0, 400);
-  WriteXbel(damaged);
-  try {
-    recent_.AddToRecentDocs(env_.tree().WriteFile("home/a.txt"));
-    FAIL() << "no error";
-  } catch (const UserError& e) {
-    EXPECT_THAT(e.what(), HasSubstr(XbelPath()));
+std::string Nested(int depth) {
+  std::string xml = "<xbel version=\"1.0\">";
+  for (int i = 0; i < depth; ++i) xml += "<a>";
+  for (int i = 0; i < depth; ++i) xml += "</a>";
+  return xml + "</xbel>";
+}
+
+// Each is left exactly as it was (never rewritten), and the error names the file.
+TEST_F(XbelRecentDocumentsTest, DamagedOrHostileFileIsLeftAloneAndNamed) {
+  struct Case {
+    const char* name;
+    std::string content;
+    const char* why;
+  } cases[] = {
+      {"cut short", std::string(kGtkFile).substr(0, 400), "damaged"},
+      {"no xbel", "<html/>", "damaged"},
+      // One call frame per level used to overflow the stack; indenting 20,000 levels wrote 800 MB.
+      {"50,000 levels deep", Nested(50000), "nested more than 256"},
+      {"20,000 levels deep", Nested(20000), "nested more than 256"},
+      {"control character in a prefix",
+       "<xbel version=\"1.0\" xmlns:p\x01=\"urn:x\"><p\x01:e/></xbel>", "XML does not allow"},
+      {"too large", "<xbel>" + std::string(kMaxBookmarkFileBytes, ' ') + "</xbel>", "larger than"},
+  };
+  for (const Case& c : cases) {
+    WriteXbel(c.content);
+    EXPECT_THAT(
+        [&] { recent_.AddToRecentDocs(env_.tree().WriteFile("home/a.txt")); },
+        testing::ThrowsMessage<UserError>(testing::AllOf(HasSubstr(XbelPath()), HasSubstr(c.why))))
+        << c.name;
+    EXPECT_TRUE(ReadBytes(XbelPath()).toStdString() == c.content) << c.name;
   }
-  EXPECT_EQ(ReadBytes(XbelPath()).toStdString(), damaged);
+}
+
+// A FIFO would block the window's thread for good; a link to /dev/zero would never end.
+TEST_F(XbelRecentDocumentsTest, FileThatIsNoRegularFileIsRefusedAtOnce) {
+  env_.tree().MakeDir("home/.local/share");
+  ASSERT_EQ(mkfifo(XbelPath().c_str(), 0600), 0);
+  EXPECT_THROW(recent_.AddToRecentDocs(env_.tree().WriteFile("home/a.txt")), UserError);
+  EXPECT_TRUE(recent_.ReadRecentBookmarks().empty());
+  fs::remove(XbelPath());
+  env_.tree().Symlink("/dev/zero", "home/.local/share/recently-used.xbel");
+  EXPECT_THROW(recent_.AddToRecentDocs(env_.tree().WriteFile("home/a.txt")), UserError);
+  EXPECT_TRUE(recent_.ReadRecentBookmarks().empty());
+  EXPECT_TRUE(fs::is_symlink(XbelPath()));
 }
 
 TEST_F(XbelRecentDocumentsTest, UnwritableFileIsAUserErrorNamingIt) {
