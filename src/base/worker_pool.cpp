@@ -1,10 +1,11 @@
 #include "base/worker_pool.h"
 
+#include "base/cpu_count.h"
+
 namespace hopp {
 
 WorkerPool::WorkerPool(unsigned threads) {
-  if (threads == 0) threads = std::thread::hardware_concurrency();
-  if (threads == 0) threads = 1;
+  if (threads == 0) threads = UsableCpuCount();
   for (unsigned i = 1; i < threads; ++i) threads_.emplace_back([this] { Work(); });
 }
 

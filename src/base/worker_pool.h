@@ -11,7 +11,7 @@ namespace hopp {
 // one part per thread so that a million names are matched in a few milliseconds.
 class WorkerPool {
  public:
-  explicit WorkerPool(unsigned threads = 0);  // 0: one per core
+  explicit WorkerPool(unsigned threads = 0);  // 0: one per CPU this process may use
   ~WorkerPool();
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;

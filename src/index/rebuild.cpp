@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/cpu_count.h"
 #include "base/worker_pool.h"
 #include "index/exclusion_list.h"
 #include "index/folder_walk.h"
@@ -18,10 +19,10 @@ RebuildResult BuildIndex(const RebuildRequest& request, KindTable& kinds,
     const ExclusionList exclusions(plan.exclusions);
     WalkOptions walk;
     walk.onlyFolders = request.options.ScanOnlyFolder;
-    walk.threads = request.threads;
+    walk.threads = request.threads ? request.threads : UsableCpuCount();
     walk.cancel = cancel;
     const WalkedTree tree = WalkFolders(plan.targets, exclusions, walk);
-    WorkerPool pool(request.threads);
+    WorkerPool pool(walk.threads);
     result.index =
         std::make_shared<FileIndex>(IndexAssembler(tree, kinds, pool).Assemble(plan.targets));
     const auto elapsed = std::chrono::steady_clock::now() - start;

@@ -19,7 +19,7 @@ namespace hopp {
 struct RebuildRequest {
   std::vector<std::string> dirList;  // target-directory lines as the options dialog keeps them
   ScanOptions options;
-  unsigned threads = 0;  // 0: one per core
+  unsigned threads = 0;  // 0: one per CPU this process may use
 };
 
 struct RebuildResult {
