@@ -17,6 +17,7 @@
 #include "app/main_menus_ui.h"
 #include "app/status_bar_ui.h"
 #include "search/result_list_view_ui.h"
+#include "search/result_model_ui.h"
 #include "search/search_box_ui.h"
 #include "support/temp_tree.h"
 #include "tray/tray_icon_ui.h"
@@ -116,6 +117,8 @@ class HoppMainTest : public QObject {
     };
     click("SBtnNext");
     QCOMPARE(w->Session().Page().first, int64_t{21});
+    // The list follows the session by itself: its first row is now hit 21.
+    QCOMPARE(w->List()->model()->index(0, 0).data(hopp::kRowNumberRole).toLongLong(), 21);
     click("SBtnNext");
     QCOMPARE(w->Session().Page().first, int64_t{29});  // the last page is always full
     click("SBtnTop");
