@@ -148,6 +148,19 @@ class HoppMainTest : public QObject {
              std::string_view("hit-149.txt"));  // largest
   }
 
+  void theChosenLanguageReachesButtonsMenusAndColumns() {
+    std::ofstream(home_ + "/test.lng", std::ios::binary)
+        << "[Form]\r\nSearch=Suchen\r\nSize=Groesse\r\n[Popup]\r\nReLoad=Neu laden\r\n";
+    std::ofstream(home_ + "/hoppKt.ini", std::ios::binary)
+        << "[Property]\r\nScanMyDocument=0\r\nScanDeskTop=0\r\nLangFile=test.lng\r\n"
+        << "[DirList]\r\nCount=1\r\n0=" << tree_->Path("files") << "\r\n";
+    auto w = StartWindow();
+    QCOMPARE(w->findChild<QPushButton*>("BFind")->text(), QString("Suchen"));
+    QCOMPARE(w->Menus().NReLoad->text(), QString("Neu laden"));
+    QCOMPARE(w->findChild<QPushButton*>("BScan")->text(), QString("ReLoad"));  // not in the file
+    QCOMPARE(w->List()->model()->headerData(2, Qt::Horizontal).toString(), QString("Groesse"));
+  }
+
   void collapsesAndExpandsAndHidesTheStatusBar() {
     auto w = StartWindow();
     w->ShowWindow();
