@@ -49,7 +49,7 @@ RowGutter GutterFor(const QFontMetrics& metrics, qlonglong largestNumber) {
 RowGutter XpRowDelegate::GutterOf(const QModelIndex& index, const QFontMetrics& metrics) const {
   // The last row of the page holds its largest number.
   const QAbstractItemModel* model = index.model();
-  const QVariant last = model->index(model->rowCount() - 1, kNameColumn).data(kRowNumberRole);
+  const QVariant last = model->headerData(model->rowCount() - 1, Qt::Vertical, kRowNumberRole);
   return last.isValid() ? GutterFor(metrics, last.toLongLong()) : RowGutter{};
 }
 
