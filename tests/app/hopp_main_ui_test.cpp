@@ -2,6 +2,7 @@
 // status bar, paging and sorting through the window, collapsing, and the saves of the close.
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -17,6 +18,7 @@
 #include "app/main_menus_ui.h"
 #include "app/status_bar_ui.h"
 #include "search/result_list_view_ui.h"
+#include "search/result_model_ui.h"
 #include "search/search_box_ui.h"
 #include "support/temp_tree.h"
 #include "tray/tray_icon_ui.h"
@@ -116,6 +118,8 @@ class HoppMainTest : public QObject {
     };
     click("SBtnNext");
     QCOMPARE(w->Session().Page().first, int64_t{21});
+    // The list follows the session by itself: its first row is now hit 21.
+    QCOMPARE(w->List()->model()->index(0, 0).data(hopp::kRowNumberRole).toLongLong(), 21);
     click("SBtnNext");
     QCOMPARE(w->Session().Page().first, int64_t{29});  // the last page is always full
     click("SBtnTop");
@@ -143,6 +147,19 @@ class HoppMainTest : public QObject {
         QPoint(header->sectionViewportPosition(sizeColumn) + 5, header->height() / 2));
     QCOMPARE(session.Index().Name(session.Hits().front()),
              std::string_view("hit-149.txt"));  // largest
+  }
+
+  void theChosenLanguageReachesButtonsMenusAndColumns() {
+    std::ofstream(home_ + "/test.lng", std::ios::binary)
+        << "[Form]\r\nSearch=Suchen\r\nSize=Groesse\r\n[Popup]\r\nReLoad=Neu laden\r\n";
+    std::ofstream(home_ + "/hoppKt.ini", std::ios::binary)
+        << "[Property]\r\nScanMyDocument=0\r\nScanDeskTop=0\r\nLangFile=test.lng\r\n"
+        << "[DirList]\r\nCount=1\r\n0=" << tree_->Path("files") << "\r\n";
+    auto w = StartWindow();
+    QCOMPARE(w->findChild<QPushButton*>("BFind")->text(), QString("Suchen"));
+    QCOMPARE(w->Menus().NReLoad->text(), QString("Neu laden"));
+    QCOMPARE(w->findChild<QPushButton*>("BScan")->text(), QString("ReLoad"));  // not in the file
+    QCOMPARE(w->List()->model()->headerData(2, Qt::Horizontal).toString(), QString("Groesse"));
   }
 
   void collapsesAndExpandsAndHidesTheStatusBar() {
@@ -173,6 +190,47 @@ class HoppMainTest : public QObject {
     w->NQuitClick();
     QCOMPARE(ReadAll(home_ + "/hopp.lib"), std::string("hit\r\n"));
     QVERIFY(ReadAll(home_ + "/hoppKt.ini").find("SearchText=hit\r\n") != std::string::npos);
+  }
+
+  void theCaptionFollowsTheCurrentRowAndHomeEndMove() {
+    auto w = StartWindow();
+    w->ShowWindow();
+    w->Edit1()->setText("hit");
+    w->RunSearch("hit");
+    w->List()->setFocus();
+    QTest::keyClick(w->List(), Qt::Key_End);
+    QCOMPARE(w->List()->currentIndex().row(), 20);
+    QCOMPARE(w->windowTitle(), QString::fromStdString(tree_->Path("files/hit-120.txt")));
+    QTest::keyClick(w->List(), Qt::Key_Home);
+    QCOMPARE(w->List()->currentIndex().row(), 0);
+    QCOMPARE(w->windowTitle(), QString::fromStdString(tree_->Path("files/hit-100.txt")));
+    QTest::keyClick(w->List(), Qt::Key_End, Qt::ShiftModifier);
+    QCOMPARE(w->List()->SelectedRowsTopFirst().size(), size_t{21});
+    w->RunSearch("hit-11");  // new rows: no row is current, the caption names none
+    QCOMPARE(w->windowTitle(), QString("Hopp"));
+  }
+
+  void theRenameEditorSelectsTheBaseName() {
+    const struct {
+      const char* name;
+      int selected;
+    } cases[] = {
+        {"report.txt", 6}, {"archive.tar.gz", 11}, {".bashrc", 7}, {"README", 6}, {"a.", 1}};
+    for (const auto& c : cases) QCOMPARE(hopp::BaseNameLength(c.name), c.selected);
+  }
+
+  void textsAreNotCut() {
+    auto w = StartWindow();
+    w->ShowWindow();
+    w->RunSearch("");
+    hopp::StatusBar1* bar = w->StatusBar();
+    for (int panel = 0; panel < 3; ++panel) {
+      auto* label = bar->findChildren<QLabel*>()[panel];
+      QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) < label->width(),
+               qPrintable(label->text()));
+    }
+    QCOMPARE(w->Menus().NOpenUpperFolder->shortcut().toString(), QString("Shift+Enter"));
+    QVERIFY(!w->findChild<QPushButton*>("BProperty")->isEnabled());
   }
 
   void aFailedSaveAtQuitAsksWhetherToQuitAnyway() {
