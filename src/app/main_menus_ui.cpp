@@ -17,6 +17,8 @@ MainMenus BuildMainMenus(QWidget* owner) {
   m.NStayOnTop = AddNamedItem(m.PopupMenu1, "NStayOnTop", "Stay On Top", Qt::Key_F7);
   m.NStayOnTop->setCheckable(true);
   m.NPreView = AddNamedItem(m.PopupMenu1, "NPreView", "PreView", Qt::Key_F8);
+  m.NQuit1 = AddNamedItem(m.PopupMenu1, "NQuit1", "Quit");
+  m.NQuit1->setVisible(false);
   m.NProperty->setEnabled(false);  // the options dialog is not built yet
   m.NPreView->setEnabled(false);   // nor the preview pane
 
@@ -28,7 +30,7 @@ MainMenus BuildMainMenus(QWidget* owner) {
   m.PopupMenu2->addSeparator();
   m.NOpen = AddNamedItem(m.PopupMenu2, "NOpen", "Open");
   m.NOpenUpperFolder = AddNamedItem(m.PopupMenu2, "NOpenUpperFolder", "Open Upper Folder",
-                                    QKeySequence(Qt::SHIFT | Qt::Key_Return));
+                                    QKeySequence(Qt::SHIFT | Qt::Key_Enter));
   m.PopupMenu2->addSeparator();
   m.NFileCopy = AddNamedItem(m.PopupMenu2, "NFileCopy", "Copy", QKeySequence(Qt::CTRL | Qt::Key_C));
   m.NFileCut = AddNamedItem(m.PopupMenu2, "NFileCut", "Cut", QKeySequence(Qt::CTRL | Qt::Key_X));

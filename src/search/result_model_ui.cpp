@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "base/text_encoding.h"
 #include "shell/exact_path.h"
 
 namespace hopp {
@@ -104,7 +105,8 @@ ResultModel::Row ResultModel::BuildRow(uint32_t entry) const {
   fields.timeNs = list.Time;
   fields.size = list.Size;
   fields.attr = list.Attr();
-  fields.typeName = session_.Kinds().TypeName(list.KindIndex);
+  const std::string typeName = session_.Kinds().TypeName(list.KindIndex);
+  fields.typeName = typeName;
   const RowTexts texts = BuildRowTexts(fields, laterCaptions_, settings_);
 
   Row row;

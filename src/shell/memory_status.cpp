@@ -101,6 +101,10 @@ std::optional<uint64_t> CgroupRoom() {
 
 }  // namespace
 
+std::optional<uint64_t> AvailableMemoryBytes() {
+  return AvailableMemoryBytes(ReadSmallFile(ProcFilePath("meminfo")));
+}
+
 bool EnoughFreeMemory() {
   const std::optional<uint64_t> room = ProcFilesOverridden() ? std::nullopt : CgroupRoom();
   return EnoughFreeMemory(ReadSmallFile(ProcFilePath("meminfo")), room);

@@ -27,8 +27,12 @@ std::optional<uint64_t> CgroupRoomBytes(std::string_view memoryMax, std::string_
 // must not end the program on a reading it cannot make.
 bool EnoughFreeMemory(std::string_view meminfo, std::optional<uint64_t> cgroupRoom = {});
 
-// The same for the running machine (/proc/meminfo and the limits of this process's cgroup and
-// its ancestors under /sys/fs/cgroup).
+// Available physical memory of the running machine from /proc/meminfo; nullopt when that cannot
+// be read or tells nothing.
+std::optional<uint64_t> AvailableMemoryBytes();
+
+// EnoughFreeMemory for the running machine (/proc/meminfo and the limits of this process's
+// cgroup and its ancestors under /sys/fs/cgroup).
 bool EnoughFreeMemory();
 
 }  // namespace hopp
