@@ -11,6 +11,7 @@ struct RecentEntry {
   std::string path;       // absolute, bytes as on disk
   int64_t time = 0;       // latest use, ns since the epoch
   bool isFolder = false;  // the target is an existing folder
+  bool operator==(const RecentEntry&) const = default;
 };
 
 // What the two recent submenus show, each in menu order.

@@ -49,7 +49,8 @@ void RecentMenus::Fill() {
   for (const RecentEntry& entry : items.folders) AddItem(folders_, entry);
   for (const RecentEntry& entry : items.files) AddItem(files_, entry);
   if (!snapshot.problem.empty()) {
-    for (QMenu* menu : {folders_, files_}) menu->addAction(Decoded(snapshot.problem))->setEnabled(false);
+    for (QMenu* menu : {folders_, files_})
+      menu->addAction(Decoded(snapshot.problem))->setEnabled(false);
   }
   folders_->menuAction()->setEnabled(!folders_->isEmpty());
   files_->menuAction()->setEnabled(!files_->isEmpty());
