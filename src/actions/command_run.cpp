@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "actions/hit_path.h"
 #include "base/errors.h"
 
 namespace hopp {
@@ -26,6 +27,24 @@ std::vector<std::string> RunCommandRow(const std::vector<std::string>& table, si
     }
   }
   return failures;
+}
+
+std::string CommandMenuPath(const ActionSelection& selection, std::optional<size_t> focusedRow) {
+  switch (selection.focus) {
+    case ActionFocus::ResultList: {
+      if (selection.index == nullptr || selection.hits == nullptr || selection.selectedRows.empty())
+        return {};
+      const size_t row = focusedRow.value_or(selection.selectedRows.front());
+      const size_t position = selection.pageStart + row;
+      if (position >= selection.hits->size()) return {};
+      return GetHitPath(*selection.index, *selection.hits, position);
+    }
+    case ActionFocus::LocationList:
+      return selection.locationPath;
+    case ActionFocus::None:
+      break;
+  }
+  return {};
 }
 
 }  // namespace hopp

@@ -1,9 +1,11 @@
 #pragma once
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "actions/command_rows.h"
+#include "actions/current_paths.h"
 #include "shell/shell_services.h"
 
 namespace hopp {
@@ -24,5 +26,10 @@ class CommandLauncher {
 std::vector<std::string> RunCommandRow(const std::vector<std::string>& table, size_t tag,
                                        const std::vector<std::string>& paths,
                                        CommandLauncher& launcher, RecentDocuments& recent);
+
+// The entry the "Command Line" submenu is about: in the result list, the row with the focus
+// mark (`focusedRow`, a row of the page) when rows are selected, else the first selected row;
+// in the location list its path. Empty when nothing is selected.
+std::string CommandMenuPath(const ActionSelection& selection, std::optional<size_t> focusedRow);
 
 }  // namespace hopp

@@ -71,18 +71,12 @@ std::optional<std::string> OpenDesktopEntry(const std::string& path,
 
 }  // namespace
 
-std::string ShellOpen(const std::string& parameter, const std::string& file) {
+std::string ShellOpenWithFiles(const std::vector<std::string>& files, const std::string& file) {
   if (file.empty()) return "Cannot open a file without a name.";
   std::string target = ResolveShortcut(file);
   if (target.front() != '/') target = QDir::current().absoluteFilePath(Local(target)).toStdString();
   struct stat st {};
   if (stat(target.c_str(), &st) != 0) return Failure(target, std::strerror(errno));
-
-  std::vector<std::string> files;
-  struct stat parameterStat {};
-  if (!parameter.empty() && stat(parameter.c_str(), &parameterStat) == 0) {
-    files.push_back(parameter);
-  }
   if (S_ISDIR(st.st_mode)) return OpenWithDefaultHandler(target, target);
   if (std::optional<std::string> opened = OpenDesktopEntry(target, files)) return *opened;
   if (IsProgram(target, st)) {
@@ -92,6 +86,15 @@ std::string ShellOpen(const std::string& parameter, const std::string& file) {
     return reason.empty() ? std::string() : Failure(target, reason);
   }
   return OpenWithDefaultHandler(target, target);
+}
+
+std::string ShellOpen(const std::string& parameter, const std::string& file) {
+  std::vector<std::string> files;
+  struct stat parameterStat {};
+  if (!parameter.empty() && stat(parameter.c_str(), &parameterStat) == 0) {
+    files.push_back(parameter);
+  }
+  return ShellOpenWithFiles(files, file);
 }
 
 }  // namespace hopp

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "actions/open_actions.h"
 
@@ -17,6 +18,10 @@ namespace hopp {
 // and nothing waits for the program. Returns empty when the program was started, otherwise a
 // message for the user that names the file and the reason.
 std::string ShellOpen(const std::string& parameter, const std::string& file);
+
+// ShellOpen with any number of files for a desktop entry or a program (Send To): all of them
+// through %F and %U, one launch each through %f and %u, as arguments of a program.
+std::string ShellOpenWithFiles(const std::vector<std::string>& files, const std::string& file);
 
 // ShellOpen without a parameter, for OpenPaths and OpenUpperFolders.
 class ShellPathOpener : public PathOpener {

@@ -52,12 +52,7 @@ std::string StartDesktopCommands(const DesktopEntry& entry,
 }
 
 bool IsProgram(const std::string& path, const struct stat& st) {
-  if (!S_ISREG(st.st_mode) || (st.st_mode & S_IXUSR) == 0) return false;
-  const FileHead head = ReadFileHead(path, 4);
-  return head.status == FileHead::Status::Read && (head.bytes ==
-                                                       "\x7f"
-                                                       "ELF" ||
-                                                   head.bytes.starts_with("#!"));
+  return S_ISREG(st.st_mode) && IsProgramFile(path);
 }
 
 }  // namespace hopp

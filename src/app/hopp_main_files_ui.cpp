@@ -3,7 +3,12 @@
 #include <QItemSelectionModel>
 
 #include "actions/clipboard_qt.h"
+#include "actions/delete_ui.h"
+#include "actions/drag_out_ui.h"
+#include "actions/send_to.h"
+#include "actions/send_to_ui.h"
 #include "app/hopp_main_ui.h"
+#include "base/errors.h"
 #include "search/result_list_view_ui.h"
 
 namespace hopp {
@@ -42,6 +47,24 @@ void THoppMain::ConnectFileActions() {
           &THoppMain::UpdateFileActions);
   connect(qApp, &QApplication::focusChanged, this, &THoppMain::UpdateFileActions);
   UpdateFileActions();
+  connect(list_, &TXpListView::deleteRequested, this, &THoppMain::DeleteSelectionClick);
+  new DragOut(list_, [this] { return SelectedPaths(); });
+  sendTo_ = new SendToMenu(
+      menus_.NSendTo, [this] { return CurrentPaths(CurrentSelection()); }, this);
+}
+
+void THoppMain::BuildSendToMenu() {
+  try {
+    sendTo_->BuildSendToMenu(EnsureSendToFolder(specialFolders_));
+  } catch (const UserError& e) {
+    ReportError(e.what());
+  }
+}
+
+void THoppMain::DeleteSelectionClick() {
+  // Shift as it is held now, when the key arrives.
+  const bool forGood = QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
+  DeleteSelection(this, CurrentPaths(CurrentSelection()), forGood);
 }
 
 void THoppMain::NFileCopyClick() {

@@ -31,6 +31,7 @@ void THoppMain::FormCreate(std::function<void()> afterFirstRebuild) {
   ApplyLanguage();
   ApplySettings();
   BuildColumns();
+  BuildCommandMenu();
   FillEmptyDayFormatList(settings_, slots_.DefaultDayFormats());
   edit1_->setText(QString::fromStdString(settings_.SearchText));
   session_.RestoreSearchText(settings_.SearchText);
@@ -39,6 +40,7 @@ void THoppMain::FormCreate(std::function<void()> afterFirstRebuild) {
   } catch (const UserError& e) {
     ReportError(e.what());
   }
+  BuildSendToMenu();
   tray_->ShowTrayIcon();
   StartRebuild(false, std::move(afterFirstRebuild));
 }

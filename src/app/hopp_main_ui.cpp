@@ -92,6 +92,7 @@ void THoppMain::ConnectSignals() {
   connect(menus_.NOpen, &QAction::triggered, this, &THoppMain::NOpenClick);
   connect(menus_.NOpenUpperFolder, &QAction::triggered, this, &THoppMain::NOpenUpperFolderClick);
   ConnectFileActions();
+  ConnectCommandMenu();
   connect(list_, &TXpListView::rowChanged, this, &THoppMain::ListView1Change);
   connect(list_, &TXpListView::contextMenuRequested, this,
           [this](const QPoint& global) { menus_.PopupMenu2->popup(global); });

@@ -27,9 +27,11 @@ class QMenu;
 
 namespace hopp {
 
+class CommandMenu;
 class Panel1;
 class ResultModel;
 class SearchBox;
+class SendToMenu;
 class StatusBar1;
 class TXpListView;
 class ThemeIconSource;
@@ -80,6 +82,13 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   void NFileCopyClick();
   void NFileCutClick();
   void NCopyFileNameClick();
+  // The Delete key in the result list: to the Trash, with Shift held for good; asks first.
+  void DeleteSelectionClick();
+
+  // The "Command Line" submenu rebuilt from the command table (at start and after the options
+  // dialog's OK), and one of its rows run on every selected row, top first.
+  void BuildCommandMenu();
+  void RunCommandRowClick(size_t tag);
 
   // RebuildView
   void SetCaption(const std::string& caption) override;
@@ -111,6 +120,7 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   void BuildWidgets();
   void ConnectSignals();
   void ConnectFileActions();
+  void ConnectCommandMenu();
   void ApplySettings();
   void ApplyLanguage();
   void BuildColumns();
@@ -128,6 +138,7 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   std::vector<std::string> SelectedPaths() const;
   ActionSelection CurrentSelection() const;
   void UpdateFileActions();
+  void BuildSendToMenu();
   void ReportOpenFailures(const std::vector<std::string>& messages);
   int CollapsedHeight() const;
   void StoreSettings();
@@ -165,6 +176,8 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   TrayIcon* tray_ = nullptr;
   std::unique_ptr<TrayMenu> trayMenu_;
   MainMenus menus_;
+  CommandMenu* commandMenu_ = nullptr;
+  SendToMenu* sendTo_ = nullptr;
 };
 
 }  // namespace hopp

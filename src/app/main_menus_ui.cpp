@@ -25,7 +25,6 @@ MainMenus BuildMainMenus(QWidget* owner) {
   m.NCommand = AddNamedSubmenu(m.PopupMenu2, "NCommand", "Command Line");
   m.NCommand->addAction("None")->setEnabled(false);
   m.NSendTo->menuAction()->setEnabled(false);
-  m.NCommand->menuAction()->setEnabled(false);
   m.PopupMenu2->addSeparator();
   m.NOpen = AddNamedItem(m.PopupMenu2, "NOpen", "Open");
   m.NOpenUpperFolder = AddNamedItem(m.PopupMenu2, "NOpenUpperFolder", "Open Upper Folder",

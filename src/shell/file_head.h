@@ -20,4 +20,9 @@ struct FileHead {
 // followed). Never blocks on FIFOs or devices: they count as NotAFile.
 FileHead ReadFileHead(const std::string& path, size_t maxBytes);
 
+// True for a program that can be started directly: a regular file (links followed) with the
+// owner's execute bit that begins as an ELF binary or a "#!" script. Documents on vfat or
+// ntfs media often carry the execute bit; they are no programs.
+bool IsProgramFile(const std::string& path);
+
 }  // namespace hopp

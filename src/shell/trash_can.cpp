@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/rename_no_replace.h"
 #include "base/unique_fd.h"
 #include "shell/file_url.h"
 
@@ -107,23 +108,6 @@ std::optional<std::string> WriteInfo(int fd, const std::string& text) {
     done += static_cast<size_t>(n);
   }
   return std::nullopt;
-}
-
-bool Exists(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0;
-}
-
-// Moves without replacing what is there; falls back to a check first on file systems that
-// cannot refuse by themselves.
-int RenameNoReplace(const std::string& from, const std::string& to) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return -1;
-  if (Exists(to)) {
-    errno = EEXIST;
-    return -1;
-  }
-  return rename(from.c_str(), to.c_str());
 }
 
 }  // namespace

@@ -1,0 +1,111 @@
+#include "actions/drag_out_ui.h"
+
+#include <QAbstractItemView>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QItemSelectionModel>
+#include <QMimeData>
+#include <QMouseEvent>
+
+#include "actions/clipboard_files.h"
+#include "actions/drag_out.h"
+
+namespace hopp {
+
+DragOut::DragOut(QAbstractItemView* list, std::function<std::vector<std::string>()> selectedPaths)
+    : QObject(list), list_(list), selectedPaths_(std::move(selectedPaths)) {
+  list_->viewport()->installEventFilter(this);
+}
+
+bool DragOut::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != list_->viewport()) return false;
+  switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      return Press(mouse->position().toPoint(), mouse->button(), mouse->modifiers());
+    }
+    case QEvent::MouseMove: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      return Move(mouse->position().toPoint(), mouse->buttons());
+    }
+    case QEvent::MouseButtonRelease: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      return Release(mouse->position().toPoint(), mouse->button());
+    }
+    case QEvent::ContextMenu:
+      // The menu of a right press shows on its release, once it is clear that no drag began.
+      return rightPressed_ &&
+             static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Mouse;
+    default:
+      return false;
+  }
+}
+
+bool DragOut::Press(const QPoint& pos, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+  armed_ = rightPressed_ = clickOnSelection_ = false;
+  QItemSelectionModel* selection = list_->selectionModel();
+  if (!selection || (button != Qt::LeftButton && button != Qt::RightButton)) return false;
+  const QModelIndex under = list_->indexAt(pos);
+  dragStart_ = pos;
+  if (button == Qt::RightButton) {
+    if (!selection->hasSelection()) return false;  // the list selects the row and shows its menu
+    if (under.isValid())
+      selection->select(under, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    armed_ = rightPressed_ = true;
+    return true;
+  }
+  // The list's own press selects as usual, so a press on an unselected row drags that row. A
+  // press on one of several selected rows keeps them all for a drag; without a drag, the
+  // release selects that row alone, as a click does.
+  armed_ = true;
+  clickOnSelection_ = modifiers == Qt::NoModifier && under.isValid() &&
+                      selection->isRowSelected(under.row()) && selection->selectedRows().size() > 1;
+  return clickOnSelection_;
+}
+
+bool DragOut::Move(const QPoint& pos, Qt::MouseButtons buttons) {
+  if (!armed_ || !(buttons & (Qt::LeftButton | Qt::RightButton))) return false;
+  if (!DragDistanceReached(dragStart_.x(), dragStart_.y(), pos.x(), pos.y()))
+    return true;  // no selection by dragging meanwhile: the press may still become a drag
+  armed_ = rightPressed_ = clickOnSelection_ = false;
+  StartDrag();
+  return true;
+}
+
+bool DragOut::Release(const QPoint& pos, Qt::MouseButton button) {
+  const bool showMenu = rightPressed_ && button == Qt::RightButton;
+  const bool click = clickOnSelection_ && button == Qt::LeftButton;
+  armed_ = rightPressed_ = clickOnSelection_ = false;
+  if (showMenu) {
+    emit list_->customContextMenuRequested(pos);
+    return true;
+  }
+  if (click) {
+    const QModelIndex under = list_->indexAt(pos);
+    if (under.isValid())
+      list_->selectionModel()->setCurrentIndex(
+          under, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    return true;
+  }
+  return false;
+}
+
+void DragOut::StartDrag() {
+  try {
+    const std::vector<std::string> paths = ExistingDragPaths(selectedPaths_());
+    if (paths.empty()) return;
+    auto* data = new QMimeData;
+    for (const auto& [type, bytes] : FileClipboardFormats(paths, ClipboardOperation::Copy)) {
+      if (type == "text/uri-list" || type == "text/plain")
+        data->setData(QString::fromStdString(type),
+                      QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    }
+    auto* drag = new QDrag(list_);
+    drag->setMimeData(data);
+    drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+  } catch (...) {
+    // A drag that cannot be prepared simply does not happen.
+  }
+}
+
+}  // namespace hopp

@@ -1,0 +1,78 @@
+#pragma once
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "actions/command_rows.h"
+
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace hopp {
+
+// The editor of the command table, a frame that the options dialog embeds: the rows in a list
+// (ListView1), edit boxes for the five fields, "..." to choose the application, and
+// "Add", "Replace", "Delete". Object names follow the language file's rows.
+class TExtFrame1 : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TExtFrame1(QWidget* parent = nullptr);
+
+  // The rows as the table's text: the bottom row first, each followed by a line break.
+  std::string GetRowsText() const;
+  // Fills the list from the table's text (rows joined by line breaks): the list shows the
+  // rows in reverse order, so GetRowsText gives them back in the order they had.
+  void SetRowsText(const std::string& text);
+  // The rows from top to bottom.
+  std::vector<CommandRow> Rows() const;
+
+  // Chooses an application file; empty when cancelled. Replaceable for tests.
+  std::function<QString()> chooseApplication;
+  // Shows a refusal to the user. Replaceable for tests.
+  std::function<void(const QString&)> showMessage;
+
+  // The handlers, public for the options dialog and tests.
+  void Button1Click();
+  void BtnAddClick();
+  void BtnReplaceClick();
+  void BtnDeleteClick();
+  void NClearClick() { BtnDeleteClick(); }
+
+  QTreeWidget* ListView1() const { return listView1_; }
+  QLineEdit* EExtension() const { return eExtension_; }
+  QLineEdit* Edit3() const { return edit3_; }
+  QLineEdit* Edit2() const { return edit2_; }
+  QLineEdit* ECommandline() const { return eCommandline_; }
+  QComboBox* ComboBox1() const { return comboBox1_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildWidgets();
+  void ListView1Change(QTreeWidgetItem* item);
+  CommandRow EditedRow() const;
+  bool EditedRowIsComplete();
+  void SetItem(QTreeWidgetItem* item, const CommandRow& row);
+
+  QTreeWidget* listView1_ = nullptr;
+  QLineEdit* eExtension_ = nullptr;
+  QLineEdit* edit3_ = nullptr;
+  QLineEdit* edit2_ = nullptr;
+  QLineEdit* eCommandline_ = nullptr;
+  QComboBox* comboBox1_ = nullptr;
+  QPushButton* button1_ = nullptr;
+  QMenu* popupMenu1_ = nullptr;
+  bool filling_ = false;
+};
+
+// The file dialog of "...": desktop entries and programs, or every file.
+QString ChooseApplicationFile(QWidget* parent);
+
+}  // namespace hopp
