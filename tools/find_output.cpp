@@ -71,8 +71,7 @@ void FormatEntries(const FileIndex& index, const std::vector<std::string>& typeN
 
 void PrintIndex(const FileIndex& index, const KindTable& kinds, WorkerPool& pool, FILE* out) {
   // A million lines: formatted on the pool's threads, a batch at a time, and written in order.
-  std::vector<std::string> typeNames(kinds.size());  // the table locks on every lookup
-  for (uint32_t k = 0; k < typeNames.size(); ++k) typeNames[k] = kinds.TypeName(k);
+  const std::vector<std::string> typeNames = kinds.TypeNames();  // one lock, not one per line
   constexpr uint32_t kPerPart = 16384;
   std::vector<std::string> parts(pool.size());
   const auto total = static_cast<uint32_t>(index.size());
@@ -105,7 +104,8 @@ void PrintLong(const FileIndex& index, const KindTable& kinds, const HitList& hi
     fields.timeNs = entry.Time;
     fields.size = entry.Size;
     fields.attr = entry.Attr();
-    fields.typeName = kinds.TypeName(entry.KindIndex);
+    const std::string typeName = kinds.TypeName(entry.KindIndex);
+    fields.typeName = typeName;
     const RowTexts texts = BuildRowTexts(fields, later, settings);
     Write(out, texts.caption);
     for (const auto& t : texts.subItems) {

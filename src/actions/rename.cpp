@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <system_error>
 
+#include "base/text_encoding.h"
 #include "base/unique_fd.h"
-#include "search/row_text.h"
 
 #ifndef RENAME_NOREPLACE
 #define RENAME_NOREPLACE (1 << 0)

@@ -1,4 +1,5 @@
-// THoppMain: handing the selected entries to other programs (clipboard).
+// THoppMain: handing the selected entries to other programs: clipboard, drag-out, Send To,
+// delete.
 #include <QApplication>
 #include <QItemSelectionModel>
 
@@ -10,6 +11,7 @@
 #include "app/hopp_main_ui.h"
 #include "base/errors.h"
 #include "search/result_list_view_ui.h"
+#include "search/result_model_ui.h"
 
 namespace hopp {
 
@@ -31,6 +33,7 @@ void THoppMain::UpdateFileActions() {
   menus_.NFileCopy->setEnabled(any);
   menus_.NFileCut->setEnabled(any);
   menus_.NCopyFileName->setEnabled(CurrentSelection().focus != ActionFocus::None);
+  menus_.NSendTo->menuAction()->setEnabled(any && sendTo_ && !sendTo_->SendToPaths().empty());
 }
 
 void THoppMain::ConnectFileActions() {
@@ -46,11 +49,11 @@ void THoppMain::ConnectFileActions() {
   connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &THoppMain::UpdateFileActions);
   connect(qApp, &QApplication::focusChanged, this, &THoppMain::UpdateFileActions);
-  UpdateFileActions();
   connect(list_, &TXpListView::deleteRequested, this, &THoppMain::DeleteSelectionClick);
   new DragOut(list_, [this] { return SelectedPaths(); });
   sendTo_ = new SendToMenu(
       menus_.NSendTo, [this] { return CurrentPaths(CurrentSelection()); }, this);
+  UpdateFileActions();
 }
 
 void THoppMain::BuildSendToMenu() {
@@ -59,12 +62,15 @@ void THoppMain::BuildSendToMenu() {
   } catch (const UserError& e) {
     ReportError(e.what());
   }
+  UpdateFileActions();
 }
 
 void THoppMain::DeleteSelectionClick() {
   // Shift as it is held now, when the key arrives.
   const bool forGood = QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
-  DeleteSelection(this, CurrentPaths(CurrentSelection()), forGood);
+  // The rows stay until the next rebuild; the gone ones show struck through.
+  if (!DeleteSelection(this, CurrentPaths(CurrentSelection()), forGood).empty())
+    model_->RefreshShownRows();
 }
 
 void THoppMain::NFileCopyClick() {

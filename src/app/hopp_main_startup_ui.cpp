@@ -2,19 +2,26 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QMessageBox>
+#include <QStyle>
+#include <algorithm>
+#include <iostream>
 
 #include "app/data_folder.h"
 #include "app/hopp_main_ui.h"
 #include "app/search_bar_ui.h"
+#include "app/window_placement_qt.h"
 #include "base/errors.h"
 #include "options/language_file.h"
 #include "options/language_list.h"
 #include "options/language_table.h"
 #include "options/language_widgets_ui.h"
+#include "search/column_widths_qt.h"
 #include "search/columns.h"
 #include "search/day_format_locale.h"
 #include "search/result_list_view_ui.h"
 #include "search/result_model_ui.h"
+#include "search/result_row_delegate_ui.h"
 #include "search/search_box_ui.h"
 #include "tray/tray_icon_ui.h"
 
@@ -31,6 +38,7 @@ void THoppMain::FormCreate(std::function<void()> afterFirstRebuild) {
   ApplyLanguage();
   ApplySettings();
   BuildColumns();
+  PlaceOnScreen();
   BuildCommandMenu();
   FillEmptyDayFormatList(settings_, slots_.DefaultDayFormats());
   edit1_->setText(QString::fromStdString(settings_.SearchText));
@@ -42,6 +50,7 @@ void THoppMain::FormCreate(std::function<void()> afterFirstRebuild) {
   }
   BuildSendToMenu();
   tray_->ShowTrayIcon();
+  if (WithoutTray()) ApplyTrayAvailability(false);
   StartRebuild(false, std::move(afterFirstRebuild));
 }
 
@@ -51,10 +60,6 @@ void THoppMain::ApplySettings() {
   rowTexts_.useReverseDirectory = settings_.UseReverseDirectory;
   rowTexts_.dayFormat = settings_.DayFormat;
   rowTexts_.dayLocale = EnvironmentDayLocale();
-  // The position is the frame's, as pos() reports it, so that a save and a start do not move the
-  // window by the height of its title bar each time.
-  move(settings_.Left, settings_.Top);
-  resize(settings_.Width, settings_.Height);
   setWindowFlag(Qt::WindowStaysOnTopHint, settings_.StayOnTop);
   menus_.NDontHide->setChecked(settings_.DontHide);
   edit1_->SetDontHide(settings_.DontHide);
@@ -77,17 +82,51 @@ void THoppMain::ApplyLanguage() {
 }
 
 void THoppMain::BuildColumns() {
-  model_->SetColumns(
-      hopp::BuildColumns(settings_.UseListNames, settings_.ListViewColumns, rowTexts_.captions));
+  std::vector<ColumnSpec> columns =
+      hopp::BuildColumns(settings_.UseListNames, settings_.ListViewColumns, rowTexts_.captions);
+  // Without widths of the user's, the Date column follows the font, so no date is cut.
+  const auto& stored = settings_.ListViewColumnsStored;
+  if (std::none_of(stored.begin(), stored.end(), [](bool s) { return s; })) {
+    const int insets = XpRowLayout::kTextInset + XpRowLayout::kTextRightGap + 4;
+    for (ColumnSpec& column : columns)
+      if (column.caption == rowTexts_.captions.date)
+        column.width =
+            std::max(column.width, FittedDateColumnWidth(list_->fontMetrics(), rowTexts_, insets));
+  }
+  model_->SetColumns(std::move(columns));
   list_->SetColumnWidths(model_->Columns());
+}
+
+void THoppMain::PlaceOnScreen() {
+  // With no size of the user's, the window opens wide enough for its columns.
+  int columnsWidth = 0;
+  for (int c = 0; c < model_->columnCount(); ++c) columnsWidth += list_->columnWidth(c);
+  const int chrome =
+      2 * list_->frameWidth() + list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2;
+  const QSize defaultSize(columnsWidth + chrome, settings_.Height);
+  const QSize minimum(kMinimumWidth, CollapsedHeight());
+  // The window manager's frame is not known before the first show: a generous guess.
+  const int titleBar =
+      std::max(style()->pixelMetric(QStyle::PM_TitleBarHeight), fontMetrics().height() + 10);
+  const QMargins frame(4, titleBar, 4, 4);
+  const QRect placed = PlacedGeometry(
+      PlaceWindow(StoredGeometryOf(settings_), CurrentScreenLayout(frame, minimum, defaultSize)));
+  if (placed.isEmpty()) return;  // no screen to place it on
+  // The position is the frame's, as pos() reports it, so that a save and a start do not move the
+  // window by the height of its title bar each time.
+  if (PlatformReportsWindowPositions()) move(placed.topLeft());
+  resize(placed.size());
+  if (height() > 200) fullClientHeight_ = height();
 }
 
 void THoppMain::StoreSettings() {
   settings_.SearchText = session_.State().SearchText;
   settings_.DontHide = menus_.NDontHide->isChecked();
   settings_.StayOnTop = windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-  settings_.Left = pos().x();
-  settings_.Top = pos().y();
+  if (PlatformReportsWindowPositions()) {  // else the position read stays as it was
+    settings_.Left = pos().x();
+    settings_.Top = pos().y();
+  }
   settings_.Width = width();
   settings_.Height = IsCollapsed() ? fullClientHeight_ : height();
   settings_.ShownColumnWidths.clear();
@@ -95,34 +134,57 @@ void THoppMain::StoreSettings() {
     settings_.ShownColumnWidths.push_back(list_->columnWidth(c));
 }
 
-bool THoppMain::SaveFiles() {
+QString THoppMain::SaveFiles() {
   StoreSettings();
   try {
     SaveSettings(settings_, SettingsFilePath(dataFolder_));
     EnsureFolder(dataFolder_);
     words_.Save(WordListFilePath(dataFolder_));
   } catch (const UserError& e) {
-    ReportError(e.what());
-    return false;
+    return QString::fromStdString(e.what());
   }
-  return true;
+  return {};
 }
 
-bool THoppMain::SaveAndEnd() {
-  if (!SaveFiles()) return false;
+void THoppMain::EndProgram(int status) {
   tray_->HideTrayIcon();
-  return true;
+  endStatus_ = status;
+  // Ends every event loop that runs, a message box's included; main() does not start its own
+  // loop once the end has come (a signal during the start's message box).
+  QCoreApplication::exit(status);
 }
 
 void THoppMain::closeEvent(QCloseEvent* event) {
-  // Closing a window on screen only hides it; the program ends through "Quit".
   event->ignore();
-  hide();
+  // Closing a window on screen only hides it, while a tray icon can call it back; without one
+  // the close box is the way out.
+  if (WithoutTray())
+    NQuitClick();
+  else
+    hide();
 }
 
 void THoppMain::NQuitClick() {
   hide();
-  if (SaveAndEnd()) QCoreApplication::quit();
+  const QString error = SaveFiles();
+  if (!error.isEmpty()) {
+    const auto answer = QMessageBox::warning(
+        nullptr, "Hopp", error + "\n\nQuit anyway? What could not be saved is lost.",
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes) {
+      if (WithoutTray()) Present();  // else the tray icon calls it back
+      return;
+    }
+  }
+  EndProgram(0);
+}
+
+void THoppMain::EndBySignal() {
+  hide();
+  const QString error = SaveFiles();
+  if (error.isEmpty()) return EndProgram(0);
+  std::cerr << "hopp: " << error.toStdString() << "\n";
+  EndProgram(1);
 }
 
 }  // namespace hopp

@@ -37,7 +37,7 @@ void THoppMain::Execute(const SwitchAction& action) {
       break;
     case SwitchAction::Kind::Collapse:
       Collapse();
-      ShowWindow();
+      Present();
       break;
     case SwitchAction::Kind::Rebuild:
       Rebuild({});

@@ -7,6 +7,7 @@
 #include <QMetaObject>
 #include <QSessionManager>
 #include <QVBoxLayout>
+#include <iostream>
 
 #include "app/search_bar_ui.h"
 #include "app/status_bar_ui.h"
@@ -18,11 +19,13 @@
 #include "search/search_box_ui.h"
 #include "tray/tray_icon_ui.h"
 #include "tray/tray_menu_ui.h"
+#include "tray/tray_presence_ui.h"
 
 namespace hopp {
 
-THoppMain::THoppMain(std::string dataFolder, QWidget* parent)
+THoppMain::THoppMain(std::string dataFolder, std::function<bool()> trayProbe, QWidget* parent)
     : QWidget(parent, Qt::Tool), dataFolder_(std::move(dataFolder)) {
+  trayPresence_ = new TrayPresence(this, std::move(trayProbe));
   setObjectName("HoppMain");
   setWindowTitle("Hopp");
   resize(464, 236);
@@ -71,7 +74,10 @@ void THoppMain::ConnectSignals() {
   connect(panel1_->BFind(), &QPushButton::clicked, this, [this] { RunSearch(edit1_->text()); });
   connect(panel1_->BScan(), &QPushButton::clicked, this, &THoppMain::BScanClick);
   connect(edit1_, &SearchBox::searchRequested, this, [this] { RunSearch(edit1_->text()); });
-  connect(edit1_, &SearchBox::hideWindowRequested, this, &QWidget::hide);
+  connect(edit1_, &SearchBox::hideWindowRequested, this, [this] {
+    // A window without a tray to call it back is only minimised; the taskbar brings it back.
+    WithoutTray() ? showMinimized() : hide();
+  });
   connect(edit1_, &SearchBox::moveToListRequested, this, [this] {
     if (model_->rowCount() == 0) return;
     list_->setFocus();
@@ -116,11 +122,16 @@ void THoppMain::ConnectSignals() {
   connect(trayMenu_->NOpen2, &QAction::triggered, this, &THoppMain::ShowWindow);
   connect(trayMenu_->NReLoad2, &QAction::triggered, this, &THoppMain::BScanClick);
   connect(trayMenu_->NQuit, &QAction::triggered, this, &THoppMain::NQuitClick);
+  connect(menus_.NQuit1, &QAction::triggered, this, &THoppMain::NQuitClick);
+  connect(trayPresence_, &TrayPresence::availabilityChanged, this,
+          &THoppMain::ApplyTrayAvailability);
   connect(qApp, &QGuiApplication::applicationStateChanged, this,
           &THoppMain::OnApplicationStateChanged);
   // The session ends: the session manager asks for the files now and then ends the program.
-  connect(qApp, &QGuiApplication::commitDataRequest, this,
-          [this](QSessionManager&) { SaveFiles(); });
+  connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
+    const QString error = SaveFiles();
+    if (!error.isEmpty()) std::cerr << "hopp: " << error.toStdString() << "\n";
+  });
 }
 
 void THoppMain::ReportError(const QString& message) {

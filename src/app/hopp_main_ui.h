@@ -1,8 +1,10 @@
 #pragma once
+#include <QPoint>
 #include <QWidget>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "actions/current_paths.h"
@@ -36,6 +38,7 @@ class StatusBar1;
 class TXpListView;
 class ThemeIconSource;
 class TrayIcon;
+class TrayPresence;
 struct TrayMenu;
 
 // The search window. It wires the parts together: the search bar, the result list, the status
@@ -43,7 +46,9 @@ struct TrayMenu;
 class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   Q_OBJECT
  public:
-  explicit THoppMain(std::string dataFolder, QWidget* parent = nullptr);
+  // `trayProbe` tells whether a notification area exists (the desktop's answer by default).
+  explicit THoppMain(std::string dataFolder, std::function<bool()> trayProbe = {},
+                     QWidget* parent = nullptr);
   ~THoppMain() override;
 
   // The start-up sequence: settings, language, columns, word list, the first rebuild. The
@@ -58,12 +63,18 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   // already running, when that one ends).
   void RebuildWithoutSearch(std::function<void()> done);
   void Collapse();
+  // "Quit": the files saved, then the program ends. When a save fails the user is told why and
+  // asked whether to quit anyway; "No" keeps the program running.
   void NQuitClick();
-  // The orderly end: settings and word list saved, tray icon removed. False (and a message)
-  // when a save failed: the program then keeps running.
-  bool SaveAndEnd();
-  // Settings and word list saved, as the session manager asks before the session ends.
-  bool SaveFiles();
+  // The system's request to end (SIGTERM, SIGHUP, SIGINT): the files saved, a failure reported
+  // on standard error, and the program ends whatever happened.
+  void EndBySignal();
+  // Settings and word list saved; the message of a failure, empty when both were written.
+  QString SaveFiles();
+  // The exit status once the program has been told to end.
+  std::optional<int> EndStatus() const { return endStatus_; }
+  // Whether the window stands alone, without a notification area to come back from.
+  bool WithoutTray() const;
 
   // A later start's command line: its switches are carried out, then `reply` answers it.
   void WMCopyData(const std::string& text, HandoverReply reply);
@@ -124,17 +135,23 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   void ApplySettings();
   void ApplyLanguage();
   void BuildColumns();
+  void PlaceOnScreen();
   void StartRebuild(bool searchAfter, std::function<void()> done);
   void IndexReady(RebuildResult result, std::shared_ptr<HitOrders> orders);
   void FormResize();
   void OnApplicationStateChanged(Qt::ApplicationState state);
   void Expand();
+  // Shows the window as it is sized, un-minimised, in front, with the search box focused.
+  void Present();
+  void ResizeClient(int clientHeight);
   void NDontHideClick();
   void NStayOnTopClick();
   void ListView1Change(int row);
   void ListView1ColumnClick(int column);
   bool ListView1Edited(int row, const std::string& newName);
   void ReportError(const QString& message);
+  void ApplyTrayAvailability(bool available);
+  void EndProgram(int status);
   std::vector<std::string> SelectedPaths() const;
   ActionSelection CurrentSelection() const;
   void UpdateFileActions();
@@ -142,6 +159,8 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   void ReportOpenFailures(const std::vector<std::string>& messages);
   int CollapsedHeight() const;
   void StoreSettings();
+
+  static constexpr int kMinimumWidth = 200;
 
   const std::string dataFolder_;
   Settings settings_;
@@ -166,7 +185,9 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   uint32_t reloadTimeMs_ = 0;
   std::chrono::system_clock::time_point lastUpdate_{};
   int fullClientHeight_ = 200;
+  std::optional<QPoint> showFramePosition_;  // the frame's position when last shown from hidden
   bool busyCursor_ = false;
+  std::optional<int> endStatus_;
 
   Panel1* panel1_ = nullptr;
   SearchBox* edit1_ = nullptr;
@@ -174,6 +195,7 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   ResultModel* model_ = nullptr;
   StatusBar1* statusBar_ = nullptr;
   TrayIcon* tray_ = nullptr;
+  TrayPresence* trayPresence_ = nullptr;
   std::unique_ptr<TrayMenu> trayMenu_;
   MainMenus menus_;
   CommandMenu* commandMenu_ = nullptr;

@@ -13,10 +13,19 @@
 #include "search/result_list_view_ui.h"
 #include "search/search_box_ui.h"
 #include "tray/tray_icon_ui.h"
+#include "tray/tray_presence_ui.h"
 
 namespace hopp {
 
 void THoppMain::ShowWindow() {
+  if (!isVisible()) Expand();  // shown from hidden: full height, whatever it was before
+  Present();
+}
+
+void THoppMain::Present() {
+  // show() and raise() leave a window that the user minimised iconic.
+  if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
+  if (!isVisible()) showFramePosition_ = pos();
   show();
   raise();
   activateWindow();
@@ -39,16 +48,24 @@ bool THoppMain::IsCollapsed() const {
 }
 
 void THoppMain::Collapse() {
-  if (!isVisible()) ShowWindow();
   // Hidden first, so that their minimum heights do not hold the window open.
   list_->hide();
   statusBar_->hide();
   layout()->activate();
-  resize(width(), CollapsedHeight());
+  ResizeClient(CollapsedHeight());
+  if (!isVisible() || isMinimized()) Present();
+}
+
+void THoppMain::ResizeClient(int clientHeight) {
+  resize(width(), clientHeight);
+  // A window resized before the window manager has framed it is put with its client area at
+  // the frame's position, a title bar lower each time: the frame's position is asked for again.
+  if (isVisible() && frameGeometry() == geometry() && showFramePosition_)
+    windowHandle()->setFramePosition(*showFramePosition_);
 }
 
 void THoppMain::Expand() {
-  resize(width(), fullClientHeight_);
+  ResizeClient(fullClientHeight_);
 }
 
 void THoppMain::OnApplicationStateChanged(Qt::ApplicationState state) {
@@ -60,8 +77,29 @@ void THoppMain::OnApplicationStateChanged(Qt::ApplicationState state) {
   if (QApplication::activeModalWidget()) return;  // a dialog of ours is on screen
   if (menus_.NDontHide->isChecked())
     Collapse();
-  else
+  else if (!WithoutTray())  // without a tray, nothing would bring a hidden window back
     hide();
+}
+
+bool THoppMain::WithoutTray() const {
+  return !trayPresence_->Available();
+}
+
+void THoppMain::ApplyTrayAvailability(bool available) {
+  menus_.NQuit1->setVisible(!available);
+  // Without a notification area the window is a normal one, which the taskbar lists.
+  const Qt::WindowFlags type = available ? Qt::Tool : Qt::Window;
+  if ((windowFlags() & Qt::WindowType_Mask) != type) {
+    const bool wasVisible = isVisible();
+    setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | type);
+    if (wasVisible) show();  // changing the flags hides a window
+  }
+  if (available) {
+    tray_->HideTrayIcon();  // into the new notification area
+    tray_->ShowTrayIcon();
+  } else {
+    ShowWindow();
+  }
 }
 
 void THoppMain::resizeEvent(QResizeEvent* event) {

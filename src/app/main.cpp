@@ -28,7 +28,7 @@ int RunFirstCopy(hopp::InstanceStart& instance, int argc, char** argv) {
   hopp::THoppMain window(dataFolder);
   hopp::QuitSignals quitSignals;
   QObject::connect(&quitSignals, &hopp::QuitSignals::quitRequested, &window,
-                   &hopp::THoppMain::NQuitClick);
+                   &hopp::THoppMain::EndBySignal);
   std::unique_ptr<hopp::HandoverReceiver> receiver;
   if (instance.server)
     receiver = std::make_unique<hopp::HandoverReceiver>(
@@ -37,6 +37,7 @@ int RunFirstCopy(hopp::InstanceStart& instance, int argc, char** argv) {
         });
   const std::vector<std::string> args = hopp::CommandLineArguments(argc, argv);
   window.FormCreate([&window, args] { window.HandleFirstStartSwitches(args); });
+  if (window.EndStatus()) return *window.EndStatus();  // ended while the start reported an error
   return QApplication::exec();
 }
 

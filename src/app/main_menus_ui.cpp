@@ -17,6 +17,8 @@ MainMenus BuildMainMenus(QWidget* owner) {
   m.NStayOnTop = AddNamedItem(m.PopupMenu1, "NStayOnTop", "Stay On Top", Qt::Key_F7);
   m.NStayOnTop->setCheckable(true);
   m.NPreView = AddNamedItem(m.PopupMenu1, "NPreView", "PreView", Qt::Key_F8);
+  m.NQuit1 = AddNamedItem(m.PopupMenu1, "NQuit1", "Quit");
+  m.NQuit1->setVisible(false);
   m.NProperty->setEnabled(false);  // the options dialog is not built yet
   m.NPreView->setEnabled(false);   // nor the preview pane
 

@@ -13,6 +13,7 @@ struct MainMenus {
   QAction* NDontHide = nullptr;
   QAction* NStayOnTop = nullptr;
   QAction* NPreView = nullptr;
+  QAction* NQuit1 = nullptr;  // shown only while no notification area holds the tray's "Quit"
 
   QMenu* PopupMenu2 = nullptr;
   QMenu* NSendTo = nullptr;

@@ -33,13 +33,12 @@ QuitSignals::QuitSignals(QObject* parent) : QObject(parent) {
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGINT, &action, nullptr);
+  // A closed terminal (SIGHUP) ends the program as the session's end does, saving first.
+  for (int number : {SIGTERM, SIGINT, SIGHUP}) sigaction(number, &action, nullptr);
 }
 
 QuitSignals::~QuitSignals() {
-  signal(SIGTERM, SIG_DFL);
-  signal(SIGINT, SIG_DFL);
+  for (int number : {SIGTERM, SIGINT, SIGHUP}) signal(number, SIG_DFL);
   close(g_pipe[0]);
   close(g_pipe[1]);
 }

@@ -4,8 +4,8 @@
 
 namespace hopp {
 
-// Turns SIGTERM and SIGINT into a Qt signal on the UI thread, so that the system's request to
-// end the program runs the same orderly close as "Quit".
+// Turns SIGTERM, SIGINT and SIGHUP into a Qt signal on the UI thread, so that the system's
+// request to end the program runs the orderly close: the files are saved, then it ends.
 class QuitSignals : public QObject {
   Q_OBJECT
  public:

@@ -40,7 +40,14 @@ void LoadProperty(const IniFile& ini, Settings& s) {
   s.UseReverseDirectory = ini.ReadFlag(kProperty, "UseReverseDirectory", s.UseReverseDirectory);
 }
 
+bool HoldsInteger(const IniFile& ini, std::string_view section, std::string_view key) {
+  const std::optional<std::string> value = ini.Find(section, key);
+  return value && ParseIniInteger(*value);
+}
+
 void LoadWindow(const IniFile& ini, Settings& s) {
+  s.SizeStored = HoldsInteger(ini, kLocation, "Width") && HoldsInteger(ini, kLocation, "Height");
+  s.PositionStored = HoldsInteger(ini, kLocation, "Left") && HoldsInteger(ini, kLocation, "Top");
   s.Width = ini.ReadInteger(kLocation, "Width", s.Width);
   s.Height = ini.ReadInteger(kLocation, "Height", s.Height);
   s.Left = ini.ReadInteger(kLocation, "Left", s.Left);
@@ -90,6 +97,7 @@ void LoadLists(const IniFile& ini, Settings& s, std::vector<std::string>& refuse
   }
   for (size_t i = 0; i < s.ListViewColumns.size(); ++i) {
     s.ListViewColumns[i] = ini.ReadInteger(kLocation, ColumnKey(i), s.ListViewColumns[i]);
+    s.ListViewColumnsStored[i] = HoldsInteger(ini, kLocation, ColumnKey(i));
   }
 }
 
@@ -175,9 +183,20 @@ void SaveSettings(const Settings& settings, const std::string& iniPath) {
   try {
     if (!folder.empty()) EnsureFolder(folder);
   } catch (const UserError& e) {
-    throw UserError("Cannot save the file \"" + iniPath + "\". " + e.what());
+    throw UserError("The file \"" + iniPath + "\" could not be written: " + e.what());
   }
-  IniFile ini = LoadIniFile(iniPath, kMaxSettingsFileBytes);
+  std::error_code error;
+  const auto status = std::filesystem::status(iniPath, error);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+    throw UserError("The file \"" + iniPath + "\" could not be written: it is not a regular file.");
+  // The old text is read first, so that comments and unknown keys stay.
+  IniFile ini;
+  try {
+    ini = LoadIniFile(iniPath, kMaxSettingsFileBytes);
+  } catch (const UserError& e) {
+    throw UserError("The file \"" + iniPath +
+                    "\" could not be written, since it could not be read first: " + e.what());
+  }
   WriteSettingsInto(settings, ini);
   SaveIniFile(ini, iniPath);
 }

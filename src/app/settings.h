@@ -45,13 +45,18 @@ struct Settings {
   bool DontHide = false;
   int32_t PreViewPos = 0;  // 0 right, 1 left; other values are kept as read
 
-  // [Location]: outer geometry of the main window, applied as read (not checked against screens)
+  // [Location]: outer geometry of the main window, as read; the window fits it to the screens.
   int32_t Width = 464;
   int32_t Height = 236;
   int32_t Left = 0;
   int32_t Top = 0;
+  // Which of them the file held as numbers: a window without a stored size or position gets one
+  // that suits the screen it opens on.
+  bool SizeStored = false;      // Width and Height
+  bool PositionStored = false;  // Left and Top
   // ListViewColumns0..5, read at start: the widths the columns are built with.
   std::array<int32_t, 6> ListViewColumns{150, 150, 150, 150, 150, 150};
+  std::array<bool, 6> ListViewColumnsStored{};  // a column without one gets a width that fits
   // Widths of the columns the result list has at save time, by position. Only these are
   // written; the keys of columns that do not exist keep their old values in the file.
   std::vector<int32_t> ShownColumnWidths;

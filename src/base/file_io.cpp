@@ -26,7 +26,7 @@ constexpr size_t kTemporaryRandomChars = 6;  // mkstemp's XXXXXX
 }
 
 [[noreturn]] void FailWrite(const std::string& path, const std::string& reason) {
-  throw UserError("Cannot save the file \"" + path + "\": " + reason + ".");
+  throw UserError("The file \"" + path + "\" could not be written: " + reason + ".");
 }
 
 std::string SizeText(size_t bytes) {

@@ -12,32 +12,10 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// Length of the well-formed UTF-8 sequence at the start of `s`, or 0 when it is malformed.
-size_t Utf8SequenceLength(std::string_view s) {
-  const auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
-  const unsigned char lead = byte(0);
-  if (lead < 0x80) return 1;
-  size_t length;
-  unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;   // overlong
-    if (lead == 0xED) high = 0x9F;  // surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;   // overlong
-    if (lead == 0xF4) high = 0x8F;  // above U+10FFFF
-  } else {
-    return 0;
-  }
-  if (s.size() < length) return 0;
-  if (byte(1) < low || byte(1) > high) return 0;
-  for (size_t i = 2; i < length; ++i) {
-    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
-  }
-  return length;
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+bool InRange(unsigned char c, unsigned char low, unsigned char high) {
+  return c >= low && c <= high;
 }
 
 class Converter {
@@ -77,13 +55,53 @@ std::optional<std::string> StrictCp932(std::string_view bytes) {
 
 }  // namespace
 
+Utf8Sequence Utf8SequenceAt(std::string_view bytes) {
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  if (lead < 0x80) return {1, true};
+  size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // range of the second byte
+  if (InRange(lead, 0xC2, 0xDF)) {
+    length = 2;
+  } else if (InRange(lead, 0xE0, 0xEF)) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;   // overlong
+    if (lead == 0xED) high = 0x9F;  // surrogates
+  } else if (InRange(lead, 0xF0, 0xF4)) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;   // overlong
+    if (lead == 0xF4) high = 0x8F;  // above U+10FFFF
+  } else {
+    return {1, false};
+  }
+  for (size_t i = 1; i < length; ++i) {
+    const bool ok = i < bytes.size() && InRange(static_cast<unsigned char>(bytes[i]),
+                                                i == 1 ? low : 0x80, i == 1 ? high : 0xBF);
+    if (!ok) return {i, false};
+  }
+  return {length, true};
+}
+
 bool IsValidUtf8(std::string_view bytes) {
   while (!bytes.empty()) {
-    const size_t n = Utf8SequenceLength(bytes);
-    if (n == 0) return false;
-    bytes.remove_prefix(n);
+    const Utf8Sequence sequence = Utf8SequenceAt(bytes);
+    if (!sequence.valid) return false;
+    bytes.remove_prefix(sequence.length);
   }
   return true;
+}
+
+std::string DisplayText(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  while (!bytes.empty()) {
+    const Utf8Sequence sequence = Utf8SequenceAt(bytes);
+    if (sequence.valid)
+      out += bytes.substr(0, sequence.length);
+    else
+      out += kReplacement;
+    bytes.remove_prefix(sequence.length);
+  }
+  return out;
 }
 
 std::string DecodeLegacyLine(std::string_view line) {

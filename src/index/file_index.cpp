@@ -86,7 +86,8 @@ void FileIndex::Rename(uint32_t entry, std::string_view newName) {
 
 size_t FileIndex::MemoryBytes() const {
   return entries_.capacity() * sizeof(AList) + searchArena_.capacity() +
-         newestFirst_.capacity() * sizeof(uint32_t) + dirs_.MemoryBytes();
+         (newestFirst_.capacity() + foldersNewestFirst_.capacity()) * sizeof(uint32_t) +
+         dirs_.MemoryBytes();
 }
 
 }  // namespace hopp

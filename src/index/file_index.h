@@ -32,6 +32,8 @@ class FileIndex {
 
   // Entries newest first (ties keep walk order), and the search arena laid out in that order.
   const std::vector<uint32_t>& NewestFirst() const { return newestFirst_; }
+  // The folders among them, in the same order: what "$f" lists, without a pass over every entry.
+  const std::vector<uint32_t>& FoldersNewestFirst() const { return foldersNewestFirst_; }
   std::string_view SearchArena() const { return searchArena_; }
   // Offset of rank k's slot in the search arena.
   uint32_t RankOffset(uint32_t rank) const { return entries_[newestFirst_[rank]].LowerOffset; }
@@ -48,6 +50,7 @@ class FileIndex {
   std::vector<AList> entries_;
   std::string searchArena_;  // lowered names, newest first
   std::vector<uint32_t> newestFirst_;
+  std::vector<uint32_t> foldersNewestFirst_;
   DirectoryTable dirs_;
 };
 

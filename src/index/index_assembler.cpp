@@ -135,14 +135,23 @@ void IndexAssembler::LayOutNewestFirst() {
   auto& arena = index_.searchArena_;
   arena.resize(CheckedOffset(total));
   const unsigned parts = n < 50000 ? 1 : pool_.size();
+  std::vector<std::vector<uint32_t>> folders(parts);
   pool_.Run(parts, [&](unsigned part) {
+    std::vector<uint32_t> mine;
     for (size_t k = n * part / parts; k < n * (part + 1) / parts; ++k) {
       AList& entry = entries[order[k]];
       std::memcpy(arena.data() + offsets[k], slots_.data() + entry.LowerOffset,
                   slotLengths_[order[k]] + 1);
       entry.LowerOffset = offsets[k];
+      if (entry.IsFolder()) mine.push_back(order[k]);
     }
+    folders[part] = std::move(mine);
   });
+  size_t folderCount = 0;
+  for (const auto& f : folders) folderCount += f.size();
+  index_.foldersNewestFirst_.reserve(folderCount);
+  for (const auto& f : folders)
+    index_.foldersNewestFirst_.insert(index_.foldersNewestFirst_.end(), f.begin(), f.end());
   std::string().swap(slots_);
   std::vector<uint16_t>().swap(slotLengths_);
 }

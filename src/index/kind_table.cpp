@@ -51,9 +51,17 @@ uint32_t KindTable::AddRow(std::string_view ext, std::string typeName) {
   return row;
 }
 
-const TExtName& KindTable::Row(uint32_t row) const {
+TExtName KindTable::Row(uint32_t row) const {
   std::lock_guard lock(mutex_);
   return rows_.at(row);
+}
+
+std::vector<std::string> KindTable::TypeNames() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> names;
+  names.reserve(rows_.size());
+  for (const TExtName& row : rows_) names.push_back(row.TypeName);
+  return names;
 }
 
 size_t KindTable::size() const {

@@ -47,8 +47,11 @@ class KindTable {
   // Asks the platform for the type names of the new rows.
   void NameNewRows(const std::vector<NewRow>& newRows);
 
-  const TExtName& Row(uint32_t row) const;
-  const std::string& TypeName(uint32_t row) const { return Row(row).TypeName; }
+  // Copies, taken under the lock: NameNewRows may give a row its name while the window reads.
+  TExtName Row(uint32_t row) const;
+  std::string TypeName(uint32_t row) const { return Row(row).TypeName; }
+  // Every row's type name, in row order, read at once (for ranking the kinds).
+  std::vector<std::string> TypeNames() const;
   size_t size() const;
   size_t MemoryBytes() const;
 

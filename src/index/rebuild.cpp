@@ -1,7 +1,10 @@
 #include "index/rebuild.h"
 
 #include <algorithm>
+#include <exception>
+#include <utility>
 
+#include "base/cpu_count.h"
 #include "base/worker_pool.h"
 #include "index/exclusion_list.h"
 #include "index/folder_walk.h"
@@ -18,10 +21,10 @@ RebuildResult BuildIndex(const RebuildRequest& request, KindTable& kinds,
     const ExclusionList exclusions(plan.exclusions);
     WalkOptions walk;
     walk.onlyFolders = request.options.ScanOnlyFolder;
-    walk.threads = request.threads;
+    walk.threads = request.threads ? request.threads : UsableCpuCount();
     walk.cancel = cancel;
     const WalkedTree tree = WalkFolders(plan.targets, exclusions, walk);
-    WorkerPool pool(request.threads);
+    WorkerPool pool(walk.threads);
     result.index =
         std::make_shared<FileIndex>(IndexAssembler(tree, kinds, pool).Assemble(plan.targets));
     const auto elapsed = std::chrono::steady_clock::now() - start;
@@ -80,16 +83,27 @@ bool IndexRebuilder::RebuildIndex(RebuildRequest request, Ready ready, Prepare p
 
 void IndexRebuilder::Finish(RebuildRequest request, RebuildResult result, Ready ready) {
   // Whatever the window or the recent documents throw, the next rebuild must be able to start
-  // and the waiting senders must be answered.
-  struct Done {
-    IndexRebuilder& self;
-    ~Done() {
-      self.running_ = false;
-      auto waiters = std::move(self.idleWaiters_);
-      self.idleWaiters_.clear();
-      for (auto& w : waiters) w();
+  // and the waiting senders must be answered; the first exception is passed on afterwards.
+  std::exception_ptr failure;
+  try {
+    Show(request, std::move(result), ready);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  running_ = false;
+  // Taken out first: a waiter may start the next rebuild, whose waiters are its own.
+  std::vector<std::function<void()>> waiters = std::exchange(idleWaiters_, {});
+  for (auto& waiter : waiters) {
+    try {
+      waiter();
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
     }
-  } done{*this};
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+
+void IndexRebuilder::Show(const RebuildRequest& request, RebuildResult result, const Ready& ready) {
   const bool failed = !result.error.empty();
   std::shared_ptr<const FileIndex> index = result.index;
   view_.SetCaption(texts_.fileListComplete);

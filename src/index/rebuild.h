@@ -19,7 +19,7 @@ namespace hopp {
 struct RebuildRequest {
   std::vector<std::string> dirList;  // target-directory lines as the options dialog keeps them
   ScanOptions options;
-  unsigned threads = 0;  // 0: one per core
+  unsigned threads = 0;  // 0: one per CPU this process may use
 };
 
 struct RebuildResult {
@@ -73,11 +73,14 @@ class IndexRebuilder {
   bool RebuildIndex(RebuildRequest request, Ready ready, Prepare prepare = {});
   bool Running() const { return running_.load(); }
   // Runs `callback` on the window's thread once no rebuild is running (at once if none is).
+  // Waiters run even when showing the result threw, and each runs even when another throws;
+  // the first exception is rethrown from the posted task once all have run.
   void WhenIdle(std::function<void()> callback);
   void SetTexts(Texts texts) { texts_ = std::move(texts); }
 
  private:
   void Finish(RebuildRequest request, RebuildResult result, Ready ready);
+  void Show(const RebuildRequest& request, RebuildResult result, const Ready& ready);
 
   KindTable& kinds_;
   SpecialFolders& specialFolders_;

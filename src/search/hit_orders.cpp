@@ -205,11 +205,11 @@ std::vector<uint32_t> HitOrders::Build(HitOrder order, WorkerPool& pool) {
           [](int64_t a, int64_t b) { return a > b; }, pool);
     case HitOrder::Kind: {
       // Rank the few kinds once; entries then compare by a number.
-      std::vector<uint32_t> kindRows(kinds_.size());
+      const std::vector<std::string> names = kinds_.TypeNames();
+      std::vector<uint32_t> kindRows(names.size());
       for (uint32_t i = 0; i < kindRows.size(); ++i) kindRows[i] = i;
-      std::sort(kindRows.begin(), kindRows.end(), [&](uint32_t a, uint32_t b) {
-        return CompareTexts(kinds_.TypeName(b), kinds_.TypeName(a)) < 0;
-      });
+      std::sort(kindRows.begin(), kindRows.end(),
+                [&](uint32_t a, uint32_t b) { return CompareTexts(names[b], names[a]) < 0; });
       std::vector<uint32_t> kindRank(kindRows.size());
       for (uint32_t i = 0; i < kindRows.size(); ++i) kindRank[kindRows[i]] = i;
       return SortedByKey<uint32_t>(

@@ -1,9 +1,7 @@
 #include "search/name_scan.h"
 
+#include <algorithm>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "search/substring_find.h"
 
@@ -21,30 +19,38 @@ RankRange PartOf(uint32_t ranks, unsigned part, unsigned parts) {
 }
 
 unsigned PartsFor(const FileIndex& index, const WorkerPool& pool) {
-  // Small indexes are not worth waking the threads for.
-  return index.size() < 20000 ? 1 : pool.size();
+  // Small indexes are not worth waking the threads for. Four parts per thread, so that a thread
+  // that the system holds back does not hold the whole scan back: the others take its parts.
+  return index.size() < 20000 || pool.size() == 1 ? 1 : 4 * pool.size();
 }
 
 // Calls found(rank) for every rank in `range` whose name matches, in rank order.
 template <typename Found>
 void ScanRange(const FileIndex& index, RankRange range, std::string_view word, bool exact,
                Found found) {
-  // Names never hold "/": a word with one matches no name, and must not match across the
-  // separator between a slot's two spellings.
-  if (range.first == range.last || word.empty() || word.find('/') != std::string_view::npos) return;
+  // Names never hold "/" or NUL: such a word matches no name, and must not match across the
+  // separator between a slot's two spellings or across two slots.
+  if (range.first == range.last || word.empty() ||
+      word.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos)
+    return;
   const std::string_view arena = index.SearchArena();
   const char* p = arena.data() + index.RankOffset(range.first);
   const char* end = range.last < index.size() ? arena.data() + index.RankOffset(range.last)
                                               : arena.data() + arena.size();
   uint32_t rank = range.first;
   while (p < end) {
-    const char* m = FindSubstring(p, end, word);
+    const NameMatch match = FindInNames(p, end, word);
+    const char* m = match.at;
     if (!m) return;
-    rank += static_cast<uint32_t>(CountNames(p, m));
+    rank += static_cast<uint32_t>(match.namesBefore);
+    const char* slot = match.nameStart;
     const char* nameEnd = m + word.size();
     const size_t rest = std::strlen(nameEnd);
-    if (!exact || (m == arena.data() + index.RankOffset(rank) &&
-                   (rest == 0 || *nameEnd == FileIndex::kSpellingSeparator)))
+    // A first match after the separator lies in the on-disk spelling: the lowered name lacks it.
+    const bool inLowered =
+        std::memchr(slot, FileIndex::kSpellingSeparator, static_cast<size_t>(m - slot)) == nullptr;
+    if (inLowered &&
+        (!exact || (m == slot && (rest == 0 || *nameEnd == FileIndex::kSpellingSeparator))))
       found(rank);
     p = nameEnd + rest + 1;
     ++rank;
@@ -58,59 +64,63 @@ void ForEachPart(const FileIndex& index, WorkerPool& pool, PerPart perPart) {
   pool.Run(parts, [&](unsigned part) { perPart(part, PartOf(ranks, part, parts)); });
 }
 
-std::vector<uint32_t> CollectRanks(const FileIndex& index, std::string_view word, bool exact,
-                                   WorkerPool& pool) {
+// Per part of the ranks, its matching entries newest first.
+std::vector<std::vector<uint32_t>> EntriesByPart(const FileIndex& index, std::string_view word,
+                                                 bool exact, WorkerPool& pool) {
   std::vector<std::vector<uint32_t>> found(PartsFor(index, pool));
+  const auto& order = index.NewestFirst();
   ForEachPart(index, pool, [&](unsigned part, RankRange range) {
-    ScanRange(index, range, word, exact, [&](uint32_t rank) { found[part].push_back(rank); });
+    // Each thread fills a vector of its own: vectors side by side in one array would share
+    // cache lines, and every push_back would fight over them.
+    std::vector<uint32_t> mine;
+    ScanRange(index, range, word, exact, [&](uint32_t rank) { mine.push_back(order[rank]); });
+    found[part] = std::move(mine);
   });
-  size_t total = 0;
-  for (const auto& f : found) total += f.size();
-  std::vector<uint32_t> ranks;
-  ranks.reserve(total);
-  for (const auto& f : found) ranks.insert(ranks.end(), f.begin(), f.end());
-  return ranks;
+  return found;
 }
 
 }  // namespace
 
-size_t CountNames(const char* begin, const char* end) {
-  size_t count = 0;
-#if defined(__SSE2__)
-  // Each equal byte adds one to its lane; lanes are summed before they can overflow.
-  const __m128i zero = _mm_setzero_si128();
-  while (end - begin >= 16) {
-    __m128i lanes = zero;
-    for (int block = 0; block < 255 && end - begin >= 16; ++block, begin += 16) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
-      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, zero));
-    }
-    const __m128i sums = _mm_sad_epu8(lanes, zero);
-    count += static_cast<size_t>(_mm_cvtsi128_si64(sums)) +
-             static_cast<size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+std::vector<uint32_t> JoinParts(std::vector<std::vector<uint32_t>> parts, WorkerPool& pool) {
+  if (parts.size() == 1) return std::move(parts.front());
+  std::vector<size_t> start(parts.size() + 1);
+  for (size_t i = 0; i < parts.size(); ++i) start[i + 1] = start[i] + parts[i].size();
+  std::vector<uint32_t> joined(start.back());
+  const auto copy = [&](unsigned i) {
+    std::copy(parts[i].begin(), parts[i].end(), joined.begin() + static_cast<ptrdiff_t>(start[i]));
+  };
+  if (joined.size() < 100000) {
+    for (unsigned i = 0; i < parts.size(); ++i) copy(i);
+  } else {
+    pool.Run(static_cast<unsigned>(parts.size()), copy);
   }
-#endif
-  for (; begin < end; ++begin) count += *begin == '\0';
-  return count;
+  return joined;
 }
 
-std::vector<uint32_t> RanksContaining(const FileIndex& index, std::string_view word,
-                                      WorkerPool& pool) {
-  return CollectRanks(index, word, false, pool);
+std::vector<uint32_t> EntriesContaining(const FileIndex& index, std::string_view word,
+                                        WorkerPool& pool) {
+  return JoinParts(EntriesByPart(index, word, false, pool), pool);
 }
 
-std::vector<uint32_t> RanksNamed(const FileIndex& index, std::string_view name, WorkerPool& pool) {
-  return CollectRanks(index, name, true, pool);
+std::vector<uint32_t> EntriesNamed(const FileIndex& index, std::string_view name,
+                                   WorkerPool& pool) {
+  return JoinParts(EntriesByPart(index, name, true, pool), pool);
 }
 
 std::vector<uint64_t> NameMatchBits(const FileIndex& index, std::string_view word,
                                     WorkerPool& pool) {
-  std::vector<uint64_t> bits((index.size() + 63) / 64);
-  const auto& order = index.NewestFirst();
-  for (uint32_t rank : CollectRanks(index, word, false, pool)) {
-    const uint32_t entry = order[rank];
-    bits[entry / 64] |= uint64_t{1} << (entry % 64);
-  }
+  const size_t words = (index.size() + 63) / 64;
+  std::vector<uint64_t> bits(words);
+  const auto found = EntriesByPart(index, word, false, pool);
+  // The hits of a part lie anywhere in walk order. Each thread owns a range of the bits and
+  // picks its entries out of every part's hits, so that no two threads write one word.
+  const unsigned parts = found.size() == 1 ? 1 : pool.size();
+  pool.Run(parts, [&](unsigned part) {
+    const size_t first = words * part / parts * 64, last = words * (part + 1) / parts * 64;
+    for (const auto& hits : found)
+      for (uint32_t e : hits)
+        if (e >= first && e < last) bits[e / 64] |= uint64_t{1} << (e % 64);
+  });
   return bits;
 }
 

@@ -13,28 +13,13 @@ namespace {
 
 constexpr std::string_view kFoldersWord = "$f";
 
-HitList EntriesOf(const FileIndex& index, const std::vector<uint32_t>& ranks) {
-  HitList hits(ranks.size());
-  const auto& order = index.NewestFirst();
-  std::transform(ranks.begin(), ranks.end(), hits.begin(), [&](uint32_t r) { return order[r]; });
-  return hits;
-}
-
-HitList Folders(const FileIndex& index) {
-  HitList hits;
-  for (uint32_t e : index.NewestFirst())
-    if (index[e].IsFolder()) hits.push_back(e);
-  return hits;
-}
-
 HitList OneWord(const FileIndex& index, const std::string& word, WorkerPool& pool) {
-  if (word == kFoldersWord) return Folders(index);
+  if (word == kFoldersWord) return index.FoldersNewestFirst();
   if (word.front() == '"' && word.back() == '"') {
     if (word.size() <= 2) return {};  // nothing is left to equal a name
-    return EntriesOf(index,
-                     RanksNamed(index, std::string_view(word).substr(1, word.size() - 2), pool));
+    return EntriesNamed(index, std::string_view(word).substr(1, word.size() - 2), pool);
   }
-  return EntriesOf(index, RanksContaining(index, word, pool));
+  return EntriesContaining(index, word, pool);
 }
 
 // Every lowered folder path, NUL-separated, in DirectoryTable order. Rows come after their
@@ -73,61 +58,49 @@ void MatchWholePaths(const FileIndex& index, const std::string& word,
   const char* end = p + paths.text.size();
   uint32_t row = 0;
   while (const char* m = FindSubstring(p, end, word)) {
-    row += static_cast<uint32_t>(CountNames(p, m));
+    row += static_cast<uint32_t>(SkipNames(p, m).count);
     matches[row] = 1;
     p = m + std::strlen(m) + 1;
     ++row;
   }
 }
 
+bool TestBit(const std::vector<uint64_t>& bits, size_t i) {
+  return (bits[i / 64] >> (i % 64)) & 1;
+}
+
 // A word without "/" lies within one component: a folder path holds it when its parent's path
-// does or its own name does, so no path needs to be put together. The names are tested on the
-// pool's threads; the parents' flags are then carried down in one pass.
-void MatchComponents(const FileIndex& index, const std::vector<std::string>& words,
-                     std::vector<std::vector<uint8_t>>& matches, WorkerPool& pool) {
+// does or the folder's own name does, and whether that name holds it is already known from the
+// scan of every name. Rows come after their parents, so one pass carries the flags down.
+void MatchComponents(const FileIndex& index, const std::string& word,
+                     const std::vector<uint64_t>& nameBits, std::vector<uint8_t>& matches) {
   const DirectoryTable& dirs = index.Directories();
-  const size_t rows = dirs.size();
-  const unsigned parts = rows < 5000 ? 1 : pool.size();
-  pool.Run(parts, [&](unsigned part) {
-    for (size_t row = rows * part / parts; row < rows * (part + 1) / parts; ++row) {
-      const auto r = static_cast<uint32_t>(row);
-      const std::string component = dirs.IsTarget(r) ? LowerCase(dirs.Targets()[dirs.Entry(r)])
-                                                     : std::string(index.LowerName(dirs.Entry(r)));
-      for (size_t w = 0; w < words.size(); ++w)
-        if (!matches[w].empty())
-          matches[w][row] = FindSubstring(component.data(), component.data() + component.size(),
-                                          words[w]) != nullptr;
+  for (uint32_t row = 0; row < dirs.size(); ++row) {
+    if (dirs.IsTarget(row)) {
+      const std::string target = LowerCase(dirs.Targets()[dirs.Entry(row)]);
+      matches[row] = target.find(word) != std::string::npos;
+    } else {
+      matches[row] = matches[dirs.Parent(row)] || TestBit(nameBits, dirs.Entry(row));
     }
-  });
-  for (auto& m : matches) {
-    if (m.empty()) continue;
-    for (uint32_t row = 0; row < rows; ++row)
-      if (!dirs.IsTarget(row) && m[dirs.Parent(row)]) m[row] = 1;
   }
 }
 
 // Per word, one flag per DirectoryTable row: the row's folder path contains the word.
 std::vector<std::vector<uint8_t>> FolderMatches(const FileIndex& index,
                                                 const std::vector<std::string>& words,
+                                                const std::vector<std::vector<uint64_t>>& nameBits,
                                                 WorkerPool& pool) {
   const size_t rows = index.Directories().size();
-  std::vector<std::vector<uint8_t>> byComponent(words.size()),
-      matches(words.size(), std::vector<uint8_t>(rows));
-  for (size_t w = 0; w < words.size(); ++w) {
-    if (words[w] == kFoldersWord || words[w].empty()) continue;
+  std::vector<std::vector<uint8_t>> matches(words.size());
+  pool.Run(static_cast<unsigned>(words.size()), [&](unsigned w) {
+    if (words[w] == kFoldersWord || words[w].empty()) return;
+    matches[w].resize(rows);
     if (words[w].find('/') == std::string::npos)
-      byComponent[w].resize(rows);
+      MatchComponents(index, words[w], nameBits[w], matches[w]);
     else
       MatchWholePaths(index, words[w], matches[w]);
-  }
-  MatchComponents(index, words, byComponent, pool);
-  for (size_t w = 0; w < words.size(); ++w)
-    if (!byComponent[w].empty()) matches[w] = std::move(byComponent[w]);
+  });
   return matches;
-}
-
-bool TestBit(const std::vector<uint64_t>& bits, size_t i) {
-  return (bits[i / 64] >> (i % 64)) & 1;
 }
 
 // Parts of [0, n) cut at multiples of 64, so that parts never share a word of a bit set.
@@ -141,10 +114,14 @@ std::pair<size_t, size_t> AlignedPart(size_t n, unsigned part, unsigned parts) {
 HitList SeveralWords(const FileIndex& index, const std::vector<std::string>& words,
                      WorkerPool& pool) {
   const size_t n = index.size();
+  std::vector<uint8_t> foldersWord(words.size());
   std::vector<std::vector<uint64_t>> nameBits;
-  for (const auto& w : words)
-    nameBits.push_back(w == kFoldersWord ? std::vector<uint64_t>() : NameMatchBits(index, w, pool));
-  const auto folderMatches = FolderMatches(index, words, pool);
+  for (size_t w = 0; w < words.size(); ++w) {
+    foldersWord[w] = words[w] == kFoldersWord;
+    nameBits.push_back(foldersWord[w] ? std::vector<uint64_t>()
+                                      : NameMatchBits(index, words[w], pool));
+  }
+  const auto folderMatches = FolderMatches(index, words, nameBits, pool);
 
   const unsigned parts = n < 20000 ? 1 : pool.size();
   std::vector<uint64_t> matched((n + 63) / 64);
@@ -154,8 +131,8 @@ HitList SeveralWords(const FileIndex& index, const std::vector<std::string>& wor
       const AList& e = index[i];
       bool all = true;
       for (size_t w = 0; w < words.size() && all; ++w)
-        all = words[w] == kFoldersWord ? e.IsFolder()
-                                       : TestBit(nameBits[w], i) || folderMatches[w][e.DirIndex];
+        all =
+            foldersWord[w] ? e.IsFolder() : TestBit(nameBits[w], i) || folderMatches[w][e.DirIndex];
       if (all) matched[i / 64] |= uint64_t{1} << (i % 64);
     }
   });
@@ -163,12 +140,12 @@ HitList SeveralWords(const FileIndex& index, const std::vector<std::string>& wor
   const auto& order = index.NewestFirst();
   std::vector<HitList> found(parts);
   pool.Run(parts, [&](unsigned part) {
+    HitList mine;  // a vector of its own: see EntriesContaining
     for (size_t rank = n * part / parts; rank < n * (part + 1) / parts; ++rank)
-      if (TestBit(matched, order[rank])) found[part].push_back(order[rank]);
+      if (TestBit(matched, order[rank])) mine.push_back(order[rank]);
+    found[part] = std::move(mine);
   });
-  HitList hits;
-  for (const auto& f : found) hits.insert(hits.end(), f.begin(), f.end());
-  return hits;
+  return JoinParts(std::move(found), pool);
 }
 
 }  // namespace

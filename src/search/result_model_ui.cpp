@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "base/text_encoding.h"
 #include "shell/exact_path.h"
 
 namespace hopp {
@@ -75,6 +76,11 @@ void ResultModel::RefreshEntry(uint32_t entry) {
   }
 }
 
+void ResultModel::RefreshShownRows() {
+  ForgetRows();
+  if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
 void ResultModel::ForgetRows() {
   rows_.clear();
 }
@@ -99,11 +105,13 @@ ResultModel::Row ResultModel::BuildRow(uint32_t entry) const {
   fields.timeNs = list.Time;
   fields.size = list.Size;
   fields.attr = list.Attr();
-  fields.typeName = session_.Kinds().TypeName(list.KindIndex);
+  const std::string typeName = session_.Kinds().TypeName(list.KindIndex);
+  fields.typeName = typeName;
   const RowTexts texts = BuildRowTexts(fields, laterCaptions_, settings_);
 
   Row row;
   row.caption = QString::fromStdString(DisplayText(ShownName(fullPath)));
+  if (row.caption.isEmpty()) row.vanishedName = QString::fromStdString(DisplayText(fields.name));
   for (const std::string& text : texts.subItems) row.texts.push_back(QString::fromStdString(text));
   IconRequest request;
   request.name = fields.name;
@@ -143,6 +151,11 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const {
     }
     case Qt::TextAlignmentRole:
       return headerData(column, Qt::Horizontal, role);
+    case kVanishedNameRole: {
+      const Row* row = column == kNameColumn ? RowAt(index.row()) : nullptr;
+      if (!row || row->vanishedName.isEmpty()) return {};
+      return row->vanishedName;
+    }
     case kRowNumberRole:
       return static_cast<qlonglong>(FirstRowNumber() + index.row());
     default:

@@ -17,6 +17,9 @@ namespace hopp {
 
 // The hit number a row shows in its margin (FirstRowNumber + row), as a qlonglong.
 inline constexpr int kRowNumberRole = Qt::UserRole + 1;
+// Column 0 of an entry that has vanished from disk (its caption is empty): the name the index
+// still holds, drawn struck through so that the list does not pretend the file is there.
+inline constexpr int kVanishedNameRole = Qt::UserRole + 2;
 
 // The rows of the session's current page, computed only when the view asks for them: a page of
 // every hit costs nothing until its rows come on screen. It follows the session by itself: a new
@@ -46,9 +49,13 @@ class ResultModel : public QAbstractTableModel {
   // was; an unchanged text renames nothing.
   bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
+  // The shown rows are looked at anew (after files were deleted), keeping the selection.
+  void RefreshShownRows();
+
  private:
   struct Row {
     QString caption;             // the on-disk name, empty when the entry has vanished
+    QString vanishedName;        // the index's name of a vanished entry
     std::vector<QString> texts;  // one per later column whose caption is known
     int iconSlot = -1;
   };

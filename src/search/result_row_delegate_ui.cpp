@@ -72,14 +72,21 @@ void XpRowDelegate::PaintNameCell(QPainter* painter, const QStyleOptionViewItem&
                                   const QModelIndex& index, const QRect& textRect) const {
   const QPalette& palette = option.palette;
   const QRect cell = option.rect;
-  const QString caption = index.data(Qt::DisplayRole).toString();
+  const QVariant vanished = index.data(kVanishedNameRole);
+  const QString caption =
+      vanished.isValid() ? vanished.toString() : index.data(Qt::DisplayRole).toString();
+  if (vanished.isValid()) {
+    QFont struck = painter->font();
+    struck.setStrikeOut(true);
+    painter->setFont(struck);
+  }
   const int textWidth = painter->fontMetrics().horizontalAdvance(caption);
   // The mark covers the name only, never beyond its own column.
   const QRect mark(
       QPoint(textRect.left() - XpRowLayout::kMarkPad, cell.top()),
       QPoint(std::min(textRect.left() + textWidth + XpRowLayout::kMarkPad, cell.right()),
              cell.bottom()));
-  QColor textColor = WindowTextColor(palette);
+  QColor textColor = vanished.isValid() ? GreyTextColor(palette) : WindowTextColor(palette);
   if (option.state & QStyle::State_Selected) {
     const bool focused = view_->hasFocus();
     painter->fillRect(mark, focused ? palette.color(QPalette::Active, QPalette::Highlight)

@@ -1,69 +1,17 @@
 #include "search/row_text.h"
 
+#include "base/text_encoding.h"
+
 namespace hopp {
 namespace {
 
 constexpr uint32_t kFolderAttr = 0x10;
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
-
-bool InRange(unsigned char c, unsigned char low, unsigned char high) {
-  return c >= low && c <= high;
-}
-
-// Length of the sequence at `pos`. When it is ill-formed, `valid` is false and the length is
-// that of its maximal subpart (at least 1), which becomes one U+FFFD.
-size_t SequenceAt(std::string_view text, size_t pos, bool& valid) {
-  const auto lead = static_cast<unsigned char>(text[pos]);
-  valid = true;
-  if (lead < 0x80) return 1;
-  size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;  // range of the second byte
-  if (InRange(lead, 0xC2, 0xDF)) {
-    length = 2;
-  } else if (InRange(lead, 0xE0, 0xEF)) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;  // no surrogates
-  } else if (InRange(lead, 0xF0, 0xF4)) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;  // nothing past U+10FFFF
-  } else {
-    valid = false;
-    return 1;
-  }
-  for (size_t i = 1; i < length; ++i) {
-    const bool ok = pos + i < text.size() && InRange(static_cast<unsigned char>(text[pos + i]),
-                                                     i == 1 ? low : 0x80, i == 1 ? high : 0xBF);
-    if (!ok) {
-      valid = false;
-      return i;
-    }
-  }
-  return length;
-}
-
 std::string_view FolderWithoutSlash(std::string_view folder) {
   if (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
   return folder;
 }
 
 }  // namespace
-
-std::string DisplayText(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  bool valid = true;
-  for (size_t pos = 0; pos < bytes.size();) {
-    const size_t length = SequenceAt(bytes, pos, valid);
-    if (valid)
-      out += bytes.substr(pos, length);
-    else
-      out += kReplacement;
-    pos += length;
-  }
-  return out;
-}
 
 std::string ReversePathText(std::string_view folder) {
   std::string out;

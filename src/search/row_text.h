@@ -37,10 +37,6 @@ struct RowTextSettings {
   DayLocale dayLocale = EnglishDayLocale();
 };
 
-// Name bytes as valid UTF-8 for display: each ill-formed sequence (its maximal subpart) becomes
-// U+FFFD.
-std::string DisplayText(std::string_view bytes);
-
 // The folder innermost first, each component followed by "/": /home/ann/docs gives
 // docs/ann/home//, the root gives //.
 std::string ReversePathText(std::string_view folder);

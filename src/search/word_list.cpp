@@ -10,7 +10,6 @@
 #include "base/file_io.h"
 #include "base/text_case.h"
 #include "base/text_encoding.h"
-#include "search/row_text.h"
 
 namespace hopp {
 namespace {

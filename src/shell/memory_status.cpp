@@ -45,10 +45,16 @@ bool EnoughFreeMemory(std::string_view meminfo) {
   return !available || *available >= kEnoughFreeMemoryBytes;
 }
 
-bool EnoughFreeMemory() {
+std::optional<uint64_t> AvailableMemoryBytes() {
   // /proc files report size 0 but are regular, so the head reader takes them.
   const FileHead head = ReadFileHead("/proc/meminfo", 64 * 1024);
-  return EnoughFreeMemory(head.status == FileHead::Status::Read ? head.bytes : std::string());
+  if (head.status != FileHead::Status::Read) return std::nullopt;
+  return AvailableMemoryBytes(head.bytes);
+}
+
+bool EnoughFreeMemory() {
+  const std::optional<uint64_t> available = AvailableMemoryBytes();
+  return !available || *available >= kEnoughFreeMemoryBytes;
 }
 
 }  // namespace hopp

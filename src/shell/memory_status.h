@@ -16,7 +16,9 @@ std::optional<uint64_t> AvailableMemoryBytes(std::string_view meminfo);
 // as enough: the guard must not end the program on a reading it cannot make.
 bool EnoughFreeMemory(std::string_view meminfo);
 
-// The same for the running machine (/proc/meminfo).
+// The same for the running machine (/proc/meminfo); nullopt when that cannot be read or tells
+// nothing.
+std::optional<uint64_t> AvailableMemoryBytes();
 bool EnoughFreeMemory();
 
 }  // namespace hopp

@@ -3,18 +3,23 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "app/hopp_main_ui.h"
+#include "app/main_menus_ui.h"
 #include "app/status_bar_ui.h"
 #include "search/result_list_view_ui.h"
 #include "search/search_box_ui.h"
 #include "support/temp_tree.h"
+#include "tray/tray_icon_ui.h"
 
 using hopp::THoppMain;
 
@@ -27,14 +32,21 @@ std::string ReadAll(const std::string& path) {
   return text.str();
 }
 
-// Closes the message box that a failed save shows, as a user would.
-void DismissNextMessageBox(QString* text) {
-  QTimer::singleShot(200, [text] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      *text = box->text();
-      box->accept();
-    }
+// Answers the next message box, as a user would, once it shows (a save may take a while).
+void AnswerNextMessageBox(QString* text, QMessageBox::StandardButton answer) {
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, [poll, text, answer] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    *text = box->text();
+    box->button(answer)->click();
+    poll->deleteLater();
   });
+  poll->start(50);
+}
+
+bool Running(const THoppMain& w) {
+  return w.findChild<hopp::TrayIcon*>()->IsShown();  // the end takes the icon away
 }
 
 }  // namespace
@@ -46,8 +58,10 @@ class HoppMainTest : public QObject {
   std::unique_ptr<hopp::test::TempTree> tree_;
   std::string home_;
 
+  bool trayAvailable_ = true;
+
   std::unique_ptr<THoppMain> StartWindow() {
-    auto window = std::make_unique<THoppMain>(home_);
+    auto window = std::make_unique<THoppMain>(home_, [this] { return trayAvailable_; });
     QSignalSpy rebuilt(window.get(), &THoppMain::rebuildFinished);
     window->FormCreate();
     if (rebuilt.isEmpty()) rebuilt.wait(10000);
@@ -56,6 +70,11 @@ class HoppMainTest : public QObject {
 
  private slots:
   void init() {
+    // A window that ended an earlier test told every event loop to stop, a message box's too;
+    // a run of the application's own loop clears that.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    trayAvailable_ = true;
     tree_ = std::make_unique<hopp::test::TempTree>();
     home_ = tree_->MakeDir("hopp-home");
     for (int i = 0; i < 50; ++i) {
@@ -156,16 +175,85 @@ class HoppMainTest : public QObject {
     QVERIFY(ReadAll(home_ + "/hoppKt.ini").find("SearchText=hit\r\n") != std::string::npos);
   }
 
-  void aFailedSaveIsReportedAndTheProgramGoesOn() {
+  void aFailedSaveAtQuitAsksWhetherToQuitAnyway() {
+    const struct {
+      QMessageBox::StandardButton answer;
+      bool running;
+    } cases[] = {{QMessageBox::No, true}, {QMessageBox::Yes, false}};
+    for (const auto& c : cases) {
+      auto w = StartWindow();
+      w->Edit1()->setText("hit");
+      w->RunSearch("hit");
+      tree_->MakeDir("hopp-home/hopp.lib");  // a folder where the word list should go
+      QString shown;
+      AnswerNextMessageBox(&shown, c.answer);
+      w->NQuitClick();
+      QVERIFY2(shown.contains("hopp.lib\" could not be written: it is not a regular file"),
+               qPrintable(QString::number(c.answer) + ": " + shown));
+      QVERIFY(shown.contains("Quit anyway?"));
+      QCOMPARE(Running(*w), c.running);
+      QVERIFY(ReadAll(home_ + "/hoppKt.ini").find("SearchText=hit") != std::string::npos);
+      std::filesystem::remove_all(home_ + "/hopp.lib");
+    }
+  }
+
+  void theSystemsEndNeverAsks() {
     auto w = StartWindow();
+    tree_->MakeDir("hopp-home/hopp.lib");
+    w->EndBySignal();  // a message box here would hang the test
+    QVERIFY(!Running(*w));
+  }
+
+  void withoutATrayTheWindowStandsAloneUntilATrayAppears() {
+    trayAvailable_ = false;
+    auto w = StartWindow();
+    QVERIFY(w->isVisible());  // shown at start: nothing else would show it
+    QVERIFY(w->Menus().NQuit1->isVisible());
+    QTest::keyClick(w->Edit1(), Qt::Key_Escape);
+    QVERIFY(w->isVisible());  // minimised at most, never hidden
+    w->ShowWindow();
+    QVERIFY(!w->isMinimized());
+
+    trayAvailable_ = true;
+    QTRY_VERIFY_WITH_TIMEOUT(!w->Menus().NQuit1->isVisible(), 5000);
+    w->close();
+    QVERIFY(!w->isVisible());
+    QVERIFY(Running(*w));  // with a tray the close box only hides
+
+    trayAvailable_ = false;
+    QTRY_VERIFY_WITH_TIMEOUT(w->isVisible(), 5000);  // the tray went away: the window comes
+    w->Edit1()->setText("hit");
     w->RunSearch("hit");
-    const std::string before = ReadAll(home_ + "/hoppKt.ini");
-    tree_->MakeDir("hopp-home/hopp.lib");  // a folder where the word list should go
-    QString shown;
-    DismissNextMessageBox(&shown);
-    QVERIFY(!w->SaveAndEnd());
-    QVERIFY2(shown.contains("hopp.lib"), qPrintable(shown));
-    QVERIFY(ReadAll(home_ + "/hoppKt.ini") != before);  // the settings themselves were saved
+    w->close();  // without a tray the close box saves and ends
+    QVERIFY(!Running(*w));
+    QCOMPARE(ReadAll(home_ + "/hopp.lib"), std::string("hit\r\n"));
+  }
+
+  void aWindowShownFromHiddenIsWholeAndNotMinimised() {
+    auto w = StartWindow();
+    w->ShowWindow();
+    w->resize(w->width(), 300);
+    w->Collapse();  // "/m"
+    w->hide();      // Escape
+    w->ShowWindow();
+    QVERIFY(!w->IsCollapsed());
+    QVERIFY(w->List()->isVisible());
+    QCOMPARE(w->height(), 300);
+    w->showMinimized();
+    w->ShowWindow();
+    QVERIFY(!w->isMinimized());
+  }
+
+  void withoutAStoredSizeTheColumnsShowWhole() {
+    auto w = StartWindow();
+    w->ShowWindow();
+    int columns = 0;
+    for (int c = 0; c < w->List()->model()->columnCount(); ++c)
+      columns += w->List()->columnWidth(c);
+    const QRect screen = w->screen()->availableGeometry();
+    QVERIFY2(columns <= w->List()->viewport()->width() || w->width() >= screen.width(),
+             qPrintable(QString("%1 > %2").arg(columns).arg(w->List()->viewport()->width())));
+    QVERIFY(screen.contains(w->frameGeometry().topLeft()));
   }
 };
 

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "base/errors.h"
 #include "base/file_io.h"
 #include "support/temp_tree.h"
@@ -11,8 +14,10 @@
 namespace hopp {
 namespace {
 
+using testing::AllOf;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Not;
 
 class SettingsFile : public testing::Test {
  protected:
@@ -91,7 +96,9 @@ TEST_F(SettingsFile, EveryValueSurvivesARoundTrip) {
   s.Height = 600;
   s.Left = -20;
   s.Top = 1500;
+  s.SizeStored = s.PositionStored = true;
   s.ListViewColumns = {10, 20, 30, 40, 50, 60};
+  s.ListViewColumnsStored.fill(true);
   s.ShownColumnWidths = {10, 20, 30, 40, 50, 60};
   s.BackColor = 0x00336699;
   s.AutoBackColor = s.PreViewVisible = false;
@@ -152,6 +159,10 @@ TEST_F(SettingsFile, ListsKeepMissingLinesAndValuesAreTakenAsTheyStand) {
   EXPECT_EQ(SystemColourIndex(s.BackColor), 5);
   EXPECT_EQ(s.Left, -3000);
   EXPECT_EQ(s.Width, 464);
+  // Not a stored size nor position: a value that is not a number, and a missing Top.
+  EXPECT_FALSE(s.SizeStored);
+  EXPECT_FALSE(s.PositionStored);
+  EXPECT_FALSE(s.ListViewColumnsStored[0]);
 }
 
 TEST_F(SettingsFile, OnlyExistingColumnsAreWrittenAndTheRestOfTheFileIsKept) {
@@ -246,6 +257,32 @@ TEST_F(SettingsFile, FailedSaveKeepsTheOldFileAndNamesIt) {
   const std::string underFile = tree_.Path("file/hoppKt.ini");
   EXPECT_THAT([&] { SaveSettings(s, underFile); },
               testing::ThrowsMessage<UserError>(HasSubstr("\"" + underFile + "\"")));
+}
+
+TEST_F(SettingsFile, AFailedSaveSaysThatTheFileCouldNotBeWrittenAndWhy) {
+  struct Case {
+    const char* what;
+    std::function<void()> prepare;
+    const char* why;
+  } cases[] = {
+      {"a folder in its place", [&] { tree_.MakeDir("hoppKt.ini"); }, "not a regular file"},
+      {"a FIFO in its place", [&] { mkfifo(path_.c_str(), 0600); }, "not a regular file"},
+      {"read-only",
+       [&] {
+         tree_.WriteFile("hoppKt.ini", "");
+         chmod(path_.c_str(), 0444);
+       },
+       "read-only"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(path_);
+    c.prepare();
+    EXPECT_THAT(
+        [&] { SaveSettings(Settings{}, path_); },
+        testing::ThrowsMessage<UserError>(AllOf(HasSubstr("\"" + path_ + "\" could not be written"),
+                                                HasSubstr(c.why), Not(HasSubstr("read the file")))))
+        << c.what;
+  }
 }
 
 TEST_F(SettingsFile, UnreadableFileIsAnError) {

@@ -45,5 +45,29 @@ TEST(TextEncoding, Utf8ValidityRejectsOverlongSurrogatesAndTruncation) {
   }
 }
 
+TEST(TextEncoding, DisplayTextRepairsEachMaximalSubpartOnce) {
+  struct Case {
+    std::string bytes, shown;
+  } cases[] = {
+      {"report.txt", "report.txt"},
+      {"Grüße 日本 😀", "Grüße 日本 😀"},
+      {"caf\xe9.txt", "caf\uFFFD.txt"},                  // Latin-1 byte
+      {"\xe6\x97", "\uFFFD"},                            // truncated: one maximal subpart
+      {"\xe6\x97z", "\uFFFDz"},                          //
+      {"\xc0\xaf", "\uFFFD\uFFFD"},                      // overlong "/"
+      {"\xed\xa0\x80", "\uFFFD\uFFFD\uFFFD"},            // surrogate
+      {"\xf4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
+      {"\xf0\x9f\x98", "\uFFFD"},
+      {"\x80\xbf", "\uFFFD\uFFFD"},
+      {"\xff", "\uFFFD"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DisplayText(c.bytes), c.shown) << c.bytes;
+    EXPECT_EQ(IsValidUtf8(c.bytes), c.bytes == c.shown) << c.bytes;
+    EXPECT_TRUE(IsValidUtf8(DisplayText(c.bytes))) << c.bytes;
+  }
+}
+
 }  // namespace
 }  // namespace hopp

@@ -23,6 +23,7 @@ APP_CLASS=
 APP_LOG=
 APP_STATUS=
 OTHER_PID=
+TRAY_PID=
 MAIN_WINDOW=
 trap app_kill EXIT
 
@@ -74,13 +75,31 @@ app_stop() {
 app_kill() {
   [ "$BASHPID" = "$$" ] || return 0
   local pid
-  for pid in $APP_PID $OTHER_PID; do
+  for pid in $APP_PID $OTHER_PID $TRAY_PID; do
     if kill -KILL "$pid" 2>/dev/null; then wait "$pid" 2>/dev/null || true; fi
   done
   return 0
 }
 
 # --- notification area ------------------------------------------------------------------------
+
+# tray_stop: the notification area goes away (the session's trayer, or one of tray_start).
+tray_stop() {
+  local pid
+  for pid in ${TRAY_PID:-$HOPP_E2E_TRAYER_PID}; do
+    if kill -TERM "$pid" 2>/dev/null; then wait "$pid" 2>/dev/null || true; fi
+  done
+  TRAY_PID=
+  wait_for 10 eval '[ -z "$(trayer_window)" ]' || fail "trayer did not end"
+}
+
+# tray_start: a notification area appears, as x_session.sh starts it.
+tray_start() {
+  trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
+    --transparent false >>"$HOPP_E2E_LOGS/trayer.log" 2>&1 &
+  TRAY_PID=$!
+  wait_for 20 eval '[ -n "$(trayer_window)" ]' || fail "trayer did not start"
+}
 
 trayer_window() { xdotool search --onlyvisible --class '^trayer$' | head -n 1; }
 
@@ -183,6 +202,13 @@ has_no_main_window() { [ -z "$(app_main_window)" ]; }
 has_no_visible_window() { [ -z "$(visible_app_windows)" ]; }
 
 window_caption() { xdotool getwindowname "$1"; }
+
+# wm_state ID: "Normal", "Iconic" or "Withdrawn", as the window manager keeps it in WM_STATE.
+wm_state() {
+  xprop -id "$1" WM_STATE 2>/dev/null | sed -n 's/^[[:space:]]*window state: //p'
+}
+is_normal_state() { [ "$(wm_state "$1")" = Normal ]; }
+is_not_normal_state() { ! is_normal_state "$1"; }
 
 # window_frame_geometry ID: "X Y WIDTH HEIGHT" of the window with the frame that openbox draws.
 window_frame_geometry() {

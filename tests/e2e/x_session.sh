@@ -118,6 +118,7 @@ wait_for 20 wm_running || fail "openbox did not start"
 trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
   --transparent false >"$HOPP_E2E_LOGS/trayer.log" 2>&1 &
 started+=($!)
+export HOPP_E2E_TRAYER_PID=$!  # a test may stop it (lib.sh: tray_stop)
 wait_for 20 xdotool search --onlyvisible --class '^trayer$' || fail "trayer did not start"
 
 # A killed session (a test runner's time-out sends SIGKILL) runs no trap: a watchdog then stops

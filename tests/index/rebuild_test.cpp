@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <stdexcept>
 
 #include "support/fake_services.h"
 #include "support/temp_tree.h"
@@ -118,6 +119,29 @@ TEST_F(RebuildTest, FailedRebuildLeavesAnEmptyIndexAndTheNextOneCanStart) {
   EXPECT_EQ(error, "no such special folder");
   EXPECT_TRUE(rebuilder.RebuildIndex(Request(), [](RebuildResult) {}));
   view.RunPosted();
+}
+
+TEST_F(RebuildTest, WaitersAreAnsweredWhenShowingOrAnotherWaiterThrows) {
+  tree.WriteFile("t/a.txt");
+  IndexRebuilder rebuilder(kinds, folders, recent, view, view.Poster());
+  struct Case {
+    const char* what;
+    bool readyThrows, firstWaiterThrows;
+  } cases[] = {{"ready throws", true, false}, {"a waiter throws", false, true}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(rebuilder.RebuildIndex(Request(), [&](RebuildResult) {
+      if (c.readyThrows) throw std::runtime_error("window failed");
+    })) << c.what;
+    int answered = 0;
+    rebuilder.WhenIdle([&] {
+      ++answered;
+      if (c.firstWaiterThrows) throw std::runtime_error("waiter failed");
+    });
+    rebuilder.WhenIdle([&] { ++answered; });
+    EXPECT_THROW(view.RunPosted(), std::runtime_error) << c.what;
+    EXPECT_EQ(answered, 2) << c.what;
+    EXPECT_FALSE(rebuilder.Running()) << c.what;
+  }
 }
 
 }  // namespace

@@ -58,6 +58,8 @@ TEST_F(QueryTest, OneWordMatchesNamesOnly) {
   EXPECT_THAT(Search("uber"), ElementsAre());   // nothing but case is folded
   EXPECT_THAT(Search("*.txt"), ElementsAre());  // no wildcards
   EXPECT_THAT(Search("ber.m"), ElementsAre("Über.md"));
+  // A stray byte of the on-disk spelling ("Ü" is C3 9C, "ü" C3 BC) is no match of the name.
+  EXPECT_THAT(Search("\x9c"), ElementsAre());
 }
 
 TEST_F(QueryTest, QuotedWordEqualsTheWholeName) {

@@ -81,11 +81,16 @@ class ResultModelTest : public QObject {
 
   void aVanishedFileShowsAnEmptyCaption() {
     test::ResultListFixture<> f;
-    const std::string gone = f.tree.WriteFile("docs/gone.txt", "x");
+    const std::string gone = f.tree.WriteFile("docs/Gone.txt", "x");
     f.BuildIndex();
     f.Search("gone");
     QCOMPARE(f.model.rowCount(), 1);
+    QVERIFY(!f.model.data(f.model.index(0, 0), kVanishedNameRole).isValid());
     unlink(gone.c_str());
+    f.model.RefreshShownRows();  // after a delete: the same rows, looked at anew
+    QCOMPARE(f.model.rowCount(), 1);
+    QCOMPARE(f.Text(0, 0), QString());
+    QCOMPARE(f.model.data(f.model.index(0, 0), kVanishedNameRole).toString(), "Gone.txt");
     f.session.PageButtonClick(PageButton::Top);  // the page is filled again
     QCOMPARE(f.Text(0, 0), QString());
     QCOMPARE(f.Text(0, 2), "0KB");  // the other columns keep what the index holds

@@ -1,6 +1,7 @@
 #include "shell/memory_status.h"
 
 #include <gtest/gtest.h>
+#include <sys/sysinfo.h>
 
 namespace hopp {
 namespace {
@@ -23,9 +24,17 @@ TEST(EnoughFreeMemory, ThresholdIsFiftyMebibytesAvailable) {
   EXPECT_EQ(AvailableMemoryBytes("XMemAvailable: 1 kB\nMemAvailable: 2 kB"), 2048u);
 }
 
-TEST(EnoughFreeMemory, ReadsThisMachine) {
-  // The test machine has more than 50 MiB available, or the suite could not run.
-  EXPECT_TRUE(EnoughFreeMemory());
+TEST(EnoughFreeMemory, ReadsThisMachineInBytes) {
+  const std::optional<uint64_t> available = AvailableMemoryBytes();
+  ASSERT_TRUE(available) << "/proc/meminfo could not be read";
+  struct sysinfo machine {};
+  ASSERT_EQ(sysinfo(&machine), 0);
+  const uint64_t total = uint64_t{machine.totalram} * machine.mem_unit;
+  const uint64_t free = uint64_t{machine.freeram} * machine.mem_unit;
+  // The kernel's own figures in bytes bracket it: a value left in kB would fall far below.
+  EXPECT_LE(*available, total);
+  EXPECT_GE(*available, free / 2);
+  EXPECT_EQ(EnoughFreeMemory(), *available >= kEnoughFreeMemoryBytes);
 }
 
 }  // namespace

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include "index/index_assembler.h"
+#include "search/query.h"
+#include "support/fake_services.h"
+#include "support/synthetic_tree.h"
+
+namespace hopp {
+namespace {
+
+// What a search must find, by the plain rules, one entry at a time.
+HitList PlainSearch(const FileIndex& index, const std::vector<std::string>& words) {
+  const auto contains = [](std::string_view text, std::string_view word) {
+    return text.find(word) != std::string_view::npos;
+  };
+  HitList hits;
+  for (uint32_t e : index.NewestFirst()) {
+    const std::string_view name = index.LowerName(e);
+    bool match;
+    if (words.size() == 1 && words[0] == "$f") {
+      match = index[e].IsFolder();
+    } else if (words.size() == 1 && words[0].size() > 2 && words[0].starts_with('"') &&
+               words[0].ends_with('"')) {
+      match = name == std::string_view(words[0]).substr(1, words[0].size() - 2);
+    } else if (words.size() == 1) {
+      match = contains(name, words[0]);
+    } else {
+      const std::string folder = index.LowerFolderPath(index[e].DirIndex);
+      match = true;
+      for (const auto& w : words)
+        match =
+            match && (w == "$f" ? index[e].IsFolder() : contains(name, w) || contains(folder, w));
+    }
+    if (match) hits.push_back(e);
+  }
+  return hits;
+}
+
+// Above the size where the scan is split over the pool's threads: one part against eight, and
+// both against the plain rules.
+TEST(PartitionedScan, EightPartsFindWhatOnePartAndThePlainRulesFind) {
+  test::RecordingTypeNames typeNames;
+  KindTable kinds(typeNames);
+  WorkerPool one(1), eight(8);
+  const WalkedTree walked = test::SyntheticWalk(30000);
+  const FileIndex index = IndexAssembler(walked, kinds, eight).Assemble({"/t"});
+  ASSERT_GT(index.size(), 20000u);
+  const std::string someName(index.LowerName(index.NewestFirst()[index.size() / 2]));
+  for (const std::string& query : std::vector<std::string>{
+           "report", "ärger", "日本", "g_d", "x", "\"" + someName + "\"", "build data",
+           "report ärger log", "$f final", "/t/ notes", "0/ final"}) {
+    const auto words = QueryWords(query);
+    const HitList expected = PlainSearch(index, words);
+    EXPECT_FALSE(expected.empty()) << query;
+    EXPECT_EQ(CollectHits(index, words, one), expected) << query;
+    EXPECT_EQ(CollectHits(index, words, eight), expected) << query;
+  }
+}
+
+}  // namespace
+}  // namespace hopp
