@@ -10,12 +10,37 @@
 #include "search/result_list_view_ui.h"
 #include "search/result_model_ui.h"
 #include "search/search_box_ui.h"
+#include "search/search_runner.h"
 #include "shell/exact_path.h"
 
 namespace hopp {
 
 void THoppMain::RunSearch(const QString& query) {
-  session_.RunSearch(query.toStdString(), edit1_->text().toStdString(), words_);
+  const std::string text = query.toStdString();
+  const std::string boxText = edit1_->text().toStdString();
+  if (!SearchMayTakeAFrame(session_.Index(), text, pool_.size())) {
+    searchRunner_->Forget();  // a longer search still running must not overwrite this one
+    session_.RunSearch(text, boxText, words_);
+    SearchShown();
+    return;
+  }
+  // Long searches run on the runner; the list keeps the previous hits until this one is in,
+  // and a newer Enter overtakes it.
+  session_.SetLastQueryText(text);
+  searchRunner_->Start(session_.SharedIndex(), text,
+                       [this, boxText](uint64_t request, SearchResult result) {
+                         QMetaObject::invokeMethod(
+                             this,
+                             [this, boxText, request, result = std::move(result)]() mutable {
+                               if (request != searchRunner_->Latest()) return;
+                               if (session_.ShowSearchResult(std::move(result), boxText, words_))
+                                 SearchShown();
+                             },
+                             Qt::QueuedConnection);
+                       });
+}
+
+void THoppMain::SearchShown() {
   UpdateStatusBar();
   if (isVisible() && IsCollapsed()) Expand();
 }
@@ -52,6 +77,7 @@ void THoppMain::IndexReady(RebuildResult result) {
   reloadTimeMs_ = result.ReloadTimeMs;
   lastUpdate_ = result.LastUpdateTime;
   // The old hits go with the old index; the column orders are built after the swap.
+  searchRunner_->Forget();  // their hits would be of the old index
   session_.SetIndex(std::move(result.index));
   ReturnFreedMemory();
   if (!result.error.empty()) ReportError(QString::fromStdString(result.error));

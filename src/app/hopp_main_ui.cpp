@@ -17,6 +17,7 @@
 #include "search/result_list_view_ui.h"
 #include "search/result_model_ui.h"
 #include "search/search_box_ui.h"
+#include "search/search_runner.h"
 #include "tray/recent_menus_ui.h"
 #include "tray/recent_source_qt.h"
 #include "tray/tray_icon_ui.h"
@@ -37,6 +38,7 @@ THoppMain::THoppMain(std::string dataFolder, std::function<bool()> trayProbe, QW
       kinds_, specialFolders_, recentDocs_, *this, [this](std::function<void()> task) {
         QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
       });
+  searchRunner_ = std::make_unique<SearchRunner>();
   session_.BuildOrdersInBackground(0, [this](std::function<void()> task) {
     QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
   });
