@@ -5,11 +5,12 @@
 
 namespace hopp {
 
-std::vector<std::string> OpenPaths(const std::vector<std::string>& paths, PathOpener& opener,
-                                   RecentDocuments& recent) {
+std::vector<std::string> StartEachAndRemember(
+    const std::vector<std::string>& paths,
+    const std::function<std::string(const std::string&)>& start, RecentDocuments& recent) {
   std::vector<std::string> failures;
   for (const std::string& path : paths) {
-    std::string failure = opener.Open(path);
+    std::string failure = start(path);
     if (!failure.empty()) {
       failures.push_back(std::move(failure));
       continue;
@@ -21,6 +22,12 @@ std::vector<std::string> OpenPaths(const std::vector<std::string>& paths, PathOp
     }
   }
   return failures;
+}
+
+std::vector<std::string> OpenPaths(const std::vector<std::string>& paths, PathOpener& opener,
+                                   RecentDocuments& recent) {
+  return StartEachAndRemember(
+      paths, [&opener](const std::string& path) { return opener.Open(path); }, recent);
 }
 
 std::vector<std::string> OpenUpperFolders(const std::vector<std::string>& paths, PathOpener& opener,

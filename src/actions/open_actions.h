@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,13 @@ class PathOpener {
   // Empty when the path was handed on; otherwise a message for the user with the reason.
   virtual std::string Open(const std::string& path) = 0;
 };
+
+// Starts something on each path in turn, top first (`start` gives empty when it started, else a
+// message for the user), and adds each path it started on to the recent documents. A path that
+// fails does not stop the others; the messages are returned in path order.
+std::vector<std::string> StartEachAndRemember(
+    const std::vector<std::string>& paths,
+    const std::function<std::string(const std::string&)>& start, RecentDocuments& recent);
 
 // "Open": opens each path in turn, top first, and adds each one that opened to the recent
 // documents. A path that fails does not stop the others; the messages of every failure are
