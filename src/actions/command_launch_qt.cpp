@@ -29,7 +29,7 @@ std::string RunDesktopEntry(const std::string& target, const std::vector<std::st
   if (!entry || entry->type != "Application")
     return target + " is not the desktop entry of an application";
   const auto argv = DesktopExecWithArguments(*entry, target, arguments);
-  if (!argv) return target + ": its Exec line names no program to start";
+  if (!argv) return target + ": " + DesktopExecProblem(*entry);
   return StartDesktopCommands(*entry, {*argv});
 }
 

@@ -1,41 +1,68 @@
 #include "actions/open_actions.h"
 
+#include <memory>
+#include <optional>
+
 #include "actions/hit_path.h"
 #include "base/errors.h"
 
 namespace hopp {
+namespace {
 
-std::vector<std::string> StartEachAndRemember(
-    const std::vector<std::string>& paths,
-    const std::function<std::string(const std::string&)>& start, RecentDocuments& recent) {
-  std::vector<std::string> failures;
-  for (const std::string& path : paths) {
-    std::string failure = start(path);
-    if (!failure.empty()) {
-      failures.push_back(std::move(failure));
-      continue;
-    }
-    try {
-      recent.AddToRecentDocs(path);
-    } catch (const UserError& error) {
-      failures.emplace_back(error.what());
-    }
+// The answers of one "Open", gathered until the last path has answered.
+struct OpenBatch {
+  std::vector<std::string> paths;
+  std::vector<std::optional<std::string>> failures;  // per path; nullopt: not answered yet
+  size_t waiting = 0;
+  RecentDocuments* recent = nullptr;
+  OpenReport report;
+
+  void Answer(size_t index, std::string failure) {
+    if (failures[index]) return;  // an opener that answers twice is heard once
+    failures[index] = std::move(failure);
+    if (--waiting == 0) Finish();
   }
-  return failures;
+
+  void Finish() {
+    std::vector<std::string> messages;
+    for (size_t i = 0; i < paths.size(); ++i) {
+      if (!failures[i]->empty()) {
+        messages.push_back(std::move(*failures[i]));
+        continue;
+      }
+      try {
+        recent->AddToRecentDocs(paths[i]);
+      } catch (const UserError& error) {
+        messages.emplace_back(error.what());
+      }
+    }
+    report(std::move(messages));
+  }
+};
+
+}  // namespace
+
+void OpenPaths(const std::vector<std::string>& paths, PathOpener& opener, RecentDocuments& recent,
+               OpenReport report) {
+  auto batch = std::make_shared<OpenBatch>();
+  batch->paths = paths;
+  batch->failures.resize(paths.size());
+  batch->waiting = paths.size() + 1;  // and this loop, so that no early answer finishes it
+  batch->recent = &recent;
+  batch->report = std::move(report);
+  for (size_t i = 0; i < paths.size(); ++i) {
+    opener.Open(paths[i],
+                [batch, i](std::string failure) { batch->Answer(i, std::move(failure)); });
+  }
+  if (--batch->waiting == 0) batch->Finish();
 }
 
-std::vector<std::string> OpenPaths(const std::vector<std::string>& paths, PathOpener& opener,
-                                   RecentDocuments& recent) {
-  return StartEachAndRemember(
-      paths, [&opener](const std::string& path) { return opener.Open(path); }, recent);
-}
-
-std::vector<std::string> OpenUpperFolders(const std::vector<std::string>& paths, PathOpener& opener,
-                                          RecentDocuments& recent) {
+void OpenUpperFolders(const std::vector<std::string>& paths, PathOpener& opener,
+                      RecentDocuments& recent, OpenReport report) {
   std::vector<std::string> folders;
   folders.reserve(paths.size());
   for (const std::string& path : paths) folders.push_back(UpperFolder(path));
-  return OpenPaths(folders, opener, recent);
+  OpenPaths(folders, opener, recent, std::move(report));
 }
 
 }  // namespace hopp

@@ -5,175 +5,254 @@
 namespace hopp {
 namespace {
 
-// One argument of the Exec value; `codable` marks the characters outside double quotes, the
-// only places where a "%" starts a field code.
+// One argument of the Exec value; `codable` marks the characters outside quotes, the only
+// places where a "%" starts a field code. `quoted`: a quote made it an argument even if empty.
 struct ExecWord {
   std::string text;
   std::vector<bool> codable;
+  bool quoted = false;
 };
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n';
+enum class SplitError { None, UnterminatedQuote, TrailingBackslash };
+
+struct SplitExec {
+  std::vector<ExecWord> words;
+  SplitError error = SplitError::None;
+};
+
+// Inside double quotes a backslash escapes only these; elsewhere it stays.
+bool EscapableInDoubleQuotes(char c) {
+  return c == '"' || c == '\\' || c == '`' || c == '$' || c == '\n';
 }
 
-std::optional<std::vector<ExecWord>> SplitExec(const std::string& exec) {
-  std::vector<ExecWord> words;
+// The Exec value split into arguments by the rules of the desktop's own launcher: blanks and
+// line feeds separate; single quotes keep everything; double quotes keep all but a few
+// escapes; a backslash outside quotes takes the next character as it is; a "#" that begins an
+// argument starts a comment up to the line's end.
+SplitExec Split(const std::string& exec) {
+  SplitExec result;
   ExecWord word;
   bool inWord = false;
-  bool quoted = false;
-  for (size_t i = 0; i < exec.size(); ++i) {
-    char c = exec[i];
-    if (!quoted && IsBlank(c)) {
-      if (inWord) words.push_back(std::move(word));
-      word = {};
-      inWord = false;
-      continue;
-    }
-    inWord = true;
-    if (c == '"') {
-      quoted = !quoted;
-      continue;
-    }
-    if (c == '\\' && i + 1 < exec.size()) {
-      const char next = exec[i + 1];
-      if (!quoted || next == '"' || next == '`' || next == '$' || next == '\\') {
-        c = next;
-        ++i;
-        word.text.push_back(c);
-        word.codable.push_back(false);
-        continue;
-      }
-    }
+  enum { Plain, Single, Double, Comment } state = Plain;
+  auto delimit = [&] {
+    if (inWord) result.words.push_back(std::move(word));
+    word = {};
+    inWord = false;
+  };
+  auto append = [&](char c, bool codable) {
     word.text.push_back(c);
-    word.codable.push_back(!quoted);
+    word.codable.push_back(codable);
+    inWord = true;
+  };
+  for (size_t i = 0; i < exec.size(); ++i) {
+    const char c = exec[i];
+    switch (state) {
+      case Comment:
+        if (c == '\n') {
+          state = Plain;
+          delimit();
+        }
+        continue;
+      case Single:
+        if (c == '\'')
+          state = Plain;
+        else
+          append(c, false);
+        continue;
+      case Double:
+        if (c == '"') {
+          state = Plain;
+        } else if (c == '\\' && i + 1 < exec.size() && EscapableInDoubleQuotes(exec[i + 1])) {
+          append(exec[++i], false);
+        } else {
+          append(c, false);
+        }
+        continue;
+      case Plain:
+        break;
+    }
+    if (c == ' ' || c == '\t' || c == '\n') {
+      delimit();
+    } else if (c == '\'' || c == '"') {
+      state = c == '\'' ? Single : Double;
+      word.quoted = inWord = true;
+    } else if (c == '\\') {
+      if (i + 1 == exec.size()) return {{}, SplitError::TrailingBackslash};
+      if (exec[++i] != '\n') append(exec[i], false);  // a backslash-newline is nothing
+    } else if (c == '#' &&
+               (i == 0 || exec[i - 1] == ' ' || exec[i - 1] == '\n' || exec[i - 1] == '\0')) {
+      state = Comment;
+    } else {
+      append(c, true);
+    }
   }
-  if (quoted) return std::nullopt;
-  if (inWord) words.push_back(std::move(word));
-  return words;
+  if (state == Single || state == Double) return {{}, SplitError::UnterminatedQuote};
+  delimit();
+  return result;
 }
 
 bool IsCode(const ExecWord& word, size_t at) {
   return word.text[at] == '%' && word.codable[at] && at + 1 < word.text.size();
 }
 
-bool IsWholeCode(const ExecWord& word, char code) {
-  return word.text.size() == 2 && IsCode(word, 0) && word.text[1] == code;
-}
-
-bool HasFileCode(const std::vector<ExecWord>& words, std::string_view codes) {
+bool HasFileCode(const std::vector<ExecWord>& words) {
   for (const ExecWord& word : words) {
     for (size_t i = 0; i < word.text.size(); ++i) {
-      if (IsCode(word, i) && codes.find(word.text[++i]) != std::string_view::npos) return true;
+      if (IsCode(word, i) &&
+          std::string_view("fuFU").find(word.text[++i]) != std::string_view::npos)
+        return true;
     }
   }
   return false;
 }
 
-bool HasSingleFileCode(const std::vector<ExecWord>& words) {
-  return HasFileCode(words, "fu");
-}
-
+// What the codes of one command line draw on.
 struct Expansion {
   const DesktopEntry& entry;
   const std::string& entryPath;
-  const std::vector<std::string>& files;  // all files (for %F, %U)
-  const std::string* file;                // the one file of this command line, or none
-  bool allFilesForSingleCode = false;     // a whole %f or %u gives every file too
+  const std::string name;                 // %c: the Name in the user's language
+  const std::vector<std::string>& files;  // what %f %u %F %U stand for
+  size_t next = 0;                        // the first file not yet given
+  bool commandRow = false;                // a whole %f/%u gives all files; none is consumed
 };
 
-// A word that is not one of the list codes, with its codes replaced inline. nullopt when the
-// word held nothing but codes that gave nothing (a %f without a file): it is left out.
-std::optional<std::string> ExpandInline(const ExecWord& word, const Expansion& x) {
-  std::string out;
-  bool onlyCodes = !word.text.empty();
+// The arguments one word gives. A list code inside a word ("--files=%F") gives its first file
+// joined to the text before it and one argument for each further file, as the desktop's own
+// launcher does; a %i inside a word splits it the same way. A word of nothing but codes that
+// gave nothing is left out.
+void ExpandWord(const ExecWord& word, Expansion& x, std::vector<std::string>& argv) {
+  std::string current;
+  bool present = word.quoted;
+  auto split = [&] {
+    argv.push_back(std::move(current));
+    current.clear();
+  };
   for (size_t i = 0; i < word.text.size(); ++i) {
     if (!IsCode(word, i)) {
-      out.push_back(word.text[i]);
-      onlyCodes = false;
+      current.push_back(word.text[i]);
+      present = true;
       continue;
     }
-    switch (word.text[++i]) {
+    const char code = word.text[++i];
+    const bool whole = word.text.size() == 2;
+    if (x.commandRow && (code == 'f' || code == 'u' || code == 'F' || code == 'U')) {
+      const size_t count = whole ? x.files.size() : std::min<size_t>(x.files.size(), 1);
+      for (size_t k = 0; k < count; ++k) {
+        if (k > 0) split();
+        current += x.files[k];
+        present = true;
+      }
+      continue;
+    }
+    switch (code) {
       case '%':
-        out.push_back('%');
-        onlyCodes = false;
+        current.push_back('%');
+        present = true;
         break;
       case 'f':
       case 'u':
+        if (x.next < x.files.size()) {
+          current += x.files[x.next++];
+          present = true;
+        }
+        break;
       case 'F':
       case 'U':
-        if (x.file != nullptr) out += *x.file;
+        for (bool first = true; x.next < x.files.size(); first = false) {
+          if (!first) split();
+          current += x.files[x.next++];
+          present = true;
+        }
+        break;
+      case 'i':
+        if (!x.entry.icon.empty()) {
+          current += "--icon";
+          split();
+          current += x.entry.icon;
+          present = true;
+        }
         break;
       case 'c':
-        out += x.entry.name;
+        if (!x.name.empty()) {
+          current += x.name;
+          present = true;
+        }
         break;
       case 'k':
-        out += x.entryPath;
+        current += x.entryPath;
+        present = true;
         break;
       default:  // %d %D %n %N %v %m and unknown codes: nothing
         break;
     }
   }
-  if (onlyCodes && out.empty()) return std::nullopt;
-  return out;
+  if (present) argv.push_back(std::move(current));
 }
 
-std::vector<std::string> ExpandWords(const std::vector<ExecWord>& words, const Expansion& x) {
+std::vector<std::string> ExpandWords(const std::vector<ExecWord>& words, Expansion& x) {
   std::vector<std::string> argv;
-  for (const ExecWord& word : words) {
-    if (IsWholeCode(word, 'F') || IsWholeCode(word, 'U') ||
-        (x.allFilesForSingleCode && (IsWholeCode(word, 'f') || IsWholeCode(word, 'u')))) {
-      argv.insert(argv.end(), x.files.begin(), x.files.end());
-    } else if (IsWholeCode(word, 'i')) {
-      if (!x.entry.icon.empty()) {
-        argv.push_back("--icon");
-        argv.push_back(x.entry.icon);
-      }
-    } else if (std::optional<std::string> text = ExpandInline(word, x)) {
-      argv.push_back(std::move(*text));
-    }
-  }
+  for (const ExecWord& word : words) ExpandWord(word, x, argv);
   return argv;
 }
 
-// The Exec value's words, nullopt when it names no program (empty, unbalanced, or a code).
-std::optional<std::vector<ExecWord>> ProgramWords(const std::string& exec) {
-  std::optional<std::vector<ExecWord>> words = SplitExec(exec);
-  if (!words || words->empty()) return std::nullopt;
-  const ExecWord& program = words->front();
+// The Exec value's words, nullopt when it names no program (invalid, empty, unbalanced, or a
+// code).
+std::optional<std::vector<ExecWord>> ProgramWords(const DesktopEntry& entry) {
+  if (entry.invalidKeys.contains("Exec")) return std::nullopt;
+  SplitExec split = Split(entry.exec);
+  if (split.error != SplitError::None || split.words.empty()) return std::nullopt;
+  const ExecWord& program = split.words.front();
   for (size_t i = 0; i < program.text.size(); ++i) {
     if (IsCode(program, i)) return std::nullopt;
   }
-  return words;
+  return std::move(split.words);
 }
 
 }  // namespace
 
+std::string DesktopExecProblem(const DesktopEntry& entry) {
+  if (entry.invalidKeys.contains("Exec")) {
+    return "its Exec value holds an invalid escape sequence (after a backslash only s, n, t, r "
+           "or another backslash may follow)";
+  }
+  switch (Split(entry.exec).error) {
+    case SplitError::UnterminatedQuote:
+      return "its Exec value ends inside a quoted text";
+    case SplitError::TrailingBackslash:
+      return "its Exec value ends just after a backslash";
+    case SplitError::None:
+      break;
+  }
+  if (!ProgramWords(entry)) return "its Exec line names no program to start";
+  return {};
+}
+
 std::optional<std::vector<std::string>> DesktopExecWithArguments(
     const DesktopEntry& entry, const std::string& entryPath,
     const std::vector<std::string>& arguments) {
-  const std::optional<std::vector<ExecWord>> words = ProgramWords(entry.exec);
+  const std::optional<std::vector<ExecWord>> words = ProgramWords(entry);
   if (!words) return std::nullopt;
-  const std::string* first = arguments.empty() ? nullptr : &arguments.front();
-  std::vector<std::string> argv =
-      ExpandWords(*words, {entry, entryPath, arguments, first, /*allFilesForSingleCode=*/true});
-  if (!HasFileCode(*words, "fuFU")) argv.insert(argv.end(), arguments.begin(), arguments.end());
+  Expansion x{entry, entryPath, TranslatedName(entry, MessageLocales()), arguments};
+  x.commandRow = true;
+  std::vector<std::string> argv = ExpandWords(*words, x);
+  if (!HasFileCode(*words)) argv.insert(argv.end(), arguments.begin(), arguments.end());
   return argv;
 }
 
 std::optional<std::vector<std::vector<std::string>>> DesktopExecCommands(
     const DesktopEntry& entry, const std::string& entryPath,
     const std::vector<std::string>& files) {
-  const std::optional<std::vector<ExecWord>> words = ProgramWords(entry.exec);
+  const std::optional<std::vector<ExecWord>> words = ProgramWords(entry);
   if (!words) return std::nullopt;
+  Expansion x{entry, entryPath, TranslatedName(entry, MessageLocales()), files};
   std::vector<std::vector<std::string>> commands;
-  if (HasSingleFileCode(*words) && files.size() > 1) {
-    for (const std::string& file : files) {
-      commands.push_back(ExpandWords(*words, {entry, entryPath, files, &file}));
-    }
-  } else {
-    const std::string* file = files.empty() ? nullptr : &files.front();
-    commands.push_back(ExpandWords(*words, {entry, entryPath, files, file}));
-  }
+  // Each command line takes the files its codes ask for; while files are left, another one
+  // runs. A command line that asks for none is given one file at its end.
+  do {
+    const size_t before = x.next;
+    commands.push_back(ExpandWords(*words, x));
+    if (x.next == before && x.next < files.size()) commands.back().push_back(files[x.next++]);
+  } while (x.next < files.size());
   return commands;
 }
 

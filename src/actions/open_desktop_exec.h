@@ -7,20 +7,26 @@
 
 namespace hopp {
 
-// The command lines that launch a Type=Application desktop entry with `files`, by the
-// Desktop Entry rules for its Exec value (already unescaped as a string value):
-// - arguments are split at blanks; double quotes group, and inside them a backslash escapes
-//   '"', '`', '$' and '\'; outside quotes a backslash escapes the next character;
-// - %f and %u give one file (one command line per file when there are several; the argument
-//   goes when there is none), %F and %U all files as separate arguments, %i "--icon" and the
-//   Icon value, %c the Name, %k `entryPath`, %% a "%"; the deprecated and unknown codes give
-//   nothing. Codes inside double quotes are not expanded, so a file name can never become
-//   part of a quoted shell command;
-// - files are passed only where the Exec value asks for them.
+// The command lines that launch a Type=Application desktop entry with `files`, the same ones
+// the desktop's own launcher runs for it:
+// - arguments are split at blanks; single quotes keep everything, double quotes all but the
+//   escapes of '"', '`', '$' and '\'; outside quotes a backslash takes the next character; a
+//   "#" that begins an argument starts a comment;
+// - %f and %u each give the next file, %F and %U all files left (inside a longer argument the
+//   first file joins it and each further one is an argument of its own); while files are left
+//   after a command line, another one runs; a command line whose codes take no file is given
+//   one file at its end;
+// - %i gives "--icon" and the Icon value, %c the Name in the user's language, %k `entryPath`,
+//   %% a "%"; the deprecated and unknown codes give nothing. Codes inside quotes are not
+//   expanded, so a file name can never become part of a quoted shell command.
 // No shell is involved: each returned vector is a program and its arguments. nullopt when the
-// Exec value is empty, has an unterminated quote, or its program is a field code.
+// Exec value cannot run (DesktopExecProblem says why).
 std::optional<std::vector<std::vector<std::string>>> DesktopExecCommands(
     const DesktopEntry& entry, const std::string& entryPath, const std::vector<std::string>& files);
+
+// Why the entry's Exec value cannot run, for the user: an invalid escape, an unterminated
+// quote, a backslash at its end, no program; empty when it can.
+std::string DesktopExecProblem(const DesktopEntry& entry);
 
 // The one command line that runs a Type=Application desktop entry with a command row's
 // `arguments` (its template already split and filled in): they stand where the Exec value

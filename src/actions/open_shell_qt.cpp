@@ -2,21 +2,30 @@
 
 #include <sys/stat.h>
 
+#include <unistd.h>
+
+#include <QCoreApplication>
 #include <QDir>
+#include <QMetaObject>
 #include <QStandardPaths>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <future>
 #include <optional>
 #include <vector>
 
 #include "actions/open_desktop_exec.h"
 #include "actions/process_start_qt.h"
+#include "actions/watched_process.h"
 #include "shell/desktop_entry.h"
 #include "shell/shortcut.h"
 
 namespace hopp {
 namespace {
+
+// How long the default handler may take to say that it cannot open something.
+constexpr std::chrono::milliseconds kOpenerPatience{1500};
 
 QString Local(const std::string& bytes) {
   return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
@@ -26,15 +35,44 @@ std::string Failure(const std::string& file, const std::string& reason) {
   return "Cannot open " + file + ": " + reason;
 }
 
-std::string OpenWithDefaultHandler(const std::string& target, const std::string& shown) {
+// What opening needs: nothing more (done, maybe with a failure), or the default handler to
+// run and watch.
+struct OpenPlan {
+  std::string failure;
+  std::vector<std::string> opener;  // xdg-open and its one argument
+  std::string shown;                // the path the messages name
+};
+
+OpenPlan Done(std::string failure) {
+  return {std::move(failure), {}, {}};
+}
+
+OpenPlan OpenWithDefaultHandler(const std::string& target, const std::string& shown) {
   const QString xdgOpen = QStandardPaths::findExecutable("xdg-open");
   if (xdgOpen.isEmpty()) {
-    return Failure(shown,
-                   "xdg-open, which opens files with their default program, is not "
-                   "installed (package xdg-utils)");
+    return Done(Failure(shown,
+                        "xdg-open, which opens files with their default program, is not "
+                        "installed (package xdg-utils)"));
   }
-  const std::string reason = StartDetached({xdgOpen.toStdString(), target});
-  return reason.empty() ? std::string() : Failure(shown, reason);
+  return {{}, {xdgOpen.toStdString(), target}, shown};
+}
+
+// The opener's verdict: it opened when it ended well or still runs (in a desktop without a
+// launcher of its own, xdg-open runs the program itself until it ends).
+std::string OpenerFailure(const WatchedOutcome& outcome, const std::string& shown) {
+  switch (outcome.kind) {
+    case WatchedOutcome::Kind::StillRunning:
+      return {};
+    case WatchedOutcome::Kind::NotStarted:
+      return Failure(shown, outcome.reason);
+    case WatchedOutcome::Kind::Ended:
+      break;
+  }
+  if (outcome.exitCode == 0) return {};
+  const std::string said = LastErrorLine(outcome.errorOutput);
+  if (!said.empty()) return Failure(shown, said);
+  return Failure(shown, "its default application could not open it (xdg-open ended with status " +
+                            std::to_string(outcome.exitCode) + ")");
 }
 
 bool HasUrlScheme(const std::string& url) {
@@ -48,53 +86,95 @@ bool HasUrlScheme(const std::string& url) {
   return true;
 }
 
+// Why the program of a command line cannot start, before trying: it must exist and be
+// executable, by its path or in PATH.
+std::string MissingProgram(const std::vector<std::string>& argv) {
+  const std::string& program = argv.front();
+  if (program.find('/') != std::string::npos) {
+    if (access(program.c_str(), X_OK) == 0) return {};
+    return "its program " + program + " cannot be run: " + std::strerror(errno);
+  }
+  if (!QStandardPaths::findExecutable(Local(program)).isEmpty()) return {};
+  return "its program \"" + program + "\" is not installed (it is not in PATH)";
+}
+
 std::string LaunchApplication(const DesktopEntry& entry, const std::string& path,
                               const std::vector<std::string>& files) {
   const auto commands = DesktopExecCommands(entry, path, files);
-  if (!commands) return Failure(path, "its Exec line names no program to start");
+  if (!commands) return Failure(path, DesktopExecProblem(entry));
+  if (std::string missing = MissingProgram(commands->front()); !missing.empty())
+    return Failure(path, missing);
   const std::string reason = StartDesktopCommands(entry, *commands);
   return reason.empty() ? std::string() : Failure(path, reason);
 }
 
 // The desktop entry's own way to open, or nullopt when it is to be opened as a document.
-std::optional<std::string> OpenDesktopEntry(const std::string& path,
-                                            const std::vector<std::string>& files) {
+std::optional<OpenPlan> OpenDesktopEntry(const std::string& path,
+                                         const std::vector<std::string>& files) {
   if (!HasDesktopEntryExtension(path)) return std::nullopt;
   const std::optional<DesktopEntry> entry = ReadDesktopEntry(path);
   if (!entry) return std::nullopt;
-  if (entry->type == "Application") return LaunchApplication(*entry, path, files);
+  if (entry->type == "Application") return Done(LaunchApplication(*entry, path, files));
   if (entry->type == "Link" && HasUrlScheme(entry->url)) {
     return OpenWithDefaultHandler(entry->url, path);
   }
   return std::nullopt;
 }
 
-}  // namespace
-
-std::string ShellOpenWithFiles(const std::vector<std::string>& files, const std::string& file) {
-  if (file.empty()) return "Cannot open a file without a name.";
+OpenPlan PlanShellOpen(const std::vector<std::string>& files, const std::string& file) {
+  if (file.empty()) return Done("Cannot open a file without a name.");
   std::string target = ResolveShortcut(file);
   if (target.front() != '/') target = QDir::current().absoluteFilePath(Local(target)).toStdString();
   struct stat st {};
-  if (stat(target.c_str(), &st) != 0) return Failure(target, std::strerror(errno));
+  if (stat(target.c_str(), &st) != 0) return Done(Failure(target, std::strerror(errno)));
   if (S_ISDIR(st.st_mode)) return OpenWithDefaultHandler(target, target);
-  if (std::optional<std::string> opened = OpenDesktopEntry(target, files)) return *opened;
+  if (std::optional<OpenPlan> plan = OpenDesktopEntry(target, files)) return *plan;
   if (IsProgram(target, st)) {
     std::vector<std::string> argv = {target};
     argv.insert(argv.end(), files.begin(), files.end());
     const std::string reason = StartDetached(argv);
-    return reason.empty() ? std::string() : Failure(target, reason);
+    return Done(reason.empty() ? std::string() : Failure(target, reason));
   }
   return OpenWithDefaultHandler(target, target);
 }
 
+// The parameter as the files of ShellOpenWithFiles: only when it names something that exists.
+std::vector<std::string> ParameterFiles(const std::string& parameter) {
+  struct stat st {};
+  if (parameter.empty() || stat(parameter.c_str(), &st) != 0) return {};
+  return {parameter};
+}
+
+}  // namespace
+
+std::string ShellOpenWithFiles(const std::vector<std::string>& files, const std::string& file) {
+  const OpenPlan plan = PlanShellOpen(files, file);
+  if (plan.opener.empty()) return plan.failure;
+  std::promise<std::string> verdict;
+  std::future<std::string> result = verdict.get_future();
+  StartWatched(plan.opener, kOpenerPatience, [&verdict, shown = plan.shown](WatchedOutcome o) {
+    verdict.set_value(OpenerFailure(o, shown));
+  });
+  return result.get();
+}
+
 std::string ShellOpen(const std::string& parameter, const std::string& file) {
-  std::vector<std::string> files;
-  struct stat parameterStat {};
-  if (!parameter.empty() && stat(parameter.c_str(), &parameterStat) == 0) {
-    files.push_back(parameter);
+  return ShellOpenWithFiles(ParameterFiles(parameter), file);
+}
+
+void ShellOpenThen(const std::string& parameter, const std::string& file,
+                   std::function<void(std::string failure)> done) {
+  OpenPlan plan = PlanShellOpen(ParameterFiles(parameter), file);
+  if (plan.opener.empty()) {
+    done(std::move(plan.failure));
+    return;
   }
-  return ShellOpenWithFiles(files, file);
+  StartWatched(
+      plan.opener, kOpenerPatience, [done = std::move(done), shown = plan.shown](WatchedOutcome o) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [done, failure = OpenerFailure(o, shown)] { done(failure); }, Qt::QueuedConnection);
+      });
 }
 
 }  // namespace hopp

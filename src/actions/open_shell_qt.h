@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,19 +15,29 @@ namespace hopp {
 //   asks for a terminal and one is installed; one of Type=Link with a remote URL opens the URL;
 // - an executable (a regular file with the owner's execute bit that is a program: ELF or "#!")
 //   is started directly with `parameter` as its one argument.
-// `parameter` is used only when it names something that exists. Nothing runs through a shell
-// and nothing waits for the program. Returns empty when the program was started, otherwise a
-// message for the user that names the file and the reason.
+// `parameter` is used only when it names something that exists. Nothing runs through a shell.
+// A program or an application that cannot start (its Exec program missing) fails at once;
+// the default handler is watched for a moment, so that its exit status and message ("no
+// method available") come back as the failure. Returns empty when it opened, otherwise a
+// message for the user that names the file and the reason. Waits for the handler's verdict,
+// at most a second and a half.
 std::string ShellOpen(const std::string& parameter, const std::string& file);
 
 // ShellOpen with any number of files for a desktop entry or a program (Send To): all of them
 // through %F and %U, one launch each through %f and %u, as arguments of a program.
 std::string ShellOpenWithFiles(const std::vector<std::string>& files, const std::string& file);
 
-// ShellOpen without a parameter, for OpenPaths and OpenUpperFolders.
+// ShellOpen without waiting: `done` gets the same verdict on the UI thread, once, possibly
+// before ShellOpenThen returns.
+void ShellOpenThen(const std::string& parameter, const std::string& file,
+                   std::function<void(std::string failure)> done);
+
+// ShellOpenThen without a parameter, for OpenPaths and OpenUpperFolders.
 class ShellPathOpener : public PathOpener {
  public:
-  std::string Open(const std::string& path) override { return ShellOpen({}, path); }
+  void Open(const std::string& path, Done done) override {
+    ShellOpenThen({}, path, std::move(done));
+  }
 };
 
 }  // namespace hopp

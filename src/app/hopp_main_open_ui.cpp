@@ -1,5 +1,6 @@
 // THoppMain: opening the selected hits and their folders.
 #include <QMessageBox>
+#include <QPointer>
 
 #include "actions/hit_path.h"
 #include "actions/open_actions.h"
@@ -8,6 +9,24 @@
 #include "search/result_list_view_ui.h"
 
 namespace hopp {
+namespace {
+
+// Answers come back on the UI thread, later; they reach the batch only while the window,
+// which owns the recent documents, lives.
+class WindowPathOpener : public PathOpener {
+ public:
+  explicit WindowPathOpener(QObject* window) : window_(window) {}
+  void Open(const std::string& path, Done done) override {
+    ShellOpenThen({}, path, [window = window_, done = std::move(done)](std::string failure) {
+      if (window) done(std::move(failure));
+    });
+  }
+
+ private:
+  QPointer<QObject> window_;
+};
+
+}  // namespace
 
 std::vector<std::string> THoppMain::SelectedPaths() const {
   std::vector<size_t> rows;
@@ -18,14 +37,16 @@ std::vector<std::string> THoppMain::SelectedPaths() const {
 
 void THoppMain::NOpenClick() {
   if (list_->IsEditingName()) return;
-  ShellPathOpener opener;
-  ReportOpenFailures(OpenPaths(SelectedPaths(), opener, recentDocs_));
+  WindowPathOpener opener(this);
+  OpenPaths(SelectedPaths(), opener, recentDocs_,
+            [this](std::vector<std::string> failures) { ReportOpenFailures(failures); });
 }
 
 void THoppMain::NOpenUpperFolderClick() {
   if (list_->IsEditingName()) return;
-  ShellPathOpener opener;
-  ReportOpenFailures(OpenUpperFolders(SelectedPaths(), opener, recentDocs_));
+  WindowPathOpener opener(this);
+  OpenUpperFolders(SelectedPaths(), opener, recentDocs_,
+                   [this](std::vector<std::string> failures) { ReportOpenFailures(failures); });
 }
 
 void THoppMain::ReportOpenFailures(const std::vector<std::string>& messages) {

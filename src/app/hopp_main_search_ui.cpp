@@ -70,6 +70,7 @@ void THoppMain::ListView1Change(int row) {
   const std::optional<uint32_t> entry = session_.EntryAtRow(row);
   if (!entry) return;
   setWindowTitle(QString::fromStdString(GetExactPathName(session_.Index().FullPath(*entry))));
+  captionNamesRow_ = true;
 }
 
 void THoppMain::ListView1ColumnClick(int column) {

@@ -100,6 +100,15 @@ void THoppMain::ConnectSignals() {
   ConnectFileActions();
   ConnectCommandMenu();
   connect(list_, &TXpListView::rowChanged, this, &THoppMain::ListView1Change);
+  // The caption names the current row: a refill leaves none, a rename changes its path.
+  connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+    if (captionNamesRow_) SetCaption("Hopp");
+  });
+  connect(model_, &QAbstractItemModel::dataChanged, this,
+          [this](const QModelIndex& from, const QModelIndex& to) {
+            const int row = list_->currentIndex().row();
+            if (row >= from.row() && row <= to.row()) ListView1Change(row);
+          });
   connect(list_, &TXpListView::contextMenuRequested, this,
           [this](const QPoint& global) { menus_.PopupMenu2->popup(global); });
   connect(list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
@@ -141,6 +150,7 @@ void THoppMain::ReportError(const QString& message) {
 // RebuildView ------------------------------------------------------------------------------
 
 void THoppMain::SetCaption(const std::string& caption) {
+  captionNamesRow_ = false;
   setWindowTitle(QString::fromStdString(caption));
 }
 

@@ -188,6 +188,7 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   std::optional<QPoint> showFramePosition_;  // the frame's position when last shown from hidden
   bool busyCursor_ = false;
   std::optional<int> endStatus_;
+  bool captionNamesRow_ = false;  // the caption is the current row's path
 
   Panel1* panel1_ = nullptr;
   SearchBox* edit1_ = nullptr;

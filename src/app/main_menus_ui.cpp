@@ -30,7 +30,7 @@ MainMenus BuildMainMenus(QWidget* owner) {
   m.PopupMenu2->addSeparator();
   m.NOpen = AddNamedItem(m.PopupMenu2, "NOpen", "Open");
   m.NOpenUpperFolder = AddNamedItem(m.PopupMenu2, "NOpenUpperFolder", "Open Upper Folder",
-                                    QKeySequence(Qt::SHIFT | Qt::Key_Return));
+                                    QKeySequence(Qt::SHIFT | Qt::Key_Enter));
   m.PopupMenu2->addSeparator();
   m.NFileCopy = AddNamedItem(m.PopupMenu2, "NFileCopy", "Copy", QKeySequence(Qt::CTRL | Qt::Key_C));
   m.NFileCut = AddNamedItem(m.PopupMenu2, "NFileCut", "Cut", QKeySequence(Qt::CTRL | Qt::Key_X));

@@ -33,18 +33,23 @@ Panel1::Panel1(QLineEdit* edit1, QWidget* parent) : QWidget(parent), edit1_(edit
                  QIcon::fromTheme("preferences-system",
                                   style()->standardIcon(QStyle::SP_FileDialogDetailedView)),
                  this);
-  bProperty_->setToolTip("Property");
+  bProperty_->setToolTip("Property: the options dialog is not built yet");
+  bProperty_->setEnabled(false);
   setFixedHeight(edit1_->sizeHint().height() + 4);
 }
 
 void Panel1::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const int boxHeight = height() - 4;
-  const int boxWidth = std::max(40, width() - kFindWidth - kScanWidth - kPropertyWidth - 10);
+  // At least the built-in widths, wider where the font or a language's caption needs it.
+  const int findWidth = std::max(kFindWidth, bFind_->sizeHint().width());
+  const int scanWidth = std::max(kScanWidth, bScan_->sizeHint().width());
+  const int propertyWidth = std::max(kPropertyWidth, bProperty_->sizeHint().width());
+  const int boxWidth = std::max(40, width() - findWidth - scanWidth - propertyWidth - 10);
   edit1_->setGeometry(2, 2, boxWidth, boxHeight);
   int x = 2 + boxWidth + 2;
   for (auto [button, w] :
-       {std::pair{bFind_, kFindWidth}, {bScan_, kScanWidth}, {bProperty_, kPropertyWidth}}) {
+       {std::pair{bFind_, findWidth}, {bScan_, scanWidth}, {bProperty_, propertyWidth}}) {
     button->setGeometry(x, 1, w, boxHeight + 2);
     x += w + 2;
   }

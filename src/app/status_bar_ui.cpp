@@ -45,18 +45,31 @@ void StatusBar1::SetTexts(const QString& hits, const QString& time, const QStrin
   panels_[0]->setText(hits);
   panels_[1]->setText(time);
   panels_[2]->setText(lastUpdate);
+  for (QLabel* panel : panels_) panel->setToolTip(panel->text());  // whole where cut short
+  LayOut();
+}
+
+int StatusBar1::PanelWidth(size_t panel) const {
+  // At least the built-in width, and wide enough for the text in the font it is drawn in.
+  const QLabel* label = panels_[panel];
+  const int text = label->fontMetrics().horizontalAdvance(label->text());
+  return std::max(kPanelWidths[panel], text + 2 * label->frameWidth() + 2 * label->indent() + 4);
 }
 
 void StatusBar1::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  LayOut();
+}
+
+void StatusBar1::LayOut() {
   // SBtnLast ends 15 pixels left of the right edge; the others follow leftwards, touching.
   // Panels that reach the buttons are cut short there, so no text runs under them.
   const int buttonsLeft = width() - kRightGap - kButtonWidth * static_cast<int>(buttons_.size());
   int x = 0;
   for (size_t i = 0; i < panels_.size(); ++i) {
-    panels_[i]->setGeometry(x, 0, std::max(0, std::min(kPanelWidths[i], buttonsLeft - x)),
-                            height());
-    x += kPanelWidths[i];
+    const int w = PanelWidth(i);
+    panels_[i]->setGeometry(x, 0, std::max(0, std::min(w, buttonsLeft - x)), height());
+    x += w;
   }
   int right = width() - kRightGap;
   for (size_t i = buttons_.size(); i-- > 0;) {

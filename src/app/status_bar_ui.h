@@ -26,6 +26,9 @@ class StatusBar1 : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void LayOut();
+  int PanelWidth(size_t panel) const;
+
   std::array<QLabel*, 3> panels_{};
   std::array<QToolButton*, 4> buttons_{};
 };

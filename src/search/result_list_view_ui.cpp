@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QWheelEvent>
 #include <algorithm>
@@ -10,6 +11,11 @@
 #include "search/result_row_delegate_ui.h"
 
 namespace hopp {
+
+int BaseNameLength(const QString& name) {
+  const qsizetype dot = name.lastIndexOf('.');
+  return static_cast<int>(dot > 0 ? dot : name.size());  // ".bashrc" has no extension
+}
 
 TXpListView::TXpListView(QWidget* parent) : QTableView(parent) {
   setItemDelegate(new XpRowDelegate(this));
@@ -90,6 +96,18 @@ bool TXpListView::HandleDown() {
   return true;
 }
 
+void TXpListView::MoveToPageEdge(bool first, bool extend) {
+  const int rows = model()->rowCount();
+  if (rows == 0) return;
+  const QModelIndex target = model()->index(first ? 0 : rows - 1, 0);
+  const QModelIndex from = currentIndex();
+  if (!extend || !from.isValid()) return SelectRow(target.row());
+  selectionModel()->select(QItemSelection(from, target),
+                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
+  scrollTo(target);
+}
+
 bool TXpListView::HandleKey(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Return:
@@ -112,6 +130,10 @@ bool TXpListView::HandleKey(QKeyEvent* event) {
       return true;
     case Qt::Key_Delete:
       emit deleteRequested();
+      return true;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+      MoveToPageEdge(event->key() == Qt::Key_Home, event->modifiers() & Qt::ShiftModifier);
       return true;
     default:
       return false;
@@ -141,10 +163,17 @@ void TXpListView::wheelEvent(QWheelEvent* event) {
 bool TXpListView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
   // Only the name is edited in place: F2 anywhere on a row edits its name, a slow second click
   // only on the name itself.
+  QModelIndex target = index;
   if (trigger == EditKeyPressed && index.isValid() && index.column() != kNameColumn)
-    return QTableView::edit(index.siblingAtColumn(kNameColumn), trigger, event);
-  if (trigger == SelectedClicked && index.column() != kNameColumn) return false;
-  return QTableView::edit(index, trigger, event);
+    target = index.siblingAtColumn(kNameColumn);
+  else if (trigger == SelectedClicked && index.column() != kNameColumn)
+    return false;
+  const bool editing = QTableView::edit(target, trigger, event);
+  // The view selects the whole name; as in file managers, only the part before the extension.
+  if (editing && IsEditingName())
+    if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+      editor->setSelection(0, BaseNameLength(editor->text()));
+  return editing;
 }
 
 // Every selected row's mark changes colour with the focus, not only the current row.

@@ -10,6 +10,9 @@ namespace hopp {
 
 class XpRowDelegate;
 
+// The length of a name without its extension: what the rename editor selects.
+int BaseNameLength(const QString& name);
+
 // The result list: one row per hit of the page, drawn by XpRowDelegate. Keys and the wheel
 // page through the hits at the page edges through the two callbacks; everything else it asks
 // of the window by signals.
@@ -58,6 +61,8 @@ class TXpListView : public QTableView {
   bool HandleUp();
   bool HandleDown();
   void SelectRow(int row);
+  // Home and End: the first or last row of the page; with Shift the selection grows to it.
+  void MoveToPageEdge(bool first, bool extend);
   void OnSectionClicked(int column);
   void PaintShadeBelowRows();
 

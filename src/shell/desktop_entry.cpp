@@ -1,6 +1,8 @@
 #include "shell/desktop_entry.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 #include "base/errors.h"
 #include "base/file_io.h"
@@ -17,16 +19,18 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-std::string Unescape(std::string_view value) {
+// The key-file escapes; nullopt for any other (\" \; \$ ...) and for a backslash at the end,
+// which the desktop's own reader refuses too.
+std::optional<std::string> Unescape(std::string_view value) {
   std::string out;
   out.reserve(value.size());
   for (size_t i = 0; i < value.size(); ++i) {
-    if (value[i] != '\\' || i + 1 == value.size()) {
+    if (value[i] != '\\') {
       out.push_back(value[i]);
       continue;
     }
-    const char next = value[++i];
-    switch (next) {
+    if (++i == value.size()) return std::nullopt;
+    switch (value[i]) {
       case 's':
         out.push_back(' ');
         break;
@@ -42,9 +46,8 @@ std::string Unescape(std::string_view value) {
       case '\\':
         out.push_back('\\');
         break;
-      default:  // not ours to decide (Exec has its own quoting): keep it as written
-        out.push_back('\\');
-        out.push_back(next);
+      default:
+        return std::nullopt;
     }
   }
   return out;
@@ -52,6 +55,33 @@ std::string Unescape(std::string_view value) {
 
 bool IsLocalized(std::string_view key) {
   return key.find('[') != std::string_view::npos;
+}
+
+// "Name[de_DE]" gives "de_DE"; empty for any other key.
+std::string_view NameLocale(std::string_view key) {
+  static constexpr std::string_view kPrefix = "Name[";
+  if (!key.starts_with(kPrefix) || key.size() <= kPrefix.size() + 1) return {};
+  return key.substr(kPrefix.size(), key.size() - kPrefix.size() - 1);
+}
+
+void Store(DesktopEntry& entry, std::string_view key, std::string_view rawValue) {
+  std::optional<std::string> value = Unescape(rawValue);
+  if (const std::string_view locale = NameLocale(key); !locale.empty()) {
+    if (value)
+      entry.localizedNames.insert_or_assign(std::string(locale), std::move(*value));
+    else
+      entry.localizedNames.erase(std::string(locale));
+    return;
+  }
+  if (IsLocalized(key)) return;
+  const std::string name(key);
+  if (value) {
+    entry.keys.insert_or_assign(name, std::move(*value));
+    entry.invalidKeys.erase(name);
+  } else {
+    entry.keys.erase(name);
+    entry.invalidKeys.insert(name);
+  }
 }
 
 bool IsValidKey(std::string_view key) {
@@ -93,8 +123,7 @@ std::optional<DesktopEntry> ParseDesktopEntry(std::string_view text) {
     if (line.front() == '[') {
       if (line.back() != ']') return std::nullopt;
       const std::string_view group = line.substr(1, line.size() - 2);
-      // A repeated main group is damage that other readers treat differently: ignore it.
-      inMainGroup = group == kMainGroup && !sawMainGroup;
+      inMainGroup = group == kMainGroup;  // a repeated group continues the first one
       sawMainGroup = sawMainGroup || inMainGroup;
       inAnyGroup = true;
       continue;
@@ -103,9 +132,8 @@ std::optional<DesktopEntry> ParseDesktopEntry(std::string_view text) {
     if (eq == std::string_view::npos || !inAnyGroup) return std::nullopt;
     const std::string_view key = Trim(line.substr(0, eq));
     if (!IsValidKey(key)) return std::nullopt;
-    if (!inMainGroup || IsLocalized(key)) continue;
-    // The first of duplicate keys wins.
-    entry.keys.emplace(std::string(key), Unescape(Trim(line.substr(eq + 1))));
+    // The later of duplicate keys wins, as for every key-file reader.
+    if (inMainGroup) Store(entry, key, Trim(line.substr(eq + 1)));
   }
   if (!sawMainGroup) return std::nullopt;
   FillKnownFields(entry);
@@ -121,6 +149,52 @@ std::optional<DesktopEntry> ReadDesktopEntry(const std::string& path) {
   }
   if (!bytes) return std::nullopt;
   return ParseDesktopEntry(*bytes);
+}
+
+std::vector<std::string> MessageLocales() {
+  std::vector<std::string> given;
+  const char* language = getenv("LANGUAGE");
+  if (language != nullptr && *language != '\0') {
+    std::string_view list(language);
+    while (!list.empty()) {
+      const size_t colon = std::min(list.find(':'), list.size());
+      if (colon > 0) given.emplace_back(list.substr(0, colon));
+      list.remove_prefix(std::min(colon + 1, list.size()));
+    }
+  } else {
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+      const char* value = getenv(variable);
+      if (value == nullptr || *value == '\0') continue;
+      given.emplace_back(value);
+      break;
+    }
+  }
+  std::vector<std::string> locales;
+  auto add = [&locales](std::string name) {
+    if (!name.empty() && std::find(locales.begin(), locales.end(), name) == locales.end())
+      locales.push_back(std::move(name));
+  };
+  for (const std::string& name : given) {
+    // lang_COUNTRY.ENCODING@MODIFIER, every part but lang optional.
+    const size_t at = name.find('@');
+    const std::string modifier = at == std::string::npos ? "" : name.substr(at);
+    const std::string base = name.substr(0, std::min(name.find('.'), at));
+    const std::string lang = base.substr(0, base.find('_'));
+    if (lang == "C" || lang == "POSIX") continue;
+    add(base + modifier);
+    add(base);
+    add(lang + modifier);
+    add(lang);
+  }
+  return locales;
+}
+
+std::string TranslatedName(const DesktopEntry& entry, const std::vector<std::string>& locales) {
+  for (const std::string& locale : locales) {
+    if (const auto it = entry.localizedNames.find(locale); it != entry.localizedNames.end())
+      return it->second;
+  }
+  return entry.name;
 }
 
 bool HasDesktopEntryExtension(std::string_view path) {

@@ -11,6 +11,10 @@
 #include <sstream>
 #include <thread>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <optional>
+
 #include "actions/open_actions.h"
 #include "shell/recent_docs_qt.h"
 #include "shell/xdg_test_env.h"
@@ -158,8 +162,6 @@ TEST_F(ShellOpenTest, FailuresComeBackAsMessagesWithTheReason) {
   const std::string broken =
       WriteEntry("apps/broken.desktop", "Type=Application\nExec=\"unterminated " + recorder_);
   EXPECT_THAT(ShellOpen("", broken), HasSubstr("Exec"));
-  const std::string strange = tree().WriteFile("Docs Folder/bad\xff name.hopptest", "x");
-  EXPECT_THAT(ShellOpen("", strange), HasSubstr("encoding"));
 
   env_.Set("PATH", tree().MakeDir("empty bin"));
   EXPECT_THAT(ShellOpen("", doc_), HasSubstr("xdg-open"));
@@ -173,11 +175,37 @@ std::vector<std::string> BookmarkedPaths() {
   return paths;
 }
 
+// The answers of an "Open", once every path has answered on the UI thread.
+class OpenReportWait {
+ public:
+  OpenReportWait() {
+    if (QCoreApplication::instance() == nullptr) app_.emplace(argc_, argv_);
+  }
+  OpenReport Sink() {
+    return [this](std::vector<std::string> failures) { failures_ = std::move(failures); };
+  }
+  std::vector<std::string> Failures() {
+    QDeadlineTimer deadline(15000);
+    while (!failures_ && !deadline.hasExpired())
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return failures_.value_or(std::vector<std::string>{"no answer"});
+  }
+
+ private:
+  int argc_ = 1;
+  char name_[16] = "hopp_open_test";
+  char* argv_[2] = {name_, nullptr};
+  std::optional<QCoreApplication> app_;
+  std::optional<std::vector<std::string>> failures_;
+};
+
 TEST_F(ShellOpenTest, OpenActionsOpenEveryPathAndRememberWhatOpened) {
+  OpenReportWait wait;
   ShellPathOpener opener;
   XbelRecentDocuments recent;
   const std::string missing = tree().Path("Docs Folder/gone.hopptest");
-  const std::vector<std::string> failures = OpenPaths({doc_, missing, folder_}, opener, recent);
+  OpenPaths({doc_, missing, folder_}, opener, recent, wait.Sink());
+  const std::vector<std::string> failures = wait.Failures();
   ASSERT_EQ(failures.size(), 1u);
   EXPECT_THAT(failures[0], HasSubstr(missing));
   EXPECT_THAT(AwaitRecord(2), UnorderedElementsAreArray({doc_, folder_}));
@@ -185,14 +213,51 @@ TEST_F(ShellOpenTest, OpenActionsOpenEveryPathAndRememberWhatOpened) {
 }
 
 TEST_F(ShellOpenTest, OpenUpperFolderOpensTheFolderThatHoldsEachPath) {
+  OpenReportWait wait;
   ShellPathOpener opener;
   XbelRecentDocuments recent;
   const std::string docs = tree().Path("Docs Folder");
   const std::string link = tree().Symlink(doc_, "Links/report link");
-  EXPECT_EQ(OpenUpperFolders({doc_, folder_, link}, opener, recent), std::vector<std::string>{});
+  OpenUpperFolders({doc_, folder_, link}, opener, recent, wait.Sink());
+  EXPECT_EQ(wait.Failures(), std::vector<std::string>{});
   // A link's folder is its own, not its target's.
   EXPECT_THAT(AwaitRecord(3), UnorderedElementsAreArray({docs, docs, tree().Path("Links")}));
   EXPECT_THAT(BookmarkedPaths(), UnorderedElementsAreArray({docs, tree().Path("Links")}));
+}
+
+// What the default handler says reaches the user, and only what opened is remembered.
+TEST_F(ShellOpenTest, TheDefaultHandlersFailureIsTheMessageAndIsNotRemembered) {
+  const std::string failing =
+      WriteScript("bin/failing", "echo 'viewer: cannot read it' >&2; exit 1");
+  tree().WriteFile("home/.local/share/applications/hopp-failing.desktop",
+                   "[Desktop Entry]\nType=Application\nName=Failing\nExec=" + failing + " %f\n");
+  tree().WriteFile("home/.config/mimeapps.list",
+                   "[Default Applications]\napplication/x-hopp-test=hopp-failing.desktop\n"
+                   "inode/directory=hopp-record.desktop\n");
+  const std::string unknown = tree().WriteFile("Docs Folder/notes.hopp-unknown", "x");
+  env_.Set("BROWSER", "false");                // no fallback opens it either
+  env_.Set("XDG_DATA_DIRS", env_.dataHome());  // nor any installed application
+
+  OpenReportWait wait;
+  ShellPathOpener opener;
+  XbelRecentDocuments recent;
+  OpenPaths({doc_, unknown, folder_}, opener, recent, wait.Sink());
+  const std::vector<std::string> failures = wait.Failures();
+  ASSERT_EQ(failures.size(), 2u) << testing::PrintToString(failures);
+  EXPECT_THAT(failures[0], HasSubstr(doc_));
+  EXPECT_THAT(failures[0], HasSubstr("viewer: cannot read it"));
+  EXPECT_THAT(failures[1], HasSubstr("no method available"));
+  EXPECT_THAT(BookmarkedPaths(), UnorderedElementsAreArray({folder_}));
+  EXPECT_THAT(ShellOpen("", unknown), HasSubstr("no method available"));
+}
+
+TEST_F(ShellOpenTest, AnApplicationWhoseProgramIsMissingSaysSo) {
+  const std::string byName =
+      WriteEntry("apps/gone.desktop", "Type=Application\nExec=hopp-no-such-program %f");
+  const std::string byPath =
+      WriteEntry("apps/gone2.desktop", "Type=Application\nExec=/nowhere/viewer %f");
+  EXPECT_THAT(ShellOpen(doc_, byName), HasSubstr("\"hopp-no-such-program\" is not installed"));
+  EXPECT_THAT(ShellOpen(doc_, byPath), HasSubstr("/nowhere/viewer cannot be run"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // status bar, paging and sorting through the window, collapsing, and the saves of the close.
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -173,6 +174,47 @@ class HoppMainTest : public QObject {
     w->NQuitClick();
     QCOMPARE(ReadAll(home_ + "/hopp.lib"), std::string("hit\r\n"));
     QVERIFY(ReadAll(home_ + "/hoppKt.ini").find("SearchText=hit\r\n") != std::string::npos);
+  }
+
+  void theCaptionFollowsTheCurrentRowAndHomeEndMove() {
+    auto w = StartWindow();
+    w->ShowWindow();
+    w->Edit1()->setText("hit");
+    w->RunSearch("hit");
+    w->List()->setFocus();
+    QTest::keyClick(w->List(), Qt::Key_End);
+    QCOMPARE(w->List()->currentIndex().row(), 20);
+    QCOMPARE(w->windowTitle(), QString::fromStdString(tree_->Path("files/hit-120.txt")));
+    QTest::keyClick(w->List(), Qt::Key_Home);
+    QCOMPARE(w->List()->currentIndex().row(), 0);
+    QCOMPARE(w->windowTitle(), QString::fromStdString(tree_->Path("files/hit-100.txt")));
+    QTest::keyClick(w->List(), Qt::Key_End, Qt::ShiftModifier);
+    QCOMPARE(w->List()->SelectedRowsTopFirst().size(), size_t{21});
+    w->RunSearch("hit-11");  // new rows: no row is current, the caption names none
+    QCOMPARE(w->windowTitle(), QString("Hopp"));
+  }
+
+  void theRenameEditorSelectsTheBaseName() {
+    const struct {
+      const char* name;
+      int selected;
+    } cases[] = {
+        {"report.txt", 6}, {"archive.tar.gz", 11}, {".bashrc", 7}, {"README", 6}, {"a.", 1}};
+    for (const auto& c : cases) QCOMPARE(hopp::BaseNameLength(c.name), c.selected);
+  }
+
+  void textsAreNotCut() {
+    auto w = StartWindow();
+    w->ShowWindow();
+    w->RunSearch("");
+    hopp::StatusBar1* bar = w->StatusBar();
+    for (int panel = 0; panel < 3; ++panel) {
+      auto* label = bar->findChildren<QLabel*>()[panel];
+      QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) < label->width(),
+               qPrintable(label->text()));
+    }
+    QCOMPARE(w->Menus().NOpenUpperFolder->shortcut().toString(), QString("Shift+Enter"));
+    QVERIFY(!w->findChild<QPushButton*>("BProperty")->isEnabled());
   }
 
   void aFailedSaveAtQuitAsksWhetherToQuitAnyway() {

@@ -16,7 +16,8 @@ TEST(ParseDesktopEntry, ReadsTheMainGroupOnly) {
       "Type = Application\r\n"
       "Name=Text Editor\n"
       "Name[de]=Texteditor\n"
-      "Exec=edit --title=\\s%f\\\\ \\$HOME\n"
+      "Exec=edit --title=\\s%f\\\\ x\n"
+      "Comment=an invalid \\; escape\n"
       "Icon=accessories-text-editor\n"
       "Terminal=true\n"
       "X-Custom-Key=  spaced value  \n"
@@ -26,13 +27,15 @@ TEST(ParseDesktopEntry, ReadsTheMainGroupOnly) {
       "Exec=other\n");
   ASSERT_TRUE(entry);
   EXPECT_EQ(entry->type, "Application");
-  EXPECT_EQ(entry->name, "Text Editor");  // neither the localized nor the repeated key
-  EXPECT_EQ(entry->exec, "edit --title= %f\\ \\$HOME");
+  EXPECT_EQ(entry->name, "Second Name");  // the later of a repeated key, not the localized one
+  EXPECT_EQ(entry->exec, "edit --title= %f\\ x");
   EXPECT_EQ(entry->icon, "accessories-text-editor");
   EXPECT_TRUE(entry->terminal);
   EXPECT_EQ(entry->url, "");
   EXPECT_THAT(entry->keys, testing::Contains(testing::Pair("X-Custom-Key", "spaced value")));
   EXPECT_THAT(entry->keys, testing::Not(testing::Contains(testing::Key("Name[de]"))));
+  EXPECT_THAT(entry->localizedNames, testing::ElementsAre(testing::Pair("de", "Texteditor")));
+  EXPECT_THAT(entry->invalidKeys, testing::ElementsAre("Comment"));
   EXPECT_EQ(entry->keys.size(), 6u);
 }
 
