@@ -38,10 +38,13 @@ QString NameList(const std::vector<std::string>& paths) {
 
 QString CopyReportText(const CopyReport& report, const std::string& folder) {
   QStringList parts;
-  if (report.cancelled)
-    parts << QString("The copy into %1 was cancelled; %2 item(s) had arrived.")
-                 .arg(Local(folder))
-                 .arg(report.copied.size());
+  if (report.cancelled) {
+    parts
+        << (report.copied.empty()
+                ? QString("The copy into %1 was cancelled; nothing was copied.").arg(Local(folder))
+                : QString("The copy into %1 was cancelled after these had arrived:%2")
+                      .arg(Local(folder), NameList(report.copied)));
+  }
   if (!report.skipped.empty())
     parts << QString("%1 already holds these names, so they were not copied:%2")
                  .arg(Local(folder), NameList(report.skipped));
@@ -107,31 +110,38 @@ void FolderCopyWithProgress(QWidget* parent, const std::vector<std::string>& pat
   CopyProgress progress;
   CopyReport report;
   std::atomic<bool> done{false};
-  const uint64_t total = CopySize(paths);
-  // The dialog counts in KiB, so that a copy of many gigabytes fits its int range.
-  const int maximum = static_cast<int>(std::min<uint64_t>(total / 1024 + 1, INT32_MAX));
-  QProgressDialog dialog(QString("Copying into %1 ...").arg(Local(folder)), "Cancel", 0, maximum,
-                         parent);
-  dialog.setWindowTitle("Hopp");
-  dialog.setWindowModality(Qt::WindowModal);
-  dialog.setMinimumDuration(kProgressDelayMs);
-  dialog.setAutoClose(false);
-  dialog.setAutoReset(false);
   std::thread worker([&] {
     report = CopyIntoFolder(paths, folder, progress);
     done = true;
   });
-  QEventLoop loop;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (dialog.wasCanceled()) progress.cancel = true;
-    dialog.setValue(static_cast<int>(std::min<uint64_t>(progress.bytesDone / 1024, maximum - 1)));
-    if (done) loop.quit();
-  });
-  poll.start(kPollMs);
-  loop.exec();
+  {
+    // The dialog counts in KiB, so that a copy of many gigabytes fits its int range.
+    const uint64_t total = CopySize(paths);
+    const int maximum = static_cast<int>(std::min<uint64_t>(total / 1024 + 1, INT32_MAX));
+    QProgressDialog dialog(QString("Copying into %1 ...").arg(Local(folder)), "Cancel", 0, maximum,
+                           parent);
+    dialog.setWindowTitle("Hopp");
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setMinimumDuration(kProgressDelayMs);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+      if (done) {
+        loop.quit();
+        return;
+      }
+      if (dialog.wasCanceled()) {
+        progress.cancel = true;
+        return;  // a value set now would show the dialog again
+      }
+      dialog.setValue(static_cast<int>(std::min<uint64_t>(progress.bytesDone / 1024, maximum - 1)));
+    });
+    poll.start(kPollMs);
+    loop.exec();
+  }
   worker.join();
-  dialog.close();
   const QString text = CopyReportText(report, folder);
   if (!text.isEmpty()) Report(parent, text);
 }

@@ -44,7 +44,9 @@ TEST(TrashInfoTextTest, PathIsPercentEncodedAndRestoresExactly) {
             std::string::npos);
   // A trash at the top of a mount records the path below that top.
   EXPECT_NE(TrashInfoText("sub/a b", 0).find("\nPath=sub/a%20b\n"), std::string::npos);
-  EXPECT_NE(TrashInfoText("a", 86400 * 365).find("\nDeletionDate=1971-01-0"), std::string::npos);
+  // Local time: noon of 1 January 1971 UTC is 1 or 2 January in every time zone.
+  EXPECT_NE(TrashInfoText("a", 86400 * 365 + 43200).find("\nDeletionDate=1971-01-0"),
+            std::string::npos);
 }
 
 class MoveToTrashCanTest : public testing::Test {
