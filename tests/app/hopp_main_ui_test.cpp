@@ -18,6 +18,7 @@
 #include "app/main_menus_ui.h"
 #include "app/status_bar_ui.h"
 #include "search/result_list_view_ui.h"
+#include "search/result_model_ui.h"
 #include "search/search_box_ui.h"
 #include "support/temp_tree.h"
 #include "tray/tray_icon_ui.h"
@@ -117,6 +118,8 @@ class HoppMainTest : public QObject {
     };
     click("SBtnNext");
     QCOMPARE(w->Session().Page().first, int64_t{21});
+    // The list follows the session by itself: its first row is now hit 21.
+    QCOMPARE(w->List()->model()->index(0, 0).data(hopp::kRowNumberRole).toLongLong(), 21);
     click("SBtnNext");
     QCOMPARE(w->Session().Page().first, int64_t{29});  // the last page is always full
     click("SBtnTop");
@@ -144,6 +147,19 @@ class HoppMainTest : public QObject {
         QPoint(header->sectionViewportPosition(sizeColumn) + 5, header->height() / 2));
     QCOMPARE(session.Index().Name(session.Hits().front()),
              std::string_view("hit-149.txt"));  // largest
+  }
+
+  void theChosenLanguageReachesButtonsMenusAndColumns() {
+    std::ofstream(home_ + "/test.lng", std::ios::binary)
+        << "[Form]\r\nSearch=Suchen\r\nSize=Groesse\r\n[Popup]\r\nReLoad=Neu laden\r\n";
+    std::ofstream(home_ + "/hoppKt.ini", std::ios::binary)
+        << "[Property]\r\nScanMyDocument=0\r\nScanDeskTop=0\r\nLangFile=test.lng\r\n"
+        << "[DirList]\r\nCount=1\r\n0=" << tree_->Path("files") << "\r\n";
+    auto w = StartWindow();
+    QCOMPARE(w->findChild<QPushButton*>("BFind")->text(), QString("Suchen"));
+    QCOMPARE(w->Menus().NReLoad->text(), QString("Neu laden"));
+    QCOMPARE(w->findChild<QPushButton*>("BScan")->text(), QString("ReLoad"));  // not in the file
+    QCOMPARE(w->List()->model()->headerData(2, Qt::Horizontal).toString(), QString("Groesse"));
   }
 
   void collapsesAndExpandsAndHidesTheStatusBar() {
