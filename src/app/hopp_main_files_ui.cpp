@@ -15,11 +15,16 @@
 
 namespace hopp {
 
+ActionFocus THoppMain::CurrentFocus() const {
+  // The window's focus widget, not the application's: a context menu holds that one.
+  if (focusWidget() == list_ && !list_->IsEditingName()) return ActionFocus::ResultList;
+  return ActionFocus::None;
+}
+
 ActionSelection THoppMain::CurrentSelection() const {
   ActionSelection selection;
-  // The window's focus widget, not the application's: a context menu holds that one.
-  if (focusWidget() != list_ || list_->IsEditingName()) return selection;
-  selection.focus = ActionFocus::ResultList;
+  selection.focus = CurrentFocus();
+  if (selection.focus != ActionFocus::ResultList) return selection;
   selection.index = &session_.Index();
   selection.hits = &session_.Hits();
   selection.pageStart = static_cast<size_t>(session_.Page().first);
@@ -29,10 +34,14 @@ ActionSelection THoppMain::CurrentSelection() const {
 }
 
 void THoppMain::UpdateFileActions() {
-  const bool any = !CurrentPaths(CurrentSelection()).empty();
+  // Runs at every focus and selection change: it asks whether there is a selection, without
+  // building the paths of a page that may hold every hit.
+  const ActionFocus focus = CurrentFocus();
+  const bool any = focus == ActionFocus::ResultList ? list_->selectionModel()->hasSelection()
+                                                    : !CurrentPaths(CurrentSelection()).empty();
   menus_.NFileCopy->setEnabled(any);
   menus_.NFileCut->setEnabled(any);
-  menus_.NCopyFileName->setEnabled(CurrentSelection().focus != ActionFocus::None);
+  menus_.NCopyFileName->setEnabled(focus != ActionFocus::None);
   menus_.NSendTo->menuAction()->setEnabled(any && sendTo_ && !sendTo_->SendToPaths().empty());
 }
 

@@ -153,6 +153,8 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   void ApplyTrayAvailability(bool available);
   void EndProgram(int status);
   std::vector<std::string> SelectedPaths() const;
+  // Where the file actions look (result list or location list) and what is selected there.
+  ActionFocus CurrentFocus() const;
   ActionSelection CurrentSelection() const;
   void UpdateFileActions();
   void BuildSendToMenu();

@@ -24,6 +24,9 @@ RebuildResult BuildIndex(const RebuildRequest& request, KindTable& kinds,
     walk.threads = request.threads ? request.threads : UsableCpuCount();
     walk.cancel = cancel;
     const WalkedTree tree = WalkFolders(plan.targets, exclusions, walk);
+    // Nobody waits for the index of a cancelled walk (the program ends): assembling it would
+    // only hold up the end.
+    if (cancel && cancel->load()) return result;
     WorkerPool pool(walk.threads);
     result.index =
         std::make_shared<FileIndex>(IndexAssembler(tree, kinds, pool).Assemble(plan.targets));

@@ -164,6 +164,9 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant ResultModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  // A row's number without its row: the delegate sizes the gutter for the page's last one.
+  if (orientation == Qt::Vertical && role == kRowNumberRole && section >= 0 && section < rowCount())
+    return static_cast<qlonglong>(FirstRowNumber() + section);
   if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
   const ColumnSpec& column = columns_[static_cast<size_t>(section)];
   if (role == Qt::DisplayRole) return QString::fromStdString(column.caption);

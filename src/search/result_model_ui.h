@@ -16,6 +16,7 @@
 namespace hopp {
 
 // The hit number a row shows in its margin (FirstRowNumber + row), as a qlonglong.
+// Also the vertical header's data for a row, which builds no row.
 inline constexpr int kRowNumberRole = Qt::UserRole + 1;
 // Column 0 of an entry that has vanished from disk (its caption is empty): the name the index
 // still holds, drawn struck through so that the list does not pretend the file is there.

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QStyleOptionFocusRect>
 #include <algorithm>
+#include <cstdlib>
 
 #include "search/columns.h"
 #include "search/result_list_view_ui.h"
@@ -38,6 +39,20 @@ void DrawText(QPainter* painter, const QRect& rect, const QString& text, Qt::Ali
 
 }  // namespace
 
+RowGutter GutterFor(const QFontMetrics& metrics, qlonglong largestNumber) {
+  const int needed = metrics.horizontalAdvance(QString::number(largestNumber)) + 1;
+  const int extra = std::max(0, needed - XpRowLayout::kRowNumberRight);
+  return {XpRowLayout::kRowNumberRight + extra, XpRowLayout::kIconLeft + extra,
+          XpRowLayout::kMargin + extra};
+}
+
+RowGutter XpRowDelegate::GutterOf(const QModelIndex& index, const QFontMetrics& metrics) const {
+  // The last row of the page holds its largest number.
+  const QAbstractItemModel* model = index.model();
+  const QVariant last = model->headerData(model->rowCount() - 1, Qt::Vertical, kRowNumberRole);
+  return last.isValid() ? GutterFor(metrics, last.toLongLong()) : RowGutter{};
+}
+
 QColor ColumnShadeColor(const QPalette& palette) {
   const QColor window = WindowColor(palette);
   return QColor(std::max(window.red() - 9, 0), std::max(window.green() - 9, 0),
@@ -55,12 +70,13 @@ void XpRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
   const bool shaded = index.column() == view_->HighlightColumn();
   painter->fillRect(cell, shaded ? ColumnShadeColor(palette) : WindowColor(palette));
 
-  const int left = cell.left() +
-                   (index.column() == kNameColumn ? XpRowLayout::kMargin : XpRowLayout::kTextInset);
+  const RowGutter gutter = GutterOf(index, QFontMetrics(option.font));
+  const int left =
+      cell.left() + (index.column() == kNameColumn ? gutter.margin : XpRowLayout::kTextInset);
   const QRect textRect(QPoint(left, cell.top()),
                        QPoint(cell.right() - XpRowLayout::kTextRightGap, cell.bottom()));
   if (index.column() == kNameColumn) {
-    PaintNameCell(painter, option, index, textRect);
+    PaintNameCell(painter, option, index, textRect, gutter);
   } else {
     painter->setPen(WindowTextColor(palette));
     DrawText(painter, textRect, index.data(Qt::DisplayRole).toString(), AlignmentOf(index));
@@ -69,7 +85,8 @@ void XpRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
 }
 
 void XpRowDelegate::PaintNameCell(QPainter* painter, const QStyleOptionViewItem& option,
-                                  const QModelIndex& index, const QRect& textRect) const {
+                                  const QModelIndex& index, const QRect& textRect,
+                                  const RowGutter& gutter) const {
   const QPalette& palette = option.palette;
   const QRect cell = option.rect;
   const QVariant vanished = index.data(kVanishedNameRole);
@@ -89,8 +106,19 @@ void XpRowDelegate::PaintNameCell(QPainter* painter, const QStyleOptionViewItem&
   QColor textColor = vanished.isValid() ? GreyTextColor(palette) : WindowTextColor(palette);
   if (option.state & QStyle::State_Selected) {
     const bool focused = view_->hasFocus();
-    painter->fillRect(mark, focused ? palette.color(QPalette::Active, QPalette::Highlight)
-                                    : palette.color(QPalette::Active, QPalette::Button));
+    const QColor fill = focused ? palette.color(QPalette::Active, QPalette::Highlight)
+                                : palette.color(QPalette::Active, QPalette::Button);
+    painter->fillRect(mark, fill);
+    // The button face can be all but the shade of the sorted column: an outline keeps the
+    // mark visible there.
+    const QColor background = index.column() == view_->HighlightColumn() ? ColumnShadeColor(palette)
+                                                                         : WindowColor(palette);
+    if (!focused && std::abs(fill.lightness() - background.lightness()) < 24) {
+      painter->save();
+      painter->setPen(palette.color(QPalette::Active, QPalette::Mid));
+      painter->drawRect(mark.adjusted(0, 0, -1, -1));
+      painter->restore();
+    }
     if (focused) textColor = palette.color(QPalette::Active, QPalette::HighlightedText);
   }
   if (view_->hasFocus() && view_->currentIndex().row() == index.row()) {
@@ -107,14 +135,14 @@ void XpRowDelegate::PaintNameCell(QPainter* painter, const QStyleOptionViewItem&
   const QIcon icon = qvariant_cast<QIcon>(index.data(Qt::DecorationRole));
   if (!icon.isNull()) {
     const int size = XpRowLayout::kSmallImageSize;
-    const QRect iconRect(cell.left() + XpRowLayout::kIconLeft,
+    const QRect iconRect(cell.left() + gutter.iconLeft,
                          cell.top() + std::max(0, (cell.height() - size) / 2), size, size);
     icon.paint(painter, iconRect);
   }
   const QVariant number = index.data(kRowNumberRole);
   if (number.isValid()) {
     painter->setPen(GreyTextColor(palette));
-    const QRect numberRect(cell.left(), cell.top(), XpRowLayout::kRowNumberRight, cell.height());
+    const QRect numberRect(cell.left(), cell.top(), gutter.numberRight, cell.height());
     painter->drawText(numberRect, int(Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip),
                       QString::number(number.toLongLong()));
   }
@@ -124,8 +152,8 @@ void XpRowDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionView
                                          const QModelIndex& index) const {
   QStyledItemDelegate::updateEditorGeometry(editor, option, index);
   if (index.column() == kNameColumn)
-    editor->setGeometry(
-        option.rect.adjusted(XpRowLayout::kMargin - XpRowLayout::kMarkPad, 0, 0, 0));
+    editor->setGeometry(option.rect.adjusted(
+        GutterOf(index, QFontMetrics(option.font)).margin - XpRowLayout::kMarkPad, 0, 0, 0));
 }
 
 }  // namespace hopp

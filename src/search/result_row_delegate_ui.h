@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <QFontMetrics>
 #include <QPalette>
 #include <QStyledItemDelegate>
 
@@ -19,6 +20,15 @@ struct XpRowLayout {
   static constexpr int kMarkPad = 2;  // selection mark beyond the name text
 };
 
+// The margin in front of the name as drawn: wider than XpRowLayout's where the page's largest
+// row number needs more room, so that no digit is cut.
+struct RowGutter {
+  int numberRight = XpRowLayout::kRowNumberRight;
+  int iconLeft = XpRowLayout::kIconLeft;
+  int margin = XpRowLayout::kMargin;
+};
+RowGutter GutterFor(const QFontMetrics& metrics, qlonglong largestNumber);
+
 // The window colour with 9 taken from each channel, none below 0.
 QColor ColumnShadeColor(const QPalette& palette);
 
@@ -37,7 +47,9 @@ class XpRowDelegate : public QStyledItemDelegate {
 
  private:
   void PaintNameCell(QPainter* painter, const QStyleOptionViewItem& option,
-                     const QModelIndex& index, const QRect& textRect) const;
+                     const QModelIndex& index, const QRect& textRect,
+                     const RowGutter& gutter) const;
+  RowGutter GutterOf(const QModelIndex& index, const QFontMetrics& metrics) const;
 
   TXpListView* view_;
 };

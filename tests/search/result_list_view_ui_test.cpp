@@ -220,6 +220,31 @@ class XpListViewTest : public QObject {
     QCOMPARE(f.Pixel(otherColumn, y), Base(f.view));
   }
 
+  void anUnfocusedMarkStandsOutOfTheShadedColumn() {
+    ListFixture f(3);
+    f.Select(1);
+    f.view.clearFocus();
+    const QColor shade = ColumnShadeColor(f.view.palette());  // column 0 is shaded
+    const int top = f.view.rowViewportPosition(1);
+    const int bottom = top + f.view.rowHeight(1) - 1;
+    const int x = XpRowLayout::kMargin + 4;
+    // The button face alone is all but the shade; the mark's edge tells them apart.
+    QVERIFY(std::abs(f.Pixel(x, top).lightness() - shade.lightness()) >= 24);
+    QVERIFY(std::abs(f.Pixel(x, bottom).lightness() - shade.lightness()) >= 24);
+  }
+
+  void theGutterFitsThePagesLargestRowNumber() {
+    const QFontMetrics metrics(QApplication::font());
+    for (qlonglong largest : {7LL, 999LL, 1000LL, 200746LL, 3000000LL, 2147483647LL}) {
+      const RowGutter gutter = GutterFor(metrics, largest);
+      const int digits = metrics.horizontalAdvance(QString::number(largest));
+      QVERIFY2(digits < gutter.numberRight, qPrintable(QString::number(largest)));
+      QVERIFY(gutter.numberRight < gutter.iconLeft);
+      QVERIFY(gutter.iconLeft + XpRowLayout::kSmallImageSize < gutter.margin);
+      if (digits < XpRowLayout::kRowNumberRight) QCOMPARE(gutter.margin, XpRowLayout::kMargin);
+    }
+  }
+
   void theMarginHoldsTheRowNumberAndTheIcon() {
     ListFixture f(3);
     const QImage image = f.view.viewport()->grab().toImage();
