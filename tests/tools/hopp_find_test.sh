@@ -41,6 +41,11 @@ check "long format size column" "0KB" "$(echo "$long" | cut -f4)"
 "$find_bin" --root relative 2>/dev/null; check "relative root exits 2" 2 $?
 "$find_bin" --ini "$tmp/missing.ini" --list 2>/dev/null; check "missing settings file exits 2" 2 $?
 
+# statfs calls devtmpfs tmpfs; the mount table tells them apart, so /dev is never walked.
+if grep -q ' /dev [^-]* - devtmpfs ' /proc/self/mountinfo; then
+  check "devtmpfs /dev is not walked" "" "$("$find_bin" --root /dev --list)"
+fi
+
 stats=$("$find_bin" --root "$t" --repeat 3 --stats --count report 2>&1 >/dev/null)
 case "$stats" in entries=7\ folders=4\ walk_ms=*\ index_bytes=*\ search_ms=*\ hits=1) r=ok ;; *) r="$stats" ;; esac
 check "stats line" ok "$r"
