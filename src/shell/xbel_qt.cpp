@@ -2,6 +2,7 @@
 
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <cstdint>
 
 #include "shell/file_url.h"
 
@@ -104,7 +105,11 @@ std::optional<int64_t> StampNanos(QStringView stamp) {
   if (stamp.isEmpty()) return std::nullopt;
   const QDateTime time = QDateTime::fromString(stamp.toString(), Qt::ISODateWithMs);
   if (!time.isValid()) return std::nullopt;
-  return time.toMSecsSinceEpoch() * 1'000'000;
+  // Nanoseconds in 64 bits reach about 292 years either side of 1970; a stamp beyond is damage.
+  constexpr int64_t kNanosPerMs = 1'000'000;
+  const int64_t ms = time.toMSecsSinceEpoch();
+  if (ms > INT64_MAX / kNanosPerMs || ms < INT64_MIN / kNanosPerMs) return std::nullopt;
+  return ms * kNanosPerMs;
 }
 
 std::optional<RecentBookmark> BookmarkOf(const QXmlStreamAttributes& attributes) {
