@@ -69,7 +69,10 @@ std::string OpenerFailure(const WatchedOutcome& outcome, const std::string& show
       break;
   }
   if (outcome.exitCode == 0) return {};
-  const std::string said = LastErrorLine(outcome.errorOutput);
+  // xdg-open's own last word, even where a helper it tried left text on the same line.
+  const size_t own = outcome.errorOutput.rfind("xdg-open: ");
+  const std::string said = LastErrorLine(
+      own == std::string::npos ? outcome.errorOutput : outcome.errorOutput.substr(own));
   if (!said.empty()) return Failure(shown, said);
   return Failure(shown, "its default application could not open it (xdg-open ended with status " +
                             std::to_string(outcome.exitCode) + ")");

@@ -41,6 +41,11 @@ check "long format size column" "0KB" "$(echo "$long" | cut -f4)"
 "$find_bin" --root relative 2>/dev/null; check "relative root exits 2" 2 $?
 "$find_bin" --ini "$tmp/missing.ini" --list 2>/dev/null; check "missing settings file exits 2" 2 $?
 
+# statfs calls devtmpfs tmpfs; the mount table tells them apart, so /dev is never walked.
+if grep -q ' /dev [^-]* - devtmpfs ' /proc/self/mountinfo; then
+  check "devtmpfs /dev is not walked" "" "$("$find_bin" --root /dev --list)"
+fi
+
 stats=$("$find_bin" --root "$t" --repeat 3 --stats --count report 2>&1 >/dev/null)
 case "$stats" in entries=7\ folders=4\ walk_ms=*\ index_bytes=*\ search_ms=*\ hits=1) r=ok ;; *) r="$stats" ;; esac
 check "stats line" ok "$r"
@@ -48,5 +53,11 @@ check "stats line" ok "$r"
 printf '[Property]\r\nScanMyDocument=0\r\nScanDeskTop=0\r\nScanOnlyFolder=1\r\n[DirList]\r\nCount=2\r\n0=%s\r\n1=-%s/docs/\r\n' "$t" "$t" > "$tmp/hoppKt.ini"
 check "settings file: targets, exclusion with trailing slash, folders only" "3" "$("$find_bin" --ini "$tmp/hoppKt.ini" --count)"
 
-echo "$((15 - failures)) passed, $failures failed"
+# A NUL in a target used to make the walk list the same folder below each of its sub-folders.
+printf '[Property]\r\nScanMyDocument=0\r\nScanDeskTop=0\r\n[DirList]\r\nCount=2\r\n0=%s/docs\0/x\r\n1=%s/skip\r\n' "$t" "$t" > "$tmp/nul.ini"
+nul_count=$(timeout 20 "$find_bin" --ini "$tmp/nul.ini" --count 2>"$tmp/nul.err")
+check "settings file: a DirList line with a NUL is left out" "1" "$nul_count"
+check "settings file: the refused line is named" "1" "$(grep -c 'The line "0=.*/docs\\0/x" of \[DirList\] holds a NUL' "$tmp/nul.err")"
+
+echo "$((17 - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]
