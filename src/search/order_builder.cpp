@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/heap_trim.h"
 #include "base/worker_pool.h"
 
 namespace hopp {
@@ -50,6 +51,7 @@ void OrderBuilder::Run(unsigned threads) {
     orders_->Permutation(order, pool);
     if (built_) built_(order);
   }
+  ReturnFreedMemory();  // the sorts' keys and buffers
   std::lock_guard lock(mutex_);
   done_ = true;
 }

@@ -75,6 +75,8 @@ class SearchSession {
   void BuildOrdersInBackground(unsigned threads, Post post);
   // A column click waits for its order to be built.
   bool SortPending() const { return pendingSort_.has_value(); }
+  // The current index's orders are still being built in the background.
+  bool OrdersBuilding() const { return builder_ && !builder_->Done(); }
 
   // A new index: every hit of the old one is dropped with it. `orders`, built beside the
   // index, saves building them when a column is first clicked.
