@@ -10,6 +10,7 @@
 #include "app/data_folder.h"
 #include "app/rebuild_request.h"
 #include "app/settings.h"
+#include "base/heap_trim.h"
 #include "find_options.h"
 #include "find_output.h"
 #include "index/rebuild.h"
@@ -111,9 +112,19 @@ int Run(const FindOptions& o) {
 }  // namespace hopp
 
 int main(int argc, char** argv) {
+  hopp::MapLargeBlocksApart();
   QCoreApplication app(argc, argv);  // the MIME database and the standard paths want one
   try {
-    return hopp::Run(hopp::ParseFindOptions(argc, argv));
+    const hopp::FindOptions options = hopp::ParseFindOptions(argc, argv);
+    if (options.help) {
+      std::cout << hopp::kFindUsage << "See hopp-find(1) for every option.\n";
+      return 0;
+    }
+    if (options.version) {
+      std::cout << "hopp-find " HOPP_VERSION "\n";
+      return 0;
+    }
+    return hopp::Run(options);
   } catch (const hopp::UsageError& e) {
     std::cerr << e.what() << (std::string_view(e.what()).ends_with('\n') ? "" : "\n");
     return 2;
