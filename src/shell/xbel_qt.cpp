@@ -163,20 +163,32 @@ void RecordVisit(XmlDocument& document, const XbelVisit& visit) {
   RecordApplication(metadata, bookmarkPrefix, stamp);
 }
 
-std::vector<RecentBookmark> LocalBookmarks(const QByteArray& xbel) {
+std::vector<RecentBookmark> LocalBookmarks(const QByteArray& xbel, QString* error) {
   std::vector<RecentBookmark> bookmarks;
   QXmlStreamReader reader(xbel);
   int depth = 0;
+  bool inBookmark = false;  // the last bookmark read is still open
   while (!reader.atEnd()) {
     const auto token = reader.readNext();
-    if (token == QXmlStreamReader::EndElement) --depth;
+    if (token == QXmlStreamReader::EndElement && --depth < 2) inBookmark = false;
     if (token != QXmlStreamReader::StartElement) continue;
     ++depth;
-    if (depth == 1 && (reader.name() != u"xbel" || !reader.namespaceUri().isEmpty())) break;
+    if (depth == 1 && (reader.name() != u"xbel" || !reader.namespaceUri().isEmpty())) {
+      if (error) *error = QStringLiteral("it is no bookmark file");
+      return bookmarks;
+    }
     if (depth == 2 && reader.name() == u"bookmark" && reader.namespaceUri().isEmpty()) {
-      if (auto bookmark = BookmarkOf(reader.attributes())) bookmarks.push_back(*bookmark);
+      auto bookmark = BookmarkOf(reader.attributes());
+      inBookmark = bookmark.has_value();
+      if (bookmark) bookmarks.push_back(*bookmark);
+    } else if (inBookmark && reader.name() == u"private" && reader.namespaceUri() == kBookmarkNs) {
+      bookmarks.back().isPrivate = true;
     }
   }
+  if (error && reader.hasError())
+    *error = QStringLiteral("line %1: %2").arg(reader.lineNumber()).arg(reader.errorString());
+  else if (error)
+    error->clear();
   return bookmarks;
 }
 
