@@ -27,6 +27,7 @@
 
 class QMenu;
 class QMessageBox;
+class QSplitter;
 
 namespace hopp {
 
@@ -38,6 +39,8 @@ class Panel1;
 class ResultModel;
 class SearchBox;
 class SendToMenu;
+class SpiHost;
+class TFSample;
 class StatusBar1;
 class TXpListView;
 class ThemeIconSource;
@@ -104,6 +107,17 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   // dialog's OK), and one of its rows run on every selected row, top first.
   void BuildCommandMenu();
   void RunCommandRowClick(size_t tag);
+
+  // The preview pane beside the result list ("PreView", F8), and the picture plug-ins.
+  void ShowPreviewPane();
+  void HidePreviewPane();
+  void NPreViewClick();
+  void UpdatePluginMasks();
+  // Loads the plug-ins of `folder` (none when it does not exist), then UpdatePluginMasks.
+  void SearchPlugins(const std::string& folder);
+  TFSample* PreviewPane() const { return fsample_; }
+  QSplitter* Splitter1() const { return splitter1_; }
+  const std::vector<std::string>& PluginMasks() const { return pluginMasks_; }
 
   // A recent item of the tray menu: opened, and its bookmark refreshed.
   void OpenRecentItem(const std::string& path);
@@ -180,6 +194,11 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   void TimerSaftyIdleReload();
   int CollapsedHeight() const;
   void StoreSettings();
+  void BuildPreviewPane();
+  void ConnectPreviewPane();
+  void ApplyPreviewSettings();
+  void StorePreviewSettings();
+  void Splitter1Moved();
 
   static constexpr int kMinimumWidth = 200;
 
@@ -225,7 +244,11 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   RecentSource* recentSource_ = nullptr;
   RecentMenus* recentMenus_ = nullptr;
   ReloadTimer* reloadTimer_ = nullptr;
-  QMessageBox* memoryBox_ = nullptr;  // the memory guard's message while it is on screen
+  QMessageBox* memoryBox_ = nullptr;
+  QSplitter* splitter1_ = nullptr;
+  TFSample* fsample_ = nullptr;
+  std::unique_ptr<SpiHost> spis1_;
+  std::vector<std::string> pluginMasks_;  // the memory guard's message while it is on screen
 };
 
 }  // namespace hopp

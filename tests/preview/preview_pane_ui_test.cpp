@@ -100,7 +100,8 @@ class PreviewPaneTest : public QObject {
     QVERIFY(ShowAndWait(Write(*tree_, "good.gif", hopp::test::EncodeGif({.indices = {1}}))));
     QCOMPARE(pane_->PageControl1()->currentIndex(), 1);
     const QImage before = pane_->KeptPicture();
-    QVERIFY(ShowAndWait(Write(*tree_, "bad.jpg", std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01", 13))));
+    QVERIFY(ShowAndWait(
+        Write(*tree_, "bad.jpg", std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01", 13))));
     QCOMPARE(pane_->PageControl1()->currentIndex(), 0);
     QCOMPARE(pane_->KeptPicture(), before);
     QVERIFY(ShowAndWait(Write(*tree_, "bad.png", PngBytes(4, 4).substr(0, 30))));
