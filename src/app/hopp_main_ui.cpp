@@ -13,6 +13,7 @@
 #include "app/search_bar_ui.h"
 #include "app/status_bar_ui.h"
 #include "app/status_texts.h"
+#include "base/heap_trim.h"
 #include "preview/preview_pane_ui.h"
 #include "preview/spi_host.h"
 #include "search/columns.h"
@@ -20,6 +21,7 @@
 #include "search/result_list_view_ui.h"
 #include "search/result_model_ui.h"
 #include "search/search_box_ui.h"
+#include "search/search_runner.h"
 #include "tray/recent_menus_ui.h"
 #include "tray/recent_source_qt.h"
 #include "tray/tray_icon_ui.h"
@@ -40,6 +42,11 @@ THoppMain::THoppMain(std::string dataFolder, std::function<bool()> trayProbe, QW
       kinds_, specialFolders_, recentDocs_, *this, [this](std::function<void()> task) {
         QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
       });
+  MapLargeBlocksApart();
+  searchRunner_ = std::make_unique<SearchRunner>();
+  session_.BuildOrdersInBackground(0, [this](std::function<void()> task) {
+    QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
+  });
   BuildWidgets();
   ConnectSignals();
 }
