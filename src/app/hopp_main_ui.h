@@ -43,6 +43,7 @@ class SendToMenu;
 class SpiHost;
 class TFSample;
 class StatusBar1;
+class TForm2;
 class TXpListView;
 class ThemeIconSource;
 class TrayIcon;
@@ -119,6 +120,9 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   TFSample* PreviewPane() const { return fsample_; }
   QSplitter* Splitter1() const { return splitter1_; }
   const std::vector<std::string>& PluginMasks() const { return pluginMasks_; }
+  // "Property": the options dialog, modal; OK's settings take effect and are saved.
+  void NPropertyClick();
+  TForm2* Form2() const { return form2_; }
 
   // A recent item of the tray menu: opened, and its bookmark refreshed.
   void OpenRecentItem(const std::string& path);
@@ -201,6 +205,8 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   void ApplyPreviewSettings();
   void StorePreviewSettings();
   void Splitter1Moved();
+  void BuildOptionsDialog();
+  void OptionsStored(const Settings& before);
 
   static constexpr int kMinimumWidth = 200;
 
@@ -247,11 +253,12 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   RecentSource* recentSource_ = nullptr;
   RecentMenus* recentMenus_ = nullptr;
   ReloadTimer* reloadTimer_ = nullptr;
-  QMessageBox* memoryBox_ = nullptr;
+  TForm2* form2_ = nullptr;
+  QMessageBox* memoryBox_ = nullptr;  // the memory guard's message while it is on screen
   QSplitter* splitter1_ = nullptr;
   TFSample* fsample_ = nullptr;
   std::unique_ptr<SpiHost> spis1_;
-  std::vector<std::string> pluginMasks_;  // the memory guard's message while it is on screen
+  std::vector<std::string> pluginMasks_;
 };
 
 }  // namespace hopp

@@ -20,7 +20,6 @@ MainMenus BuildMainMenus(QWidget* owner) {
   m.NPreView->setCheckable(true);
   m.NQuit1 = AddNamedItem(m.PopupMenu1, "NQuit1", "Quit");
   m.NQuit1->setVisible(false);
-  m.NProperty->setEnabled(false);  // the options dialog is not built yet
 
   m.PopupMenu2 = NewNamedMenu(owner, "PopupMenu2");
   m.NSendTo = AddNamedSubmenu(m.PopupMenu2, "NSendTo", "Send To");
