@@ -17,6 +17,7 @@
 #include "options/language_list.h"
 #include "options/language_table.h"
 #include "options/language_widgets_ui.h"
+#include "options/options_dialog_ui.h"
 #include "preview/preview_pane_ui.h"
 #include "search/column_widths_qt.h"
 #include "search/columns.h"
@@ -84,6 +85,7 @@ void THoppMain::ApplyLanguage() {
   if (!language) return;
   ApplyLanguageToSlots(*language, slots_);
   ApplyLanguageToWidgets(*language, MainWindowLanguageRows(), *this);
+  form2_->ApplyLanguage(*language);
   rebuilder_->SetTexts({slots_.GettingFileList, slots_.FileListComplete});
 }
 
