@@ -44,7 +44,10 @@ fuzz: setup $(FUZZ_BUILD)/build.ninja
 	@mkdir -p $(FUZZ_BUILD)/artifacts
 	@n=0; for f in $(FUZZ_BUILD)/*_fuzz; do \
 	  echo "fuzz: $$(basename $$f) for $(FUZZ_SECONDS)s"; \
-	  $$f -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(FUZZ_BUILD)/artifacts/ >$$f.log 2>&1 || \
+	  corpus=$(FUZZ_BUILD)/corpus/$$(basename $$f); mkdir -p $$corpus; \
+	  if [ -d tests/fuzz/seeds/$$(basename $$f) ]; then cp tests/fuzz/seeds/$$(basename $$f)/* $$corpus/; fi; \
+	  dict=; if [ -f tests/fuzz/seeds/$$(basename $$f).dict ]; then dict=-dict=tests/fuzz/seeds/$$(basename $$f).dict; fi; \
+	  $$f $$corpus $$dict -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(FUZZ_BUILD)/artifacts/ >$$f.log 2>&1 || \
 	    { tail -n 30 $$f.log; echo "fuzz: $$(basename $$f) failed"; exit 1; }; \
 	  n=$$((n + 1)); \
 	done; echo "fuzz: $$n passed, 0 failed"

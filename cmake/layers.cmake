@@ -40,15 +40,26 @@ function(hopp_test_sources out layer)
   set(${out} ${picked} PARENT_SCOPE)
 endfunction()
 
-# The engine must stay free of Qt: fail the configure step if anything Qt reaches it. Called at the
-# end of the top-level CMakeLists, after every target_link_libraries has run.
-function(hopp_forbid_qt target)
+# A layer must not reach what lies above it: fail the configure step when a link or include
+# property of `target` matches `pattern`. Called at the end of the top-level CMakeLists, after
+# every target_link_libraries has run.
+function(hopp_forbid target pattern what)
   foreach(prop LINK_LIBRARIES INTERFACE_LINK_LIBRARIES INCLUDE_DIRECTORIES)
     get_target_property(v ${target} ${prop})
-    if(v AND "${v}" MATCHES "Qt[56]?::|Qt6|Qt5")
-      message(FATAL_ERROR "${target} must not use Qt (found in ${prop}: ${v})")
+    if(v AND "${v}" MATCHES "${pattern}")
+      message(FATAL_ERROR "${target} must not use ${what} (found in ${prop}: ${v})")
     endif()
   endforeach()
+endfunction()
+
+# The engine stays free of Qt.
+function(hopp_forbid_qt target)
+  hopp_forbid(${target} "Qt[56]?::|Qt6|Qt5" "Qt")
+endfunction()
+
+# The services use QtCore, QtGui and QtSvg, never Qt Widgets.
+function(hopp_forbid_qt_widgets target)
+  hopp_forbid(${target} "Qt[56]?::Widgets|QtWidgets" "Qt Widgets")
 endfunction()
 
 function(hopp_gtest_suite name layer lib)
@@ -56,7 +67,8 @@ function(hopp_gtest_suite name layer lib)
   if(NOT srcs)
     return()
   endif()
-  add_executable(${name} ${srcs} ${CMAKE_SOURCE_DIR}/tests/support/temp_tree.cpp)
+  add_executable(${name} ${srcs} ${CMAKE_SOURCE_DIR}/tests/support/temp_tree.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/unprivileged.cpp)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${lib} GTest::gtest GTest::gtest_main GTest::gmock)
   include(GoogleTest)

@@ -49,6 +49,12 @@ void THoppMain::NOpenUpperFolderClick() {
                    [this](std::vector<std::string> failures) { ReportOpenFailures(failures); });
 }
 
+void THoppMain::OpenRecentItem(const std::string& path) {
+  WindowPathOpener opener(this);
+  OpenPaths({path}, opener, recentDocs_,
+            [this](std::vector<std::string> failures) { ReportOpenFailures(failures); });
+}
+
 void THoppMain::ReportOpenFailures(const std::vector<std::string>& messages) {
   if (messages.empty()) return;
   QString text;

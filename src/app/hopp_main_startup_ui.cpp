@@ -23,6 +23,7 @@
 #include "search/result_model_ui.h"
 #include "search/result_row_delegate_ui.h"
 #include "search/search_box_ui.h"
+#include "tray/recent_source_qt.h"
 #include "tray/tray_icon_ui.h"
 
 namespace hopp {
@@ -51,6 +52,8 @@ void THoppMain::FormCreate(std::function<void()> afterFirstRebuild) {
   BuildSendToMenu();
   tray_->ShowTrayIcon();
   if (WithoutTray()) ApplyTrayAvailability(false);
+  ArmReloadTimer();
+  recentSource_->Refresh();  // so that the first opening of the tray menu has its items
   StartRebuild(false, std::move(afterFirstRebuild));
 }
 

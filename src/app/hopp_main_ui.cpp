@@ -17,6 +17,8 @@
 #include "search/result_list_view_ui.h"
 #include "search/result_model_ui.h"
 #include "search/search_box_ui.h"
+#include "tray/recent_menus_ui.h"
+#include "tray/recent_source_qt.h"
 #include "tray/tray_icon_ui.h"
 #include "tray/tray_menu_ui.h"
 #include "tray/tray_presence_ui.h"
@@ -67,6 +69,10 @@ void THoppMain::BuildWidgets() {
   tray_ = new TrayIcon(this);
   trayMenu_ = std::make_unique<TrayMenu>(BuildTrayMenu(this));
   tray_->SetMenu(trayMenu_->PopupTaskBar);
+  recentSource_ = new RecentSource({}, this);
+  recentMenus_ =
+      new RecentMenus(trayMenu_->NRecentFolder, trayMenu_->NRecentFile, *recentSource_, this);
+  BuildReloadTimer();
   qApp->installEventFilter(this);
 }
 
@@ -131,6 +137,11 @@ void THoppMain::ConnectSignals() {
   connect(trayMenu_->NOpen2, &QAction::triggered, this, &THoppMain::ShowWindow);
   connect(trayMenu_->NReLoad2, &QAction::triggered, this, &THoppMain::BScanClick);
   connect(trayMenu_->NQuit, &QAction::triggered, this, &THoppMain::NQuitClick);
+  connect(trayMenu_->PopupTaskBar, &QMenu::aboutToShow, this, [this] {
+    recentMenus_->BuildRecentMenus(settings_.RecentShowCount, session_.State().SortReversed);
+  });
+  connect(recentMenus_, &RecentMenus::itemChosen, this,
+          [this](const QByteArray& path) { OpenRecentItem(path.toStdString()); });
   connect(menus_.NQuit1, &QAction::triggered, this, &THoppMain::NQuitClick);
   connect(trayPresence_, &TrayPresence::availabilityChanged, this,
           &THoppMain::ApplyTrayAvailability);

@@ -26,10 +26,14 @@
 #include "shell/xdg_folders_qt.h"
 
 class QMenu;
+class QMessageBox;
 
 namespace hopp {
 
 class CommandMenu;
+class RecentMenus;
+class RecentSource;
+class ReloadTimer;
 class Panel1;
 class ResultModel;
 class SearchBox;
@@ -101,6 +105,15 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   void BuildCommandMenu();
   void RunCommandRowClick(size_t tag);
 
+  // A recent item of the tray menu: opened, and its bookmark refreshed.
+  void OpenRecentItem(const std::string& path);
+
+  // TimerSafty armed (or stopped) for the settings; the options dialog calls it after storing.
+  void ArmReloadTimer();
+  // The close request of the memory guard: a window on screen hides, a hidden one ends the
+  // program with its files saved.
+  void CloseRequest();
+
   // RebuildView
   void SetCaption(const std::string& caption) override;
   void SetBusyCursor(bool busy) override;
@@ -114,6 +127,9 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   const SearchSession& Session() const { return session_; }
   IndexRebuilder& Rebuilder() { return *rebuilder_; }
   const MainMenus& Menus() const { return menus_; }
+  const TrayMenu& Tray() const { return *trayMenu_; }
+  RecentSource& Recent() { return *recentSource_; }
+  ReloadTimer& SaftyTimer() { return *reloadTimer_; }
   bool IsCollapsed() const;
 
  signals:
@@ -159,6 +175,9 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   void UpdateFileActions();
   void BuildSendToMenu();
   void ReportOpenFailures(const std::vector<std::string>& messages);
+  void BuildReloadTimer();
+  void TimerSaftyLowMemory();
+  void TimerSaftyIdleReload();
   int CollapsedHeight() const;
   void StoreSettings();
 
@@ -203,6 +222,10 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   MainMenus menus_;
   CommandMenu* commandMenu_ = nullptr;
   SendToMenu* sendTo_ = nullptr;
+  RecentSource* recentSource_ = nullptr;
+  RecentMenus* recentMenus_ = nullptr;
+  ReloadTimer* reloadTimer_ = nullptr;
+  QMessageBox* memoryBox_ = nullptr;  // the memory guard's message while it is on screen
 };
 
 }  // namespace hopp

@@ -10,22 +10,22 @@
 namespace hopp {
 namespace {
 
-int g_pipe[2] = {-1, -1};
+int quitPipe[2] = {-1, -1};
 
 void OnSignal(int) {
   const char byte = 1;
-  [[maybe_unused]] const ssize_t n = write(g_pipe[1], &byte, 1);  // async-signal-safe
+  [[maybe_unused]] const ssize_t n = write(quitPipe[1], &byte, 1);  // async-signal-safe
 }
 
 }  // namespace
 
 QuitSignals::QuitSignals(QObject* parent) : QObject(parent) {
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_pipe) != 0)
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, quitPipe) != 0)
     throw UserError("Cannot watch for the end of the session.");
-  notifier_ = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
+  notifier_ = new QSocketNotifier(quitPipe[0], QSocketNotifier::Read, this);
   connect(notifier_, &QSocketNotifier::activated, this, [this] {
     char buffer[16];
-    while (read(g_pipe[0], buffer, sizeof buffer) > 0) {
+    while (read(quitPipe[0], buffer, sizeof buffer) > 0) {
     }
     emit quitRequested();
   });
@@ -39,8 +39,8 @@ QuitSignals::QuitSignals(QObject* parent) : QObject(parent) {
 
 QuitSignals::~QuitSignals() {
   for (int number : {SIGTERM, SIGINT, SIGHUP}) signal(number, SIG_DFL);
-  close(g_pipe[0]);
-  close(g_pipe[1]);
+  close(quitPipe[0]);
+  close(quitPipe[1]);
 }
 
 }  // namespace hopp

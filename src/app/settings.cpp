@@ -26,6 +26,7 @@ void LoadProperty(const IniFile& ini, Settings& s) {
   s.ScanDeskTop = ini.ReadFlag(kProperty, "ScanDeskTop", s.ScanDeskTop);
   s.IgnoreSystem = ini.ReadFlag(kProperty, "IgnoreSystem", s.IgnoreSystem);
   s.DayFormat = ini.ReadString(kProperty, "DayFormat", s.DayFormat);
+  if (s.DayFormat.size() > kMaxDayFormatBytes) s.DayFormat = Settings().DayFormat;
   s.SearchText = ini.ReadString(kProperty, "SearchText", s.SearchText);
   s.CheckSleep = ini.ReadFlag(kProperty, "CheckSleep", s.CheckSleep);
   s.CheckMemory = ini.ReadFlag(kProperty, "CheckMemory", s.CheckMemory);
@@ -164,6 +165,12 @@ Settings SettingsFromIni(const IniFile& ini, std::vector<std::string>& refused) 
   return settings;
 }
 
+void WriteSettingsInto(const Settings& settings, IniFile& ini) {
+  SaveProperty(settings, ini);
+  SaveWindow(settings, ini);
+  SaveListsAndPreview(settings, ini);
+}
+
 Settings LoadSettings(const std::string& iniPath, std::vector<std::string>& refused) {
   const size_t before = refused.size();
   Settings settings = SettingsFromIni(LoadIniFile(iniPath, kMaxSettingsFileBytes), refused);
@@ -190,9 +197,7 @@ void SaveSettings(const Settings& settings, const std::string& iniPath) {
     throw UserError("The file \"" + iniPath +
                     "\" could not be written, since it could not be read first: " + e.what());
   }
-  SaveProperty(settings, ini);
-  SaveWindow(settings, ini);
-  SaveListsAndPreview(settings, ini);
+  WriteSettingsInto(settings, ini);
   SaveIniFile(ini, iniPath);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@ constexpr int SystemColourIndex(int32_t colour) {
 }
 
 constexpr int kMinPreviewWidth = 150;
+// A longer DayFormat is formatted for every row shown: it is taken as damage (the default).
+constexpr size_t kMaxDayFormatBytes = 256;
 
 // Every value of "hoppKt.ini", named by its key, with the built-in defaults. The main window
 // reads its state from here after LoadSettings and puts it back before SaveSettings.
@@ -79,6 +82,9 @@ class IniFile;
 // The settings in `ini`; a missing section or key, or a malformed value gives the default. Lines
 // that cannot be taken (a DirList line with a NUL) are left out, each with a message in `refused`.
 Settings SettingsFromIni(const IniFile& ini, std::vector<std::string>& refused);
+
+// Writes every value into `ini`, keeping other sections, unknown keys and comments.
+void WriteSettingsInto(const Settings& settings, IniFile& ini);
 
 // Reads the file (see SettingsFromIni); the messages in `refused` name the file. A missing file
 // gives the defaults; UserError when it exists but cannot be read, or is larger than

@@ -177,22 +177,22 @@ std::vector<std::string> WordList::LookupCompletions(std::string_view typed) con
   return candidates;
 }
 
-void WordList::AddLines(std::string_view file_bytes) {
-  if (file_bytes.starts_with("\xEF\xBB\xBF")) file_bytes.remove_prefix(3);
+void WordList::AddLines(std::string_view fileBytes) {
+  if (fileBytes.starts_with("\xEF\xBB\xBF")) fileBytes.remove_prefix(3);
   std::vector<std::string> lines;
   size_t pos = 0;
-  while (pos < file_bytes.size()) {
-    const size_t end = std::min(file_bytes.find_first_of("\r\n", pos), file_bytes.size());
+  while (pos < fileBytes.size()) {
+    const size_t end = std::min(fileBytes.find_first_of("\r\n", pos), fileBytes.size());
     // Each line decides its own encoding; one that cannot be a line (a NUL in it) is skipped
     // by AddMany alone.
-    std::string_view line = file_bytes.substr(pos, end - pos);
+    std::string_view line = fileBytes.substr(pos, end - pos);
     // U+FEFF in front of a later line is invisible, and would read as a byte-order mark once
     // the line came first in the file: the line is kept without it.
     while (line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
     lines.push_back(DecodeLegacyLine(line));
     pos = end;
-    if (pos < file_bytes.size() && file_bytes[pos] == '\r') ++pos;
-    if (pos < file_bytes.size() && file_bytes[pos] == '\n') ++pos;
+    if (pos < fileBytes.size() && fileBytes[pos] == '\r') ++pos;
+    if (pos < fileBytes.size() && fileBytes[pos] == '\n') ++pos;
   }
   AddMany(std::move(lines));
 }

@@ -62,7 +62,7 @@ class WordList {
   // line, which stays); each line is read as DecodeLegacyLine says (so a
   // line that is neither UTF-8 nor code page 932 keeps its bytes); a line that cannot be held
   // (a NUL in it, too long) is skipped, and only that line.
-  void AddLines(std::string_view file_bytes);
+  void AddLines(std::string_view fileBytes);
   // Every entry, in order, each followed by CR LF.
   std::string ToText() const;
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "shell/file_head.h"
+#include "shell/proc_files.h"
 
 namespace hopp {
 namespace {
@@ -40,21 +41,73 @@ std::optional<uint64_t> AvailableMemoryBytes(std::string_view meminfo) {
   return *free + buffers.value_or(0) + cached.value_or(0);
 }
 
-bool EnoughFreeMemory(std::string_view meminfo) {
-  const std::optional<uint64_t> available = AvailableMemoryBytes(meminfo);
+std::optional<std::string> CgroupPath(std::string_view procSelfCgroup) {
+  size_t at = 0;
+  while (at < procSelfCgroup.size()) {
+    size_t end = procSelfCgroup.find('\n', at);
+    if (end == std::string_view::npos) end = procSelfCgroup.size();
+    const std::string_view line = procSelfCgroup.substr(at, end - at);
+    at = end + 1;
+    // The unified hierarchy's line is "0::PATH".
+    if (line.size() > 3 && line.substr(0, 3) == "0::" && line[3] == '/')
+      return std::string(line.substr(3));
+  }
+  return std::nullopt;
+}
+
+std::optional<uint64_t> CgroupRoomBytes(std::string_view memoryMax,
+                                        std::string_view memoryCurrent) {
+  auto number = [](std::string_view text) -> std::optional<uint64_t> {
+    uint64_t value = 0;
+    const auto [rest, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || rest == text.data()) return std::nullopt;
+    return value;
+  };
+  const auto limit = number(memoryMax);  // "max" is no number: no limit
+  const auto usage = number(memoryCurrent);
+  if (!limit || !usage) return std::nullopt;
+  return *limit > *usage ? *limit - *usage : 0;
+}
+
+bool EnoughFreeMemory(std::string_view meminfo, std::optional<uint64_t> cgroupRoom) {
+  std::optional<uint64_t> available = AvailableMemoryBytes(meminfo);
+  if (cgroupRoom && (!available || *cgroupRoom < *available)) available = cgroupRoom;
   return !available || *available >= kEnoughFreeMemoryBytes;
 }
 
+namespace {
+
+std::string ReadSmallFile(const std::string& path) {
+  // /proc and /sys files report size 0 but are regular, so the head reader takes them.
+  FileHead head = ReadFileHead(path, 64 * 1024);
+  return head.status == FileHead::Status::Read ? std::move(head.bytes) : std::string();
+}
+
+// The smallest room under the limits of this process's cgroup and of its ancestors.
+std::optional<uint64_t> CgroupRoom() {
+  std::optional<std::string> path = CgroupPath(ReadSmallFile("/proc/self/cgroup"));
+  std::optional<uint64_t> room;
+  while (path) {
+    const std::string folder = "/sys/fs/cgroup" + (*path == "/" ? std::string() : *path);
+    const auto here = CgroupRoomBytes(ReadSmallFile(folder + "/memory.max"),
+                                      ReadSmallFile(folder + "/memory.current"));
+    if (here && (!room || *here < *room)) room = here;
+    if (*path == "/") break;
+    const size_t slash = path->rfind('/');
+    *path = slash == 0 ? "/" : path->substr(0, slash);
+  }
+  return room;
+}
+
+}  // namespace
+
 std::optional<uint64_t> AvailableMemoryBytes() {
-  // /proc files report size 0 but are regular, so the head reader takes them.
-  const FileHead head = ReadFileHead("/proc/meminfo", 64 * 1024);
-  if (head.status != FileHead::Status::Read) return std::nullopt;
-  return AvailableMemoryBytes(head.bytes);
+  return AvailableMemoryBytes(ReadSmallFile(ProcFilePath("meminfo")));
 }
 
 bool EnoughFreeMemory() {
-  const std::optional<uint64_t> available = AvailableMemoryBytes();
-  return !available || *available >= kEnoughFreeMemoryBytes;
+  const std::optional<uint64_t> room = ProcFilesOverridden() ? std::nullopt : CgroupRoom();
+  return EnoughFreeMemory(ReadSmallFile(ProcFilePath("meminfo")), room);
 }
 
 }  // namespace hopp

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace hopp {
@@ -12,13 +13,26 @@ inline constexpr uint64_t kEnoughFreeMemoryBytes = 52'428'800;
 // kernels without it MemFree + Buffers + Cached. nullopt when the text holds neither.
 std::optional<uint64_t> AvailableMemoryBytes(std::string_view meminfo);
 
-// True when at least kEnoughFreeMemoryBytes are available. A text that tells nothing counts
-// as enough: the guard must not end the program on a reading it cannot make.
-bool EnoughFreeMemory(std::string_view meminfo);
+// The cgroup v2 folder of this process from the text of /proc/self/cgroup ("0::/user.slice"),
+// relative to the cgroup mount; nullopt when the text names none.
+std::optional<std::string> CgroupPath(std::string_view procSelfCgroup);
 
-// The same for the running machine (/proc/meminfo); nullopt when that cannot be read or tells
-// nothing.
+// Room under one cgroup's memory limit from its memory.max and memory.current texts: the limit
+// minus the usage (0 when the usage is above it); nullopt when there is no limit ("max") or a
+// text is no number.
+std::optional<uint64_t> CgroupRoomBytes(std::string_view memoryMax, std::string_view memoryCurrent);
+
+// True when at least kEnoughFreeMemoryBytes are available: MemAvailable, or the room under the
+// cgroup's limit when that is smaller. A text that tells nothing counts as enough: the guard
+// must not end the program on a reading it cannot make.
+bool EnoughFreeMemory(std::string_view meminfo, std::optional<uint64_t> cgroupRoom = {});
+
+// Available physical memory of the running machine from /proc/meminfo; nullopt when that cannot
+// be read or tells nothing.
 std::optional<uint64_t> AvailableMemoryBytes();
+
+// EnoughFreeMemory for the running machine (/proc/meminfo and the limits of this process's
+// cgroup and its ancestors under /sys/fs/cgroup).
 bool EnoughFreeMemory();
 
 }  // namespace hopp

@@ -7,6 +7,7 @@
 #include "base/errors.h"
 #include "base/file_io.h"
 #include "shell/mime_type_names_qt.h"
+#include "shell/recent_privacy_qt.h"
 #include "shell/xbel_qt.h"
 #include "shell/xdg_folders_qt.h"
 
@@ -79,7 +80,7 @@ void XbelRecentDocuments::AddManyToRecentDocs(const std::vector<std::string>& pa
   for (const std::string& path : paths) {
     if (!path.empty() && path.front() == '/') absolute.push_back(path);
   }
-  if (absolute.empty()) return;
+  if (absolute.empty() || !RememberRecentFiles()) return;
   const std::string file = FilePath();
   if (file.empty())
     throw UserError("The recent documents cannot be saved: $XDG_DATA_HOME is no absolute path.");

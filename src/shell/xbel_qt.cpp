@@ -2,6 +2,7 @@
 
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <cstdint>
 
 #include "shell/file_url.h"
 
@@ -104,7 +105,11 @@ std::optional<int64_t> StampNanos(QStringView stamp) {
   if (stamp.isEmpty()) return std::nullopt;
   const QDateTime time = QDateTime::fromString(stamp.toString(), Qt::ISODateWithMs);
   if (!time.isValid()) return std::nullopt;
-  return time.toMSecsSinceEpoch() * 1'000'000;
+  // Nanoseconds in 64 bits reach about 292 years either side of 1970; a stamp beyond is damage.
+  constexpr int64_t kNanosPerMs = 1'000'000;
+  const int64_t ms = time.toMSecsSinceEpoch();
+  if (ms > INT64_MAX / kNanosPerMs || ms < INT64_MIN / kNanosPerMs) return std::nullopt;
+  return ms * kNanosPerMs;
 }
 
 std::optional<RecentBookmark> BookmarkOf(const QXmlStreamAttributes& attributes) {
@@ -158,20 +163,32 @@ void RecordVisit(XmlDocument& document, const XbelVisit& visit) {
   RecordApplication(metadata, bookmarkPrefix, stamp);
 }
 
-std::vector<RecentBookmark> LocalBookmarks(const QByteArray& xbel) {
+std::vector<RecentBookmark> LocalBookmarks(const QByteArray& xbel, QString* error) {
   std::vector<RecentBookmark> bookmarks;
   QXmlStreamReader reader(xbel);
   int depth = 0;
+  bool inBookmark = false;  // the last bookmark read is still open
   while (!reader.atEnd()) {
     const auto token = reader.readNext();
-    if (token == QXmlStreamReader::EndElement) --depth;
+    if (token == QXmlStreamReader::EndElement && --depth < 2) inBookmark = false;
     if (token != QXmlStreamReader::StartElement) continue;
     ++depth;
-    if (depth == 1 && (reader.name() != u"xbel" || !reader.namespaceUri().isEmpty())) break;
+    if (depth == 1 && (reader.name() != u"xbel" || !reader.namespaceUri().isEmpty())) {
+      if (error) *error = QStringLiteral("it is no bookmark file");
+      return bookmarks;
+    }
     if (depth == 2 && reader.name() == u"bookmark" && reader.namespaceUri().isEmpty()) {
-      if (auto bookmark = BookmarkOf(reader.attributes())) bookmarks.push_back(*bookmark);
+      auto bookmark = BookmarkOf(reader.attributes());
+      inBookmark = bookmark.has_value();
+      if (bookmark) bookmarks.push_back(*bookmark);
+    } else if (inBookmark && reader.name() == u"private" && reader.namespaceUri() == kBookmarkNs) {
+      bookmarks.back().isPrivate = true;
     }
   }
+  if (error && reader.hasError())
+    *error = QStringLiteral("line %1: %2").arg(reader.lineNumber()).arg(reader.errorString());
+  else if (error)
+    error->clear();
   return bookmarks;
 }
 

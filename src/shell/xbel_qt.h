@@ -27,7 +27,8 @@ bool IsXbelDocument(const XmlDocument& document);
 void RecordVisit(XmlDocument& document, const XbelVisit& visit);
 
 // The bookmarks of local paths in a bookmark file, with their latest stamp. Reads as far as
-// the bytes are well-formed.
-std::vector<RecentBookmark> LocalBookmarks(const QByteArray& xbel);
+// the bytes are well-formed; `error`, when given, receives why the rest could not be read (empty
+// when all of it could).
+std::vector<RecentBookmark> LocalBookmarks(const QByteArray& xbel, QString* error = nullptr);
 
 }  // namespace hopp

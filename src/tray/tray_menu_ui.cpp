@@ -14,10 +14,12 @@ TrayMenu BuildTrayMenu(QWidget* parent) {
   tray.NReLoad2 = AddNamedItem(tray.PopupTaskBar, "NReLoad2", QStringLiteral("ReLoad"));
   tray.NProperty2 = AddNamedItem(tray.PopupTaskBar, "NProperty2", QStringLiteral("Property"));
   tray.NProperty2->setEnabled(false);
+  tray.NProperty2->setToolTip(QStringLiteral("Property: the options dialog is not built yet"));
+  tray.PopupTaskBar->setToolTipsVisible(true);
   tray.NQuit = AddNamedItem(tray.PopupTaskBar, "NQuit", QStringLiteral("Quit"));
   tray.N8 = tray.PopupTaskBar->addSeparator();
   tray.N8->setObjectName(QStringLiteral("N8"));
-  // The recent items come with a later change.
+  // Filled by RecentMenus each time the menu opens; disabled while empty.
   tray.NRecentFolder = AddNamedSubmenu(tray.PopupTaskBar, "NRecentFolder", "Recent Folders");
   tray.NRecentFile = AddNamedSubmenu(tray.PopupTaskBar, "NRecentFile", "Resent Files");
   tray.NRecentFolder->menuAction()->setEnabled(false);

@@ -16,8 +16,7 @@ struct TrayMenu {
   QAction* NProperty2 = nullptr;  // disabled until the options dialog exists
   QAction* NQuit = nullptr;
   QAction* N8 = nullptr;  // the separator
-  // The submenus; their menuAction() carries the same object name. Disabled until the recent
-  // items are listed.
+  // The submenus; their menuAction() carries the same object name. Disabled while empty.
   QMenu* NRecentFolder = nullptr;
   QMenu* NRecentFile = nullptr;
 };

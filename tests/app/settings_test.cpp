@@ -235,7 +235,10 @@ TEST_F(SettingsFile, ListsAreSavedWithTheLinesTheyHoldWhateverCountSaid) {
   EXPECT_LT(saved.size(), 1000u);
 }
 
-TEST_F(SettingsFile, OversizedFileIsRefusedUnread) {
+TEST_F(SettingsFile, OversizedFileIsRefusedUnreadAndAnOverlongDayFormatIsTheDefault) {
+  const std::string longest(kMaxDayFormatBytes, 'y');
+  EXPECT_EQ(Load("[Property]\nDayFormat=" + longest + "\n").DayFormat, longest);
+  EXPECT_EQ(Load("[Property]\nDayFormat=" + longest + "y\n").DayFormat, "c");
   tree_.WriteFile("hoppKt.ini", std::string(kMaxSettingsFileBytes + 1, ';'));
   EXPECT_THAT([&] { LoadAt(path_); }, testing::ThrowsMessage<UserError>(HasSubstr("larger than")));
 }

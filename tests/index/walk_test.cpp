@@ -13,6 +13,7 @@
 #include "index/rebuild.h"
 #include "support/fake_services.h"
 #include "support/temp_tree.h"
+#include "support/unprivileged.h"
 
 namespace hopp {
 namespace {
@@ -210,13 +211,15 @@ TEST_F(WalkTest, PathsBeyondTheSystemLimitAreWalkedWhole) {
 }
 
 TEST_F(WalkTest, ClosedFolderKeepsItsEntryAndRow) {
-  if (geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
   tree.WriteFile("p/closed/x.txt");
   chmod(tree.Path("p/closed").c_str(), 0);
-  const auto closed = Build({tree.Path("p")});
+  const bool ran = test::RunUnprivileged(tree.root(), [&] {
+    const auto closed = Build({tree.Path("p")});
+    EXPECT_THAT(Paths(*closed.index), ElementsAre(tree.Path("p/closed")));
+    EXPECT_EQ(closed.index->Directories().size(), 2u);
+  });
   chmod(tree.Path("p/closed").c_str(), 0700);
-  EXPECT_THAT(Paths(*closed.index), ElementsAre(tree.Path("p/closed")));
-  EXPECT_EQ(closed.index->Directories().size(), 2u);
+  if (!ran) GTEST_SKIP() << "the user nobody cannot reach " << tree.root();
 }
 
 // statfs calls devtmpfs tmpfs; the mount table's type decides, so /dev is never walked.

@@ -24,6 +24,23 @@ TEST(EnoughFreeMemory, ThresholdIsFiftyMebibytesAvailable) {
   EXPECT_EQ(AvailableMemoryBytes("XMemAvailable: 1 kB\nMemAvailable: 2 kB"), 2048u);
 }
 
+TEST(EnoughFreeMemory, CgroupLimitCountsWhenSmaller) {
+  EXPECT_EQ(CgroupPath("12:pids:/x\n0::/user.slice/app.scope\n"), "/user.slice/app.scope");
+  EXPECT_EQ(CgroupPath("0::/\n"), "/");
+  EXPECT_FALSE(CgroupPath("4:memory:/old\n"));
+  EXPECT_EQ(CgroupRoomBytes("104857600\n", "41943040\n"), 62914560u);
+  EXPECT_EQ(CgroupRoomBytes("100\n", "200\n"), 0u);
+  EXPECT_FALSE(CgroupRoomBytes("max\n", "41943040\n"));
+  EXPECT_FALSE(CgroupRoomBytes("", ""));
+
+  const char* plenty = "MemAvailable: 8000000 kB\n";
+  EXPECT_TRUE(EnoughFreeMemory(plenty, std::nullopt));
+  EXPECT_TRUE(EnoughFreeMemory(plenty, kEnoughFreeMemoryBytes));
+  EXPECT_FALSE(EnoughFreeMemory(plenty, kEnoughFreeMemoryBytes - 1));
+  EXPECT_FALSE(EnoughFreeMemory("MemAvailable: 40960 kB\n", 0));
+  EXPECT_FALSE(EnoughFreeMemory("", 40u << 20));  // the limit alone tells
+}
+
 TEST(EnoughFreeMemory, ReadsThisMachineInBytes) {
   const std::optional<uint64_t> available = AvailableMemoryBytes();
   ASSERT_TRUE(available) << "/proc/meminfo could not be read";

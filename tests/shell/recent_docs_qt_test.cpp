@@ -317,6 +317,15 @@ TEST_F(XbelRecentDocumentsTest, ReadsLocalBookmarksWithTheirLatestStamp) {
   EXPECT_EQ(
       bookmarks[0].time,
       QDateTime::fromString("2021-01-03T00:00:00Z", Qt::ISODate).toMSecsSinceEpoch() * 1'000'000);
+  // A stamp outside what nanoseconds since 1970 can hold does not count (found by fuzzing).
+  WriteXbel(
+      "<xbel version=\"1.0\"><bookmark href=\"file:///y\" added=\"2020-01-01T00:00:00Z\" "
+      "modified=\"1010-01-01T00:00:00Z\" visited=\"9999-01-01T00:00:00Z\"/></xbel>");
+  bookmarks = recent_.ReadRecentBookmarks();
+  ASSERT_EQ(bookmarks.size(), 1u);
+  EXPECT_EQ(
+      bookmarks[0].time,
+      QDateTime::fromString("2020-01-01T00:00:00Z", Qt::ISODate).toMSecsSinceEpoch() * 1'000'000);
   // Damage after the first bookmark: what came before still counts.
   const std::string text = kGtkFile;
   WriteXbel(text.substr(0, text.find("<bookmark href=\"https")) +

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "support/temp_tree.h"
+#include "support/unprivileged.h"
 
 namespace hopp {
 namespace {
@@ -30,19 +31,21 @@ TEST(RemoveTreeTest, RemovesTreesButNeverFollowsLinksOutOfThem) {
 }
 
 TEST(RemoveTreeTest, GoesOnPastWhatCannotGoAndNamesIt) {
-  if (geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind root";
   test::TempTree tree;
   tree.WriteFile("doomed/a.txt");
   const std::string locked = tree.WriteFile("doomed/locked/inner.txt");
   tree.WriteFile("doomed/z.txt");
   chmod(tree.Path("doomed/locked").c_str(), 0500);
-  const std::optional<std::string> failure = RemoveTree(tree.Path("doomed"));
+  const bool ran = test::RunUnprivileged(tree.root(), [&] {
+    const std::optional<std::string> failure = RemoveTree(tree.Path("doomed"));
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(*failure, locked + ": Permission denied");
+    EXPECT_TRUE(fs::exists(locked));
+    EXPECT_FALSE(fs::exists(tree.Path("doomed/a.txt")));
+    EXPECT_FALSE(fs::exists(tree.Path("doomed/z.txt")));
+  });
   chmod(tree.Path("doomed/locked").c_str(), 0700);
-  ASSERT_TRUE(failure.has_value());
-  EXPECT_EQ(*failure, locked + ": Permission denied");
-  EXPECT_TRUE(fs::exists(locked));
-  EXPECT_FALSE(fs::exists(tree.Path("doomed/a.txt")));
-  EXPECT_FALSE(fs::exists(tree.Path("doomed/z.txt")));
+  if (!ran) GTEST_SKIP() << "the user nobody cannot reach " << tree.root();
 }
 
 }  // namespace

@@ -53,5 +53,11 @@ check "stats line" ok "$r"
 printf '[Property]\r\nScanMyDocument=0\r\nScanDeskTop=0\r\nScanOnlyFolder=1\r\n[DirList]\r\nCount=2\r\n0=%s\r\n1=-%s/docs/\r\n' "$t" "$t" > "$tmp/hoppKt.ini"
 check "settings file: targets, exclusion with trailing slash, folders only" "3" "$("$find_bin" --ini "$tmp/hoppKt.ini" --count)"
 
-echo "$((15 - failures)) passed, $failures failed"
+# A NUL in a target used to make the walk list the same folder below each of its sub-folders.
+printf '[Property]\r\nScanMyDocument=0\r\nScanDeskTop=0\r\n[DirList]\r\nCount=2\r\n0=%s/docs\0/x\r\n1=%s/skip\r\n' "$t" "$t" > "$tmp/nul.ini"
+nul_count=$(timeout 20 "$find_bin" --ini "$tmp/nul.ini" --count 2>"$tmp/nul.err")
+check "settings file: a DirList line with a NUL is left out" "1" "$nul_count"
+check "settings file: the refused line is named" "1" "$(grep -c 'The line "0=.*/docs\\0/x" of \[DirList\] holds a NUL' "$tmp/nul.err")"
+
+echo "$((17 - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]
