@@ -7,7 +7,6 @@
 
 #include "actions/command_template.h"
 #include "actions/open_desktop_exec.h"
-#include "actions/open_shell_qt.h"
 #include "actions/process_start_qt.h"
 #include "base/errors.h"
 #include "shell/desktop_entry.h"
@@ -50,14 +49,6 @@ std::string RunCommandLine(const std::string& application,
 std::string ShellCommandLauncher::Run(const CommandRow& row, const std::string& path) {
   const std::string failure =
       "Cannot run \"" + row.name + "\" (" + row.application + ") on " + path + ": ";
-  if (!row.HasCommandLine()) {
-    const std::string target = row.application.empty() ? "" : ResolveShortcut(row.application);
-    struct stat st {};
-    if (std::string reason = MissingFileReason(target, st); !reason.empty())
-      return failure + reason;
-    const std::string reason = ShellOpen(path, row.application);
-    return reason.empty() ? std::string() : failure + reason;
-  }
   try {
     const std::string reason = RunCommandLine(row.application, CommandArguments(row, path));
     return reason.empty() ? std::string() : failure + reason;

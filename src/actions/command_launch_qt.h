@@ -13,9 +13,9 @@ namespace hopp {
 std::string RunCommandLine(const std::string& application,
                            const std::vector<std::string>& arguments);
 
-// The launcher of the "Command Line" submenu: a row of three fields opens the application
-// with the entry's path as its only argument (ShellOpen); a longer row runs its template
-// (CommandArguments, RunCommandLine). Messages name the row and its application.
+// The launcher of the "Command Line" submenu: RunCommandLine with the row's arguments for the
+// entry (CommandArguments: the path alone for a row of three fields). Nothing waits for the
+// program. Messages name the row and its application.
 class ShellCommandLauncher : public CommandLauncher {
  public:
   std::string Run(const CommandRow& row, const std::string& path) override;

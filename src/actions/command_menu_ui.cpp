@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QWidget>
 #include <algorithm>
@@ -39,14 +40,14 @@ CommandMenu::CommandMenu(QMenu* submenu, QWidget* keyTarget, QObject* parent)
   connect(submenu_, &QMenu::aboutToShow, this, [this] {
     if (currentPath) Update(currentPath());
   });
+  keyTarget_->installEventFilter(this);
 }
 
 void CommandMenu::Clear() {
   for (QAction* action : submenu_->actions()) {
     if (action != placeholder_) delete action;
   }
-  for (QAction* action : keyActions_) delete action;
-  keyActions_.clear();
+  rowKeys_.clear();
 }
 
 void CommandMenu::Build(const std::vector<std::string>& table, const QString& placeholderText) {
@@ -67,17 +68,28 @@ void CommandMenu::AddItem(size_t tag, const std::string& name, const std::string
   QAction* item = submenu_->addAction(PathIcon(ResolveShortcut(application)), text);
   item->setProperty(kTag, static_cast<qulonglong>(tag));
   connect(item, &QAction::triggered, this, [this, tag] { emit runRequested(tag); });
-  if (keys.isEmpty()) return;
+  if (!keys.isEmpty()) rowKeys_.push_back({keys, tag});
+}
 
-  auto* key = new QAction(keyTarget_);
-  key->setShortcuts(keys);
-  key->setShortcutContext(Qt::WidgetShortcut);
-  keyTarget_->addAction(key);
-  connect(key, &QAction::triggered, this, [this, tag] {
-    if (currentPath) Update(currentPath());
-    emit runRequested(tag);
-  });
-  keyActions_.push_back(key);
+bool CommandMenu::eventFilter(QObject* watched, QEvent* event) {
+  const bool override = event->type() == QEvent::ShortcutOverride;
+  if (watched != keyTarget_ || (!override && event->type() != QEvent::KeyPress))
+    return QObject::eventFilter(watched, event);
+  auto* key = static_cast<QKeyEvent*>(event);
+  const QKeySequence pressed(
+      QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, static_cast<Qt::Key>(key->key())));
+  for (const RowKey& row : rowKeys_) {
+    if (!row.keys.contains(pressed)) continue;
+    // Claimed at the override, so that no window shortcut of the same key takes it; run at
+    // the key press that follows.
+    event->accept();
+    if (!override) {
+      if (currentPath) Update(currentPath());
+      emit runRequested(row.tag);
+    }
+    return true;
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 void CommandMenu::Update(const std::string& path) {

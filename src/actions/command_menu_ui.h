@@ -1,4 +1,6 @@
 #pragma once
+#include <QKeySequence>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <cstddef>
@@ -15,7 +17,7 @@ namespace hopp {
 // The "Command Line" submenu (NCommand) over the command table: one item per valid row, the
 // placeholder "None" when none applies, and each row's shortcut key on `keyTarget` (the result
 // list), where it works only while that widget itself has the focus, so never while a name is
-// edited in it.
+// edited in it. A row's key comes before the window's own shortcuts: the user chose it.
 class CommandMenu : public QObject {
   Q_OBJECT
  public:
@@ -32,6 +34,7 @@ class CommandMenu : public QObject {
   std::function<std::string()> currentPath;
 
   QAction* Placeholder() const { return placeholder_; }
+  bool eventFilter(QObject* watched, QEvent* event) override;
   // The items of the rows, top first (tag = the row's table position).
   std::vector<QAction*> Items() const;
 
@@ -48,7 +51,11 @@ class CommandMenu : public QObject {
   QWidget* keyTarget_;
   QAction* placeholder_;
   std::vector<std::string> table_;
-  std::vector<QAction*> keyActions_;
+  struct RowKey {
+    QList<QKeySequence> keys;
+    size_t tag;
+  };
+  std::vector<RowKey> rowKeys_;
 };
 
 }  // namespace hopp

@@ -236,6 +236,21 @@ class HoppMainCommandsTest : public QObject {
     QTest::keyClick(w->List(), Qt::Key_F9);
     QVERIFY2(shown.contains("Missing") && shown.contains("bin/gone"), qPrintable(shown));
   }
+
+  void aRowsKeyComesBeforeTheWindowsOwnKeys() {
+    WriteSettings({"*|Copy Key|" + recorder_ + "|--copy #file|Ctrl+C",
+                   "*|Reload Key|" + recorder_ + "|--reload|F5"});
+    auto w = StartWindow();
+    SelectRows(*w, "plain", {0});
+    QSignalSpy rebuilt(w.get(), &THoppMain::rebuildFinished);
+    QTest::keyClick(w->List(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(w->List(), Qt::Key_F5);
+    std::vector<QStringList> runs = AwaitRuns(2);
+    std::sort(runs.begin(), runs.end());
+    QCOMPARE(runs,
+             std::vector<QStringList>({{"--copy", QString::fromStdString(plain_)}, {"--reload"}}));
+    QCOMPARE(rebuilt.size(), 0);
+  }
 };
 
 QTEST_MAIN(HoppMainCommandsTest)
