@@ -229,6 +229,21 @@ class HoppMainTest : public QObject {
       QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) < label->width(),
                qPrintable(label->text()));
     }
+    for (const char* name : {"BFind", "BScan"}) {
+      auto* button = w->findChild<QPushButton*>(name);
+      QVERIFY2(button->width() >= button->sizeHint().width(), name);
+    }
+    // Without stored widths the Date column shows every date of the page whole.
+    const QAbstractItemModel* model = w->List()->model();
+    int date = -1;
+    for (int c = 0; c < model->columnCount(); ++c)
+      if (model->headerData(c, Qt::Horizontal).toString() == "Date") date = c;
+    QVERIFY(date > 0);
+    for (int row = 0; row < model->rowCount(); ++row) {
+      const QString text = model->index(row, date).data().toString();
+      QVERIFY2(w->List()->fontMetrics().horizontalAdvance(text) + 8 <= w->List()->columnWidth(date),
+               qPrintable(text));
+    }
     QCOMPARE(w->Menus().NOpenUpperFolder->shortcut().toString(), QString("Shift+Enter"));
     QVERIFY(!w->findChild<QPushButton*>("BProperty")->isEnabled());
   }

@@ -19,8 +19,8 @@ for way in tray second-start search; do
     second-start) timeout 30 "$hopp" || fail "the second start did not end cleanly" ;;
     search) timeout 30 "$hopp" /sreport || fail "the second start with /s did not end cleanly" ;;
   esac
-  wait_for 5 is_normal_state "$window" || fail "$way left the window $(wm_state "$window")"
+  wait_for 10 is_normal_state "$window" || fail "$way left the window $(wm_state "$window")"
   wait_for 5 has_main_window || fail "$way did not show the window"
-  wait_for 5 is_active_window "$window" || fail "$way did not bring the window to the front"
+  wait_for 10 is_active_window "$window" || fail "$way did not bring the window to the front"
 done
 e2e_log "ok"

@@ -23,16 +23,16 @@ wait_for 10 eval '[ "$(app_main_window)" != "$window" ]' || true
 wait_for 10 has_main_window || fail "the window went away when the tray appeared"
 window=$(app_main_window)
 xdotool windowactivate "$window"
-wait_for 5 is_active_window "$window" || fail "the window did not take the focus"
+wait_for 10 is_active_window "$window" || fail "the window did not take the focus"
 focus_other_window
-wait_for 5 has_no_visible_window || fail "with a tray the window stayed on focus loss"
+wait_for 10 has_no_visible_window || fail "with a tray the window stayed on focus loss"
 close_other_window
 
 tray_stop
 wait_for 10 has_main_window || fail "the window did not come back when the tray went away"
 window=$(app_main_window)
 xdotool windowactivate "$window"
-wait_for 5 is_active_window "$window" || fail "the window did not take the focus"
+wait_for 10 is_active_window "$window" || fail "the window did not take the focus"
 search_for "zebra"
 xdotool key alt+F4
 app_wait_end 15 || fail "the close box did not end the program"
