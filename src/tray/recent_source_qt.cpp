@@ -61,11 +61,23 @@ void RecentSource::Refresh() {
   pool_.start([this, file = file_] {
     RecentSnapshot snapshot;
     if (RememberRecentFiles())
-      snapshot = ReadRecentSnapshot(file.empty() ? XbelRecentDocuments().FilePath() : file);
+      snapshot = Read(file.empty() ? XbelRecentDocuments().FilePath() : file);
     QMetaObject::invokeMethod(
         this, [this, snapshot = std::move(snapshot)]() mutable { TakeIn(std::move(snapshot)); },
         Qt::QueuedConnection);
   });
+}
+
+RecentSnapshot RecentSource::Read(const std::string& file) {
+  struct stat st {};
+  std::optional<FileIdentity> identity;
+  if (!file.empty() && stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    identity = FileIdentity{st.st_dev, st.st_ino, st.st_size,
+                            int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+  if (identity && identity == lastIdentity_) return lastRead_;
+  lastRead_ = ReadRecentSnapshot(file);
+  lastIdentity_ = identity;
+  return lastRead_;
 }
 
 void RecentSource::TakeIn(RecentSnapshot snapshot) {

@@ -1,7 +1,11 @@
 #pragma once
+#include <sys/types.h>
+
 #include <QObject>
 #include <QThreadPool>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tray/recent_entries.h"
@@ -43,6 +47,13 @@ class RecentSource : public QObject {
 
  private:
   void TakeIn(RecentSnapshot snapshot);
+  RecentSnapshot Read(const std::string& file);
+
+  // The file's identity (device, inode, size, modification time) at the last reading, and what
+  // it gave: an unchanged file is not parsed again. The worker's alone (one thread).
+  using FileIdentity = std::tuple<dev_t, ino_t, off_t, int64_t>;
+  std::optional<FileIdentity> lastIdentity_;
+  RecentSnapshot lastRead_;
 
   std::string file_;
   RecentSnapshot snapshot_;

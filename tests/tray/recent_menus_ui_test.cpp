@@ -238,6 +238,9 @@ class RecentMenusTest : public QObject {
     menus.BuildRecentMenus(10, false);
     qInfo("opening the menu over 10,000 bookmarks: %lld ms", opening.elapsed());
     QCOMPARE(files.actions().size(), 10);
+    reading.start();
+    QVERIFY(source.WaitForRefresh(20000));
+    qInfo("reading them again, unchanged: %lld ms", reading.elapsed());
   }
 };
 
