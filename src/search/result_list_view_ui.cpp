@@ -8,6 +8,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "search/result_model_ui.h"
 #include "search/result_row_delegate_ui.h"
 
 namespace hopp {
@@ -169,10 +170,10 @@ bool TXpListView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* ev
   else if (trigger == SelectedClicked && index.column() != kNameColumn)
     return false;
   const bool editing = QTableView::edit(target, trigger, event);
-  // The view selects the whole name; as in file managers, only the part before the extension.
-  if (editing && IsEditingName())
-    if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
-      editor->setSelection(0, BaseNameLength(editor->text()));
+  // The view selects the whole name; as in file managers, a file's only up to its extension.
+  if (editing && IsEditingName() && !target.data(kIsFolderRole).toBool())
+    for (auto* editor : viewport()->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly))
+      if (editor->isVisible()) editor->setSelection(0, BaseNameLength(editor->text()));
   return editing;
 }
 

@@ -158,6 +158,10 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const {
     }
     case kRowNumberRole:
       return static_cast<qlonglong>(FirstRowNumber() + index.row());
+    case kIsFolderRole: {
+      const auto entry = session_.EntryAtRow(index.row());
+      return entry && session_.Index()[*entry].IsFolder();
+    }
     default:
       return {};
   }

@@ -21,6 +21,8 @@ inline constexpr int kRowNumberRole = Qt::UserRole + 1;
 // Column 0 of an entry that has vanished from disk (its caption is empty): the name the index
 // still holds, drawn struck through so that the list does not pretend the file is there.
 inline constexpr int kVanishedNameRole = Qt::UserRole + 2;
+// Whether the row's entry is a folder (a bool): the rename editor selects a folder's whole name.
+inline constexpr int kIsFolderRole = Qt::UserRole + 3;
 
 // The rows of the session's current page, computed only when the view asks for them: a page of
 // every hit costs nothing until its rows come on screen. It follows the session by itself: a new

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -217,6 +218,25 @@ class HoppMainTest : public QObject {
     } cases[] = {
         {"report.txt", 6}, {"archive.tar.gz", 11}, {".bashrc", 7}, {"README", 6}, {"a.", 1}};
     for (const auto& c : cases) QCOMPARE(hopp::BaseNameLength(c.name), c.selected);
+
+    // In the list: a file's base name, a folder's whole name.
+    tree_->MakeDir("files/zz.folder");
+    tree_->SetMtime("files/zz.folder", 1'800'000'000);  // newest: the first row
+    auto w = StartWindow();
+    w->ShowWindow();
+    w->RunSearch("");
+    for (const auto& [row, selected] : {std::pair{0, "zz.folder"}, {1, "hit-100"}}) {
+      w->List()->setFocus();
+      w->List()->setCurrentIndex(w->List()->model()->index(row, 0));
+      QTest::keyClick(w->List(), Qt::Key_F2);
+      QVERIFY(w->List()->IsEditingName());
+      QLineEdit* editor = nullptr;
+      for (auto* e : w->List()->viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible()) editor = e;
+      QVERIFY(editor);
+      QCOMPARE(editor->selectedText(), QString(selected));
+      QTest::keyClick(editor, Qt::Key_Escape);
+    }
   }
 
   void textsAreNotCut() {
