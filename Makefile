@@ -5,7 +5,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 5
 JOBS       ?= $(shell nproc)
 
-.PHONY: all setup configure build run test test-asan fuzz bench clean
+.PHONY: all setup configure build run test test-asan test-package fuzz bench clean package
 
 all: build
 
@@ -52,10 +52,19 @@ fuzz: setup $(FUZZ_BUILD)/build.ninja
 	  n=$$((n + 1)); \
 	done; echo "fuzz: $$n passed, 0 failed"
 
+# The Debian package (build/hopp_VERSION-1_ARCH.deb); Depends come from dpkg-shlibdeps.
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+# The .deb unpacked into a temporary root: its tree, lintian, the installed hopp-find.
+test-package: build
+	tests/package/package_test.sh $(BUILD)
+
 test: build
 	scripts/check-includes
 	scripts/check-format
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory test-package
 	$(MAKE) --no-print-directory test-asan
 	$(MAKE) --no-print-directory fuzz
 

@@ -38,8 +38,8 @@ void LinkSpecialFolder(SpecialFolders& folders, SpecialFolder which, const std::
   }
   const std::string name = BaseName(target);
   if (name.empty()) return;
-  // EEXIST: Desktop and Documents may be one folder.
-  (void)symlink(target.c_str(), (sendTo + "/" + name).c_str());
+  // A failure is no fault: EEXIST when Desktop and Documents are one folder.
+  if (symlink(target.c_str(), (sendTo + "/" + name).c_str()) != 0) return;
 }
 
 bool MakeFolders(const std::string& path) {

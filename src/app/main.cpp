@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
 
   QApplication app(argc, argv);
   QApplication::setApplicationName("hopp");
-  QApplication::setDesktopFileName("hopp");
+  QApplication::setDesktopFileName("io.github.hopp.Hopp");
   QApplication::setQuitOnLastWindowClosed(false);  // the window hides; the tray keeps the program
   QApplication::setWindowIcon(hopp::HoppIcon());
   hopp::ThemeIconSource::EnsureIconTheme();

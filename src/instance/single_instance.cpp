@@ -28,7 +28,7 @@ struct InstanceServer::Wakeup {
 
   void Wake() {
     const char byte = 'w';
-    (void)::write(write.Get(), &byte, 1);  // a full pipe is awake already
+    (void)!::write(write.Get(), &byte, 1);  // a full pipe is awake already
   }
   void Drain() {
     char bytes[64];

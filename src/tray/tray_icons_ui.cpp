@@ -33,13 +33,17 @@ QIcon RenderedIcon(const QString& resource) {
 
 }  // namespace
 
+// Looked up by name first, so an icon theme can replace them; the installed package puts them
+// into hicolor under these names.
 QIcon HoppIcon() {
-  static const QIcon icon = RenderedIcon(QStringLiteral(":/icons/hopp.svg"));
+  static const QIcon icon =
+      QIcon::fromTheme(QStringLiteral("hopp"), RenderedIcon(QStringLiteral(":/icons/hopp.svg")));
   return icon;
 }
 
 QIcon HoppBusyIcon() {
-  static const QIcon icon = RenderedIcon(QStringLiteral(":/icons/hopp-busy.svg"));
+  static const QIcon icon = QIcon::fromTheme(QStringLiteral("hopp-busy"),
+                                             RenderedIcon(QStringLiteral(":/icons/hopp-busy.svg")));
   return icon;
 }
 

@@ -127,7 +127,7 @@ TEST_F(SingleInstanceTest, SimultaneousFirstStartsLeaveExactlyOneFirstCopy) {
     starts.push_back(ForkChild([&] {
       close(gate[1]);
       char c;
-      (void)read(gate[0], &c, 1);  // all start together when the parent closes the gate
+      (void)!read(gate[0], &c, 1);  // all start together when the parent closes the gate
       std::unique_ptr<InstanceServer> first = InstanceServer::TryClaim(location_);
       if (!first) return HandOver(location_, reportText_) == HandoverResult::Answered ? 0 : 1;
       Inbox inbox;
@@ -198,7 +198,7 @@ TEST_F(SingleInstanceTest, StaleSocketOfACrashedCopyNeverBlocksAStart) {
   const pid_t crashed = ForkChild([&] {
     std::unique_ptr<InstanceServer> first = InstanceServer::TryClaim(location_);
     if (!first) return 1;
-    (void)write(ready[1], "r", 1);
+    (void)!write(ready[1], "r", 1);
     pause();
     return 0;
   });
@@ -273,7 +273,7 @@ TEST_F(SingleInstanceTest, SocketOfAnotherUserIsNeverWrittenTo) {
     if (setgid(nobody.pw_gid) != 0 || setuid(nobody.pw_uid) != 0) return 3;
     const UniqueFd listening = ListenLocal(location_.socketPath);
     if (!listening || chmod(location_.socketPath.c_str(), 0666) != 0) return 2;
-    (void)write(ready[1], "r", 1);
+    (void)!write(ready[1], "r", 1);
     pollfd polled{listening.Get(), POLLIN, 0};
     if (poll(&polled, 1, 5000) != 1) return 4;
     const UniqueFd peer = AcceptLocal(listening.Get());
@@ -281,7 +281,7 @@ TEST_F(SingleInstanceTest, SocketOfAnotherUserIsNeverWrittenTo) {
     poll(&data, 1, 5000);
     char byte = 0;
     const ssize_t got = recv(peer.Get(), &byte, 1, MSG_DONTWAIT);
-    (void)write(heard[1], got > 0 ? "y" : "n", 1);
+    (void)!write(heard[1], got > 0 ? "y" : "n", 1);
     return 0;
   });
   char c;
@@ -421,7 +421,7 @@ TEST_F(InstanceLocationTest, RuntimeFolderOnlyWhenItIsOursAndPrivate) {
          if (!root) return std::nullopt;
          const std::string dir = tree_.MakeDir("run/theirs");
          chmod(dir.c_str(), 0700);
-         (void)chown(dir.c_str(), Nobody().pw_uid, Nobody().pw_gid);
+         (void)!chown(dir.c_str(), Nobody().pw_uid, Nobody().pw_gid);
          return dir;
        },
        false},

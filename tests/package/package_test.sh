@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Builds the .deb, unpacks it into a temporary root and checks what a user would get from it:
+# the installed tree, the package's metadata, lintian's verdict and the installed hopp-find.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+passed=0
+failed=0
+check() {  # check NAME COMMAND...: runs the command, counts and reports it
+  local name=$1
+  shift
+  if out=$("$@" 2>&1); then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    printf 'FAIL %s\n%s\n' "$name" "$out"
+  fi
+}
+
+cd "$build"
+rm -f hopp_*.deb
+cpack -G DEB >cpack.log 2>&1 || { cat cpack.log; exit 1; }
+deb=$(echo "$build"/hopp_*.deb)
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+dpkg -x "$deb" "$root"
+u=$root/usr
+
+expected=(
+  bin/hopp bin/hopp-find
+  share/applications/io.github.hopp.Hopp.desktop
+  share/metainfo/io.github.hopp.Hopp.metainfo.xml
+  share/icons/hicolor/scalable/apps/hopp.svg share/icons/hicolor/scalable/apps/hopp-busy.svg
+  share/hopp/lng/English.lng share/hopp/lng/Japanese.lng
+  share/man/man1/hopp.1.gz share/man/man1/hopp-find.1.gz
+  share/bash-completion/completions/hopp-find
+  share/zsh/vendor-completions/_hopp-find
+  share/fish/vendor_completions.d/hopp-find.fish
+  share/doc/hopp/copyright share/doc/hopp/changelog.Debian.gz
+)
+for side in 16 22 24 32 48 64 128 256; do
+  for name in hopp hopp-busy; do expected+=("share/icons/hicolor/${side}x${side}/apps/$name.png"); done
+done
+for f in "${expected[@]}"; do check "installed $f" test -s "$u/$f"; done
+# Nothing beyond the expected files (no stray copies of the data folder).
+unexpected() {
+  local listed
+  listed=$(cd "$u" && find . -type f | sed 's|^\./||' | sort)
+  comm -23 <(echo "$listed") <(printf '%s\n' "${expected[@]}" | sort) | grep . && return 1
+  return 0
+}
+check "no unexpected files" unexpected
+check "PNG sizes" bash -c "file '$u/share/icons/hicolor/48x48/apps/hopp.png' | grep -q '48 x 48'"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+check "Depends has xdg-utils" grep -q 'xdg-utils' <<<"$depends"
+check "Depends from shlibdeps" grep -q 'libqt6widgets6' <<<"$depends"
+check "lintian without errors" lintian --fail-on error "$deb"
+
+check "desktop entry" desktop-file-validate "$u/share/applications/io.github.hopp.Hopp.desktop"
+check "metainfo" appstreamcli validate --no-net --explain "$u/share/metainfo/io.github.hopp.Hopp.metainfo.xml"
+man_clean() {  # man prints its warnings on standard error and still exits 0
+  local w
+  w=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$1" 2>&1 >/dev/null)
+  [ -z "$w" ] || { echo "$w"; return 1; }
+}
+check "hopp.1" man_clean "$u/share/man/man1/hopp.1.gz"
+check "hopp-find.1" man_clean "$u/share/man/man1/hopp-find.1.gz"
+check "bash completion" bash -n "$u/share/bash-completion/completions/hopp-find"
+check "zsh completion" zsh -n "$u/share/zsh/vendor-completions/_hopp-find"
+check "fish completion" fish -n "$u/share/fish/vendor_completions.d/hopp-find.fish"
+completes() {
+  # shellcheck disable=SC1090
+  source "$u/share/bash-completion/completions/hopp-find"
+  COMP_WORDS=(hopp-find --only-f)
+  COMP_CWORD=1
+  _hopp_find
+  [ "${COMPREPLY[*]}" = "--only-folders" ]
+}
+check "bash completes an option" completes
+
+hardened() {  # whole outputs first: grep -q would end readelf early, and pipefail sees it
+  local bin=$1 header dynamic segments symbols
+  header=$(readelf -W -h "$bin")
+  dynamic=$(readelf -W -d "$bin")
+  segments=$(readelf -W -l "$bin")
+  symbols=$(readelf -W --dyn-syms "$bin")
+  grep -q 'Type:.*DYN' <<<"$header" || { echo "$bin: not PIE"; return 1; }
+  grep -q 'BIND_NOW\|FLAGS.*NOW' <<<"$dynamic" || { echo "$bin: no -z now"; return 1; }
+  grep -q GNU_RELRO <<<"$segments" || { echo "$bin: no relro"; return 1; }
+  grep -q __stack_chk_fail <<<"$symbols" || { echo "$bin: no stack protector"; return 1; }
+  grep -q '__[a-z]*_chk@' <<<"$symbols" || { echo "$bin: not fortified"; return 1; }
+}
+check "hopp hardened" hardened "$u/bin/hopp"
+check "hopp-find hardened" hardened "$u/bin/hopp-find"
+
+# The installed hopp-find indexes a small tree and finds the one matching name.
+tree=$root/tree
+mkdir -p "$tree/docs" "$tree/src"
+touch "$tree/docs/annual-report.txt" "$tree/src/main.cpp"
+check "installed hopp-find searches" bash -c \
+  "[ \"\$(HOPP_HOME='$root/home' '$u/bin/hopp-find' --root '$tree' report)\" = '$tree/docs/annual-report.txt' ]"
+check "installed hopp-find lists" bash -c \
+  "[ \"\$(HOPP_HOME='$root/home' '$u/bin/hopp-find' --root '$tree' --list | wc -l)\" -ge 4 ]"
+
+echo "package: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
