@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
   const size_t entries = built.index->size();
 
   hopp::WorkerPool pool(threads);
-  // As the window does: the column orders are sorted on the rebuild's worker, beside the walk.
+  // Orders are no longer built before the index is shown; here they are built up front so that
+  // the sorts below time the click alone.
   QElapsedTimer ordersTimer;
   ordersTimer.start();
   auto orders = std::make_shared<hopp::HitOrders>(built.index, kinds);
@@ -90,7 +91,7 @@ int main(int argc, char** argv) {
 
   std::printf("UI benchmark over %zu entries, %u threads (offscreen, median of 9)\n", entries,
               pool.size());
-  std::printf("  column orders sorted on the rebuild's worker: %.0f ms (walk %u ms)\n", ordersMs,
+  std::printf("  every column order built: %.0f ms (rebuild %u ms)\n", ordersMs,
               built.ReloadTimeMs);
   std::printf("  %-28s %10s %10s %12s  %s\n", "step", "total ms", "engine ms", "window ms",
               "target");
@@ -104,8 +105,10 @@ int main(int argc, char** argv) {
     }
     const double total = Measure(view, 9, [&] { session.RunSearch(word, word, words); });
     const double window = total - Median(engine);
+    // The UI thread is blocked for the whole step, engine and window alike.
     std::printf("  Enter to first page: %-7s %10.2f %10.2f %12.2f  %s\n", word, total,
-                Median(engine), window, window < 16 ? "< 16 ms: met" : "< 16 ms: MISSED");
+                Median(engine), window,
+                total < 16 ? "total < 16 ms: met" : "total < 16 ms: MISSED");
   }
   session.RunSearch("", "", words);
   const double showAll = Measure(

@@ -14,7 +14,8 @@ sys.dont_write_bytecode = True
 import benchlib as bl  # noqa: E402
 
 TARGET_FD_RATIO = 0.5
-TARGET_BYTES_PER_ENTRY = 56
+TARGET_BYTES_PER_ENTRY = 48
+TARGET_FIND_RATIO_ONE_THREAD = 0.95
 
 
 def runs_for(entries, threads):
@@ -68,11 +69,14 @@ def bench_tree(hopp, entries):
         walk_ms = bl.median([float(s["walk_ms"]) for s in stats])
         per_entry = bl.ratio(int(stats[0]["index_bytes"]), int(stats[0]["entries"]))
         fd_ratio = bl.ratio(times["hopp"], times["fd"])
+        find_ratio = bl.ratio(times["hopp"], find_time["find"])
+        # One thread is also judged against find, which stats every entry as hopp-find does.
+        find_verdict = bl.verdict(find_ratio <= TARGET_FIND_RATIO_ONE_THREAD) if threads == 1 else "-"
         rows.append([
             "{:,}".format(entries), threads, runs,
             "%.3f" % times["hopp"], "%.3f" % times["fd"], "%.3f" % find_time["find"],
-            "%.2f" % fd_ratio, "%.2f" % bl.ratio(times["hopp"], find_time["find"]),
-            bl.verdict(fd_ratio <= TARGET_FD_RATIO),
+            "%.2f" % fd_ratio, "%.2f" % find_ratio,
+            bl.verdict(fd_ratio <= TARGET_FD_RATIO), find_verdict,
             "%.0f" % walk_ms, "%.1f" % per_entry, bl.verdict(per_entry <= TARGET_BYTES_PER_ENTRY),
         ])
     return rows
@@ -90,9 +94,10 @@ def main():
     print("  hopp = hopp-find --root TREE --threads N --stats --list   (walk, stat, index, print every entry)")
     print("  fd   = fdfind -H -u -j N . TREE                           (names only, no stat)")
     print("  find = find TREE -printf '%s %T@ %p\\n'                    (one thread, stat)")
-    print("  target: hopp/fd <= %.2f; index bytes per entry <= %d" % (TARGET_FD_RATIO, TARGET_BYTES_PER_ENTRY))
+    print("  target: hopp/fd <= %.2f; on one thread hopp/find <= %.2f; index bytes per entry <= %d"
+          % (TARGET_FD_RATIO, TARGET_FIND_RATIO_ONE_THREAD, TARGET_BYTES_PER_ENTRY))
     bl.print_table(["entries", "threads", "runs", "hopp s", "fd s", "find s", "hopp/fd", "hopp/find",
-                    "<=0.5", "walk_ms", "B/entry", "<=56"], rows)
+                    "<=0.5", "1t<=0.95", "walk_ms", "B/entry", "<=48"], rows)
 
 
 if __name__ == "__main__":

@@ -10,6 +10,7 @@
 #include "app/data_folder.h"
 #include "app/rebuild_request.h"
 #include "app/settings.h"
+#include "base/heap_trim.h"
 #include "find_options.h"
 #include "find_output.h"
 #include "index/rebuild.h"
@@ -111,6 +112,7 @@ int Run(const FindOptions& o) {
 }  // namespace hopp
 
 int main(int argc, char** argv) {
+  hopp::MapLargeBlocksApart();
   QCoreApplication app(argc, argv);  // the MIME database and the standard paths want one
   try {
     return hopp::Run(hopp::ParseFindOptions(argc, argv));

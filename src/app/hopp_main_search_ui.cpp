@@ -5,16 +5,42 @@
 #include "app/hopp_main_ui.h"
 #include "app/rebuild_request.h"
 #include "app/search_bar_ui.h"
+#include "base/heap_trim.h"
 #include "search/columns.h"
 #include "search/result_list_view_ui.h"
 #include "search/result_model_ui.h"
 #include "search/search_box_ui.h"
+#include "search/search_runner.h"
 #include "shell/exact_path.h"
 
 namespace hopp {
 
 void THoppMain::RunSearch(const QString& query) {
-  session_.RunSearch(query.toStdString(), edit1_->text().toStdString(), words_);
+  const std::string text = query.toStdString();
+  const std::string boxText = edit1_->text().toStdString();
+  if (!SearchMayTakeAFrame(session_.Index(), text, pool_.size())) {
+    searchRunner_->Forget();  // a longer search still running must not overwrite this one
+    session_.RunSearch(text, boxText, words_);
+    SearchShown();
+    return;
+  }
+  // Long searches run on the runner; the list keeps the previous hits until this one is in,
+  // and a newer Enter overtakes it.
+  session_.SetLastQueryText(text);
+  searchRunner_->Start(session_.SharedIndex(), text,
+                       [this, boxText](uint64_t request, SearchResult result) {
+                         QMetaObject::invokeMethod(
+                             this,
+                             [this, boxText, request, result = std::move(result)]() mutable {
+                               if (request != searchRunner_->Latest()) return;
+                               if (session_.ShowSearchResult(std::move(result), boxText, words_))
+                                 SearchShown();
+                             },
+                             Qt::QueuedConnection);
+                       });
+}
+
+void THoppMain::SearchShown() {
   UpdateStatusBar();
   if (isVisible() && IsCollapsed()) Expand();
 }
@@ -35,32 +61,25 @@ void THoppMain::RebuildWithoutSearch(std::function<void()> done) {
 
 void THoppMain::StartRebuild(bool searchAfter, std::function<void()> done) {
   RebuildRequest request = RebuildRequestFor(settings_);
-  // The column orders of a million entries take a second to sort: sorted on the worker, before
-  // the index is shown, so that no column click waits for them.
-  auto orders = std::make_shared<std::shared_ptr<HitOrders>>();
-  auto prepare = [this, orders, threads = request.threads](const RebuildResult& result) {
-    WorkerPool pool(threads);
-    *orders = std::make_shared<HitOrders>(result.index, kinds_);
-    (*orders)->BuildAll(pool);
-  };
-  auto ready = [this, searchAfter, orders](RebuildResult result) {
-    IndexReady(std::move(result), std::move(*orders));
+  auto ready = [this, searchAfter](RebuildResult result) {
+    IndexReady(std::move(result));
     panel1_->setEnabled(true);
     edit1_->selectAll();
     if (isVisible()) edit1_->setFocus();
     if (searchAfter && !edit1_->text().isEmpty()) RunSearch(edit1_->text());
   };
-  const bool started =
-      rebuilder_->RebuildIndex(std::move(request), std::move(ready), std::move(prepare));
+  const bool started = rebuilder_->RebuildIndex(std::move(request), std::move(ready));
   if (done) rebuilder_->WhenIdle(std::move(done));
   if (!started) panel1_->setEnabled(true);
 }
 
-void THoppMain::IndexReady(RebuildResult result, std::shared_ptr<HitOrders> orders) {
+void THoppMain::IndexReady(RebuildResult result) {
   reloadTimeMs_ = result.ReloadTimeMs;
   lastUpdate_ = result.LastUpdateTime;
-  session_.SetIndex(std::move(result.index),
-                    std::move(orders));  // the old hits go with the old index
+  // The old hits go with the old index; the column orders are built after the swap.
+  searchRunner_->Forget();  // their hits would be of the old index
+  session_.SetIndex(std::move(result.index));
+  ReturnFreedMemory();
   if (!result.error.empty()) ReportError(QString::fromStdString(result.error));
   emit rebuildFinished();
 }

@@ -12,11 +12,13 @@
 #include "app/search_bar_ui.h"
 #include "app/status_bar_ui.h"
 #include "app/status_texts.h"
+#include "base/heap_trim.h"
 #include "search/columns.h"
 #include "search/icon_source_qt.h"
 #include "search/result_list_view_ui.h"
 #include "search/result_model_ui.h"
 #include "search/search_box_ui.h"
+#include "search/search_runner.h"
 #include "tray/recent_menus_ui.h"
 #include "tray/recent_source_qt.h"
 #include "tray/tray_icon_ui.h"
@@ -37,6 +39,11 @@ THoppMain::THoppMain(std::string dataFolder, std::function<bool()> trayProbe, QW
       kinds_, specialFolders_, recentDocs_, *this, [this](std::function<void()> task) {
         QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
       });
+  MapLargeBlocksApart();
+  searchRunner_ = std::make_unique<SearchRunner>();
+  session_.BuildOrdersInBackground(0, [this](std::function<void()> task) {
+    QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
+  });
   BuildWidgets();
   ConnectSignals();
 }

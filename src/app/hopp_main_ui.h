@@ -37,6 +37,7 @@ class ReloadTimer;
 class Panel1;
 class ResultModel;
 class SearchBox;
+class SearchRunner;
 class SendToMenu;
 class StatusBar1;
 class TXpListView;
@@ -153,7 +154,8 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   void BuildColumns();
   void PlaceOnScreen();
   void StartRebuild(bool searchAfter, std::function<void()> done);
-  void IndexReady(RebuildResult result, std::shared_ptr<HitOrders> orders);
+  void IndexReady(RebuildResult result);
+  void SearchShown();
   void FormResize();
   void OnApplicationStateChanged(Qt::ApplicationState state);
   void Expand();
@@ -203,6 +205,7 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   std::unique_ptr<ThemeIconSource> iconSource_;
   std::unique_ptr<RowIconCache> iconCache_;
   std::unique_ptr<IndexRebuilder> rebuilder_;
+  std::unique_ptr<SearchRunner> searchRunner_;
   uint32_t reloadTimeMs_ = 0;
   std::chrono::system_clock::time_point lastUpdate_{};
   int fullClientHeight_ = 200;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/parallel_sort.h"
+#include "base/text_case.h"
 
 namespace hopp {
 namespace {
@@ -114,14 +115,26 @@ uint64_t SortPrefix(std::string_view head, const char* slot) {
 // one folder's path starts another's is a range test.
 class FolderOrder {
  public:
-  explicit FolderOrder(const FileIndex& index) {
-    const auto rows = static_cast<uint32_t>(index.Directories().size());
+  FolderOrder(const FileIndex& index, WorkerPool& pool) {
+    const DirectoryTable& dirs = index.Directories();
+    const auto rows = static_cast<uint32_t>(dirs.size());
     paths_.resize(rows);
-    for (uint32_t row = 0; row < rows; ++row) paths_[row] = index.LowerFolderPath(row);
+    // Rows come after their parents: each path is its parent's and one lowered name.
+    for (uint32_t row = 0; row < rows; ++row) {
+      if (dirs.IsTarget(row)) {
+        paths_[row] = LowerCase(dirs.Targets()[dirs.Entry(row)]);
+      } else {
+        const std::string& parent = paths_[dirs.Parent(row)];
+        const std::string_view name = index.LowerName(dirs.Entry(row));
+        paths_[row].reserve(parent.size() + name.size() + 1);
+        paths_[row].append(parent).append(name).push_back('/');
+      }
+    }
     std::vector<uint32_t> sorted(rows);
     for (uint32_t row = 0; row < rows; ++row) sorted[row] = row;
-    std::sort(sorted.begin(), sorted.end(),
-              [&](uint32_t a, uint32_t b) { return CompareTexts(paths_[a], paths_[b]) < 0; });
+    ParallelSort(
+        sorted, [&](uint32_t a, uint32_t b) { return CompareTexts(paths_[a], paths_[b]) < 0; },
+        pool);
     rank_.resize(rows);
     std::vector<uint32_t> first;  // a row of each rank
     for (uint32_t i = 0; i < rows; ++i) {
@@ -176,12 +189,12 @@ std::vector<uint32_t> SortedByKey(const FileIndex& index, KeyOf keyOf, Less less
 
 }  // namespace
 
-std::vector<uint32_t> HitOrders::Build(HitOrder order, WorkerPool& pool) {
+std::vector<uint32_t> HitOrders::Build(HitOrder order, WorkerPool& pool) const {
   const FileIndex& index = *index_;
   const char* arena = index.SearchArena().data();
   switch (order) {
     case HitOrder::Time:
-      break;
+      break;  // the index's own list; never stored a second time
     case HitOrder::Name: {
       // The first eight sort keys of a name, as one number, settle most comparisons.
       struct NameKey {
@@ -217,7 +230,7 @@ std::vector<uint32_t> HitOrders::Build(HitOrder order, WorkerPool& pool) {
           pool);
     }
     case HitOrder::Path: {
-      const FolderOrder folders(index);
+      const FolderOrder folders(index, pool);
       struct PathKey {
         uint32_t row;
         uint32_t offset;
@@ -259,21 +272,33 @@ std::vector<uint32_t> HitOrders::Build(HitOrder order, WorkerPool& pool) {
   return index.NewestFirst();
 }
 
+HitOrders::HitOrders(std::shared_ptr<const FileIndex> index, const HitOrders& before)
+    : index_(std::move(index)), kinds_(before.kinds_) {
+  std::lock_guard lock(before.mutex_);
+  for (HitOrder order : {HitOrder::Size, HitOrder::Kind})
+    permutations_[static_cast<size_t>(order)] = before.permutations_[static_cast<size_t>(order)];
+}
+
+const std::vector<uint32_t>* HitOrders::Built(HitOrder order) const {
+  if (order == HitOrder::Time) return &index_->NewestFirst();
+  std::lock_guard lock(mutex_);
+  return permutations_[static_cast<size_t>(order)].get();
+}
+
 const std::vector<uint32_t>& HitOrders::Permutation(HitOrder order, WorkerPool& pool) {
-  auto& permutation = permutations_[static_cast<size_t>(order)];
-  if (!permutation) permutation = Build(order, pool);
-  return *permutation;
+  if (const auto* built = Built(order)) return *built;
+  // Built outside the lock, so that readers of other orders never wait; when two threads build
+  // the same order at once, the first one kept wins and both are equal anyway.
+  auto permutation = std::make_shared<const std::vector<uint32_t>>(Build(order, pool));
+  std::lock_guard lock(mutex_);
+  auto& slot = permutations_[static_cast<size_t>(order)];
+  if (!slot) slot = std::move(permutation);
+  return *slot;
 }
 
 void HitOrders::BuildAll(WorkerPool& pool) {
-  for (HitOrder order :
-       {HitOrder::Time, HitOrder::Size, HitOrder::Kind, HitOrder::Name, HitOrder::Path})
+  for (HitOrder order : {HitOrder::Size, HitOrder::Kind, HitOrder::Name, HitOrder::Path})
     Permutation(order, pool);
-}
-
-void HitOrders::ForgetNameOrders() {
-  permutations_[static_cast<size_t>(HitOrder::Name)].reset();
-  permutations_[static_cast<size_t>(HitOrder::Path)].reset();
 }
 
 void HitOrders::SortHits(HitList& hits, HitOrder order, bool reversed, WorkerPool& pool) {

@@ -37,13 +37,50 @@ void SearchSession::Announce(const SessionChange& change) {
   state_.ListBusy = wasBusy;
 }
 
+SearchSession::~SearchSession() {
+  if (builder_) builder_->Stop();
+  for (auto& retired : retired_) retired->Stop();
+}
+
+void SearchSession::BuildOrdersInBackground(unsigned threads, Post post) {
+  builderThreads_ = threads;
+  post_ = std::move(post);
+}
+
 void SearchSession::SetIndex(std::shared_ptr<FileIndex> index, std::shared_ptr<HitOrders> orders) {
   index_ = index ? std::move(index) : std::make_shared<FileIndex>();
   orders_ = std::move(orders);
+  StartOrderBuilder();
   ClearHits();
 }
 
+void SearchSession::StartOrderBuilder() {
+  if (builder_) {
+    builder_->Stop();  // its orders belong to an index that is gone
+    retired_.push_back(std::move(builder_));
+  }
+  std::erase_if(retired_, [](const auto& retired) { return retired->Done(); });
+  builtSeen_ = {};
+  builtSeen_[static_cast<size_t>(HitOrder::Time)] = true;  // the index's own list
+  if (!post_) return;
+  const HitOrders* orders = &Orders();
+  builder_ = std::make_unique<OrderBuilder>(
+      orders_, builderThreads_, [this, orders, post = post_](HitOrder order) {
+        post([this, orders, order] { OrderBuilt(orders, order); });
+      });
+}
+
+void SearchSession::OrderBuilt(const HitOrders* orders, HitOrder order) {
+  if (orders != orders_.get()) return;
+  builtSeen_[static_cast<size_t>(order)] = true;
+  if (!pendingSort_ || pendingSort_->order != order) return;
+  const PendingSort sort = *pendingSort_;
+  pendingSort_.reset();
+  SortNow(sort.column, sort.order, sort.reversed);
+}
+
 void SearchSession::ClearHits() {
+  pendingSort_.reset();
   hits_.clear();
   paging_.pageStart = 0;
   page_ = {};
@@ -63,6 +100,7 @@ void SearchSession::RunSearch(std::string_view query, std::string_view boxText, 
 bool SearchSession::ShowSearchResult(SearchResult result, std::string_view boxText,
                                      WordList& words) {
   if (result.index != index_) return false;
+  pendingSort_.reset();  // the new hits come newest first
   paging_ = {};
   state_.SortReversed = false;
   state_.SortColumnIndex = kSortColumnAfterSearch;
@@ -95,13 +133,29 @@ const PageWindow& SearchSession::ShowAllClick() {
 }
 
 const PageWindow& SearchSession::ColumnClick(int column, HitOrder order) {
-  if (column == state_.SortColumnIndex) state_.SortReversed = !state_.SortReversed;
+  // A click on the column last clicked reverses it, also while that click still waits.
+  const int lastColumn = pendingSort_ ? pendingSort_->column : state_.SortColumnIndex;
+  bool reversed = pendingSort_ ? pendingSort_->reversed : state_.SortReversed;
+  if (column == lastColumn) reversed = !reversed;
+  // Readiness as this thread has heard it, so that a click sorts in the same way whenever the
+  // builder's thread happens to finish.
+  if (builder_ && !builtSeen_[static_cast<size_t>(order)]) {
+    pendingSort_ = PendingSort{column, order, reversed};
+    builder_->Prefer(order);
+    return page_;
+  }
+  pendingSort_.reset();
+  SortNow(column, order, reversed);
+  return page_;
+}
+
+void SearchSession::SortNow(int column, HitOrder order, bool reversed) {
+  state_.SortReversed = reversed;
   Orders().SortHits(hits_, order, state_.SortReversed, pool_);
   paging_.pageStart = 0;
   FillPage(paging_.showAllHits);
   state_.SortColumnIndex = column;
   Announce({});
-  return page_;
 }
 
 std::optional<uint32_t> SearchSession::EntryAtRow(int64_t row) const {
@@ -129,8 +183,13 @@ bool SearchSession::PageDownFromLastRow() {
 }
 
 void SearchSession::RenameEntry(uint32_t entry, std::string_view newName) {
-  index_->Rename(entry, newName);
-  if (orders_) orders_->ForgetNameOrders();
+  auto renamed = std::make_shared<FileIndex>(*index_);
+  renamed->Rename(entry, newName);
+  auto orders = std::make_shared<HitOrders>(renamed, Orders());
+  index_ = std::move(renamed);
+  orders_ = std::move(orders);
+  pendingSort_.reset();
+  StartOrderBuilder();
   Announce({SessionChange::Kind::Entry, entry});
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "index/file_index.h"
 #include "index/kind_table.h"
 #include "search/hit_orders.h"
+#include "search/order_builder.h"
 #include "search/page_window.h"
 #include "search/query.h"
 #include "search/word_list.h"
@@ -58,12 +60,23 @@ class SearchSession {
   using ListenerId = uint64_t;
 
   SearchSession(KindTable& kinds, WorkerPool& pool) : kinds_(kinds), pool_(pool) {}
+  ~SearchSession();
   SearchSession(const SearchSession&) = delete;
   SearchSession& operator=(const SearchSession&) = delete;
 
   // Listeners run on the session's thread, in the order they were added, while ListBusy is set.
   ListenerId AddListener(Listener listener);
   void RemoveListener(ListenerId id);
+
+  // From the next index on, its column orders are built on a thread of their own as soon as it
+  // is set, instead of on a column's first click; a click whose order is not built yet sorts
+  // once it is, the rows keeping their order meanwhile. `post` runs work on the session's thread.
+  using Post = std::function<void(std::function<void()>)>;
+  void BuildOrdersInBackground(unsigned threads, Post post);
+  // A column click waits for its order to be built.
+  bool SortPending() const { return pendingSort_.has_value(); }
+  // The current index's orders are still being built in the background.
+  bool OrdersBuilding() const { return builder_ && !builder_->Done(); }
 
   // A new index: every hit of the old one is dropped with it. `orders`, built beside the
   // index, saves building them when a column is first clicked.
@@ -91,7 +104,8 @@ class SearchSession {
   bool ShowSearchResult(SearchResult result, std::string_view boxText, WordList& words);
   const PageWindow& PageButtonClick(PageButton button);
   const PageWindow& ShowAllClick();
-  // Sorts every hit by the column's order and shows the first page.
+  // Sorts every hit by the column's order and shows the first page (at once, or once the order
+  // is built when it is being built in the background).
   const PageWindow& ColumnClick(int column, HitOrder order);
   // Empties the hits and rows.
   void ClearHits();
@@ -103,11 +117,15 @@ class SearchSession {
   bool PageUpFromFirstRow();   // false when already on the first page
   bool PageDownFromLastRow();  // only when a whole further page exists
 
-  // Renames a hit's entry after the file itself was renamed; the name orders are redone.
+  // Renames a hit's entry after the file itself was renamed; the name orders are redone. The
+  // renamed index is a copy: searches and order builders may still be reading the old one.
   void RenameEntry(uint32_t entry, std::string_view newName);
 
  private:
   HitOrders& Orders();
+  void StartOrderBuilder();
+  void OrderBuilt(const HitOrders* orders, HitOrder order);
+  void SortNow(int column, HitOrder order, bool reversed);
   // Rebuilds the page from PageStart; `all` puts every hit on it.
   void FillPage(bool all);
   void Announce(const SessionChange& change);
@@ -116,6 +134,17 @@ class SearchSession {
   WorkerPool& pool_;
   std::shared_ptr<FileIndex> index_ = std::make_shared<FileIndex>();
   std::shared_ptr<HitOrders> orders_;
+  struct PendingSort {
+    int column;
+    HitOrder order;
+    bool reversed;
+  };
+  std::optional<PendingSort> pendingSort_;
+  unsigned builderThreads_ = 0;
+  Post post_;  // set when orders are built in the background
+  std::unique_ptr<OrderBuilder> builder_;
+  std::array<bool, 5> builtSeen_{};  // the builder's notices that reached this thread
+  std::vector<std::unique_ptr<OrderBuilder>> retired_;  // stopped, finishing their last order
   HitList hits_;
   SearchState state_;
   PagingState paging_;

@@ -140,12 +140,14 @@ class HoppMainTest : public QObject {
         header->viewport(), Qt::LeftButton, {},
         QPoint(header->sectionViewportPosition(sizeColumn) + 5, header->height() / 2));
     const auto& session = w->Session();
+    QTRY_VERIFY(!session.SortPending());  // the column orders are built after the index is shown
     QCOMPARE(session.Index().Name(session.Hits().front()),
              std::string_view("hit-100.txt"));  // smallest
     QCOMPARE(w->List()->HighlightColumn(), sizeColumn);
     QTest::mouseClick(
         header->viewport(), Qt::LeftButton, {},
         QPoint(header->sectionViewportPosition(sizeColumn) + 5, header->height() / 2));
+    QTRY_VERIFY(!session.SortPending());
     QCOMPARE(session.Index().Name(session.Hits().front()),
              std::string_view("hit-149.txt"));  // largest
   }

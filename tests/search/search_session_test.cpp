@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <functional>
+#include <mutex>
 
 #include "index/rebuild.h"
 #include "support/fake_services.h"
@@ -91,6 +94,7 @@ TEST_F(SearchSessionTest, PagingThatCannotMoveAnnouncesNothing) {
 TEST_F(SearchSessionTest, RenameAnnouncesTheEntryAndRemovedListenersHearNothing) {
   session.RunSearch("f00", "f00", words);
   const uint32_t entry = *session.EntryAtRow(0);
+  const std::shared_ptr<const FileIndex> old = session.SharedIndex();
   int second = 0;
   const auto id = session.AddListener([&](const SessionChange&) { ++second; });
   heard.clear();
@@ -100,9 +104,12 @@ TEST_F(SearchSessionTest, RenameAnnouncesTheEntryAndRemovedListenersHearNothing)
   EXPECT_EQ(heard[0].entry, entry);
   EXPECT_EQ(session.Index().Name(entry), "g00.txt");
   EXPECT_EQ(second, 1);
+  // Searches and order builders on other threads may still hold the old index: it is untouched.
+  session.RenameEntry(entry, "h00.txt");
+  EXPECT_EQ(old->Name(entry), "f00.txt");
   session.RemoveListener(id);
   session.ClearHits();
-  EXPECT_EQ(second, 1);
+  EXPECT_EQ(second, 2);
 }
 
 TEST_F(SearchSessionTest, AResultOverAReplacedIndexIsNotShown) {
@@ -131,6 +138,70 @@ TEST_F(SearchSessionTest, ASearchResetsTheSortSoItsColumnReversesFirst) {
   EXPECT_FALSE(session.State().SortReversed);
   EXPECT_EQ(session.State().SortColumnIndex, kSortColumnAfterSearch);
   EXPECT_EQ(session.Index().Name(*session.EntryAtRow(0)), "f00.txt");
+}
+
+// Work the builder posts, run on the test's thread when it asks, as a window's event loop would.
+class PostedWork {
+ public:
+  SearchSession::Post Post() {
+    return [this](std::function<void()> task) {
+      std::lock_guard lock(mutex_);
+      tasks_.push_back(std::move(task));
+      posted_.notify_all();
+    };
+  }
+  // Waits for n tasks, then runs them.
+  void RunWhenPosted(size_t n) {
+    std::vector<std::function<void()>> tasks;
+    {
+      std::unique_lock lock(mutex_);
+      ASSERT_TRUE(
+          posted_.wait_for(lock, std::chrono::seconds(10), [&] { return tasks_.size() >= n; }));
+      tasks.swap(tasks_);
+    }
+    for (auto& task : tasks) task();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable posted_;
+  std::vector<std::function<void()>> tasks_;
+};
+
+TEST_F(SearchSessionTest, AClickBeforeItsOrderIsBuiltSortsOnceTheBuilderHasIt) {
+  PostedWork posted;
+  session.BuildOrdersInBackground(2, posted.Post());
+  session.SetIndex(NewIndex());  // the builder starts with it
+  session.RunSearch("f", "f", words);
+  session.ColumnClick(kSortColumnAfterSearch, HitOrder::Name);  // Z to A, once built
+  EXPECT_TRUE(session.SortPending());
+  EXPECT_EQ(session.Index().Name(*session.EntryAtRow(0)), "f00.txt");  // newest first meanwhile
+  posted.RunWhenPosted(4);  // every order built and its notice run here
+  EXPECT_FALSE(session.SortPending());
+  EXPECT_TRUE(session.State().SortReversed);
+  EXPECT_EQ(session.Index().Name(*session.EntryAtRow(0)), "f49.txt");
+  session.ColumnClick(kSortColumnAfterSearch, HitOrder::Name);  // built now: at once
+  EXPECT_EQ(session.Index().Name(*session.EntryAtRow(0)), "f00.txt");
+
+  // Two clicks on one column while its order is built: reversed twice.
+  session.SetIndex(NewIndex());
+  session.RunSearch("f", "f", words);
+  session.ColumnClick(0, HitOrder::Name);
+  session.ColumnClick(0, HitOrder::Name);
+  posted.RunWhenPosted(4);
+  EXPECT_TRUE(session.State().SortReversed);
+  EXPECT_EQ(session.Index().Name(*session.EntryAtRow(0)), "f49.txt");
+
+  // A search in between drops the waiting sort: the new hits stay newest first.
+  session.SetIndex(NewIndex());
+  session.RunSearch("f", "f", words);
+  session.ColumnClick(kSortColumnAfterSearch, HitOrder::Name);
+  EXPECT_TRUE(session.SortPending());
+  session.RunSearch("f", "f", words);
+  EXPECT_FALSE(session.SortPending());
+  posted.RunWhenPosted(4);
+  EXPECT_EQ(session.Index().Name(*session.EntryAtRow(0)), "f00.txt");
+  EXPECT_FALSE(session.State().SortReversed);
 }
 
 }  // namespace
