@@ -9,7 +9,8 @@ const char* const kFindUsage =
     "usage: hopp-find [--ini FILE] [--root DIR]... [--exclude DIR]... [--only-folders]\n"
     "                 [--threads N] [--stats] --list\n"
     "       hopp-find [index options] [--long] [--count] [--repeat N] [--stats] [-0] [--] "
-    "[WORD...]\n";
+    "[WORD...]\n"
+    "       hopp-find --help | --version\n";
 
 namespace {
 
@@ -62,11 +63,14 @@ FindOptions ParseFindOptions(int argc, char** argv) {
     } else if (arg == "--repeat") {
       o.repeat = PositiveNumber(arg, value());
     } else if (arg == "--help" || arg == "-h") {
-      throw UsageError(kFindUsage);
+      o.help = true;
+    } else if (arg == "--version") {
+      o.version = true;
     } else {
       throw UsageError("hopp-find: unknown option " + arg + "\n" + kFindUsage);
     }
   }
+  if (o.help || o.version) return o;
   if (o.list && (!o.words.empty() || o.count || o.longFormat))
     throw UsageError("hopp-find: --list takes no query words, --count or --long");
   for (const auto& r : o.roots)

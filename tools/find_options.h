@@ -17,6 +17,8 @@ struct FindOptions {
   bool count = false;
   bool nulTerminated = false;
   int repeat = 1;
+  bool help = false;     // --help: the usage on standard output, nothing else
+  bool version = false;  // --version
   std::vector<std::string> words;
 };
 

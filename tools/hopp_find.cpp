@@ -115,7 +115,16 @@ int main(int argc, char** argv) {
   hopp::MapLargeBlocksApart();
   QCoreApplication app(argc, argv);  // the MIME database and the standard paths want one
   try {
-    return hopp::Run(hopp::ParseFindOptions(argc, argv));
+    const hopp::FindOptions options = hopp::ParseFindOptions(argc, argv);
+    if (options.help) {
+      std::cout << hopp::kFindUsage << "See hopp-find(1) for every option.\n";
+      return 0;
+    }
+    if (options.version) {
+      std::cout << "hopp-find " HOPP_VERSION "\n";
+      return 0;
+    }
+    return hopp::Run(options);
   } catch (const hopp::UsageError& e) {
     std::cerr << e.what() << (std::string_view(e.what()).ends_with('\n') ? "" : "\n");
     return 2;

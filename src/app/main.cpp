@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <iostream>
 
+#include "app/command_line.h"
 #include "app/data_folder.h"
 #include "app/fatal_error_ui.h"
 #include "app/hopp_main_ui.h"
@@ -44,6 +45,11 @@ int RunFirstCopy(hopp::InstanceStart& instance, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const auto answer =
+          hopp::InformationAnswer(std::vector<std::string>(argv + 1, argv + argc))) {
+    std::cout << *answer;  // answered here: no window, no hand-over to a running copy
+    return 0;
+  }
   hopp::InstanceStart instance;
   const int claimed = hopp::RunReportingFatalErrors(
       [&] {

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include "app/command_line.h"
+
 namespace hopp {
 namespace {
 
@@ -67,7 +69,7 @@ std::string FirstStartSwitchText(const std::vector<std::string>& args) {
 std::vector<std::string> CommandLineArguments(int argc, const char* const* argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-  return args;
+  return AsSwitchArguments(args);
 }
 
 namespace {

@@ -44,7 +44,7 @@ std::string FirstStartSwitchText(const std::vector<std::string>& args);
 // (/proc/self/exe, else argv[0]), then argv[1..], each followed by CR LF.
 std::string HandoverTextOfThisStart(int argc, const char* const* argv);
 
-// argv[1..argc-1] as strings.
+// argv[1..argc-1] as the switch table reads them (long options and paths translated).
 std::vector<std::string> CommandLineArguments(int argc, const char* const* argv);
 
 }  // namespace hopp

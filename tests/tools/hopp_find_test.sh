@@ -6,8 +6,9 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 export HOME=$tmp/home HOPP_HOME=$tmp/hopp XDG_CONFIG_HOME=$tmp/home/.config XDG_DATA_HOME=$tmp/home/.local/share
 failures=0
+passed=0
 check() {  # check NAME EXPECTED ACTUAL
-  if [ "$2" == "$3" ]; then echo "ok   $1"; else echo "FAIL $1: expected [$2] got [$3]"; failures=$((failures + 1)); fi
+  if [ "$2" == "$3" ]; then echo "ok   $1"; passed=$((passed + 1)); else echo "FAIL $1: expected [$2] got [$3]"; failures=$((failures + 1)); fi
 }
 
 t=$tmp/tree
@@ -59,5 +60,9 @@ nul_count=$(timeout 20 "$find_bin" --ini "$tmp/nul.ini" --count 2>"$tmp/nul.err"
 check "settings file: a DirList line with a NUL is left out" "1" "$nul_count"
 check "settings file: the refused line is named" "1" "$(grep -c 'The line "0=.*/docs\\0/x" of \[DirList\] holds a NUL' "$tmp/nul.err")"
 
-echo "$((17 - failures)) passed, $failures failed"
+help=$("$find_bin" --help 2>&1)
+check "--help: the usage on standard output, status 0" "0 usage: hopp-find" "$? $(echo "$help" | head -1 | cut -c1-16)"
+check "--version" "hopp-find 0" "$("$find_bin" --version 2>/dev/null | cut -c1-11)"
+
+echo "$passed passed, $failures failed"
 [ "$failures" -eq 0 ]
