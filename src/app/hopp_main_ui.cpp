@@ -45,6 +45,7 @@ THoppMain::THoppMain(std::string dataFolder, std::function<bool()> trayProbe, QW
     QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
   });
   BuildWidgets();
+  BuildOptionsDialog();
   ConnectSignals();
 }
 
@@ -86,6 +87,7 @@ void THoppMain::BuildWidgets() {
 void THoppMain::ConnectSignals() {
   connect(panel1_->BFind(), &QPushButton::clicked, this, [this] { RunSearch(edit1_->text()); });
   connect(panel1_->BScan(), &QPushButton::clicked, this, &THoppMain::BScanClick);
+  connect(panel1_->BProperty(), &QPushButton::clicked, this, &THoppMain::NPropertyClick);
   connect(edit1_, &SearchBox::searchRequested, this, [this] { RunSearch(edit1_->text()); });
   connect(edit1_, &SearchBox::hideWindowRequested, this, [this] {
     // A window without a tray to call it back is only minimised; the taskbar brings it back.
@@ -134,6 +136,7 @@ void THoppMain::ConnectSignals() {
           [this](PageButton button) { session_.PageButtonClick(button); });
   connect(menus_.NShowAll1, &QAction::triggered, this, [this] { session_.ShowAllClick(); });
   connect(menus_.NReLoad, &QAction::triggered, this, &THoppMain::BScanClick);
+  connect(menus_.NProperty, &QAction::triggered, this, &THoppMain::NPropertyClick);
   connect(menus_.NDontHide, &QAction::triggered, this, &THoppMain::NDontHideClick);
   connect(menus_.NStayOnTop, &QAction::triggered, this, &THoppMain::NStayOnTopClick);
   connect(menus_.PopupMenu1, &QMenu::aboutToShow, this, [this] {
@@ -143,6 +146,7 @@ void THoppMain::ConnectSignals() {
   connect(tray_, &TrayIcon::leftClicked, this, &THoppMain::ShowWindow);
   connect(trayMenu_->NOpen2, &QAction::triggered, this, &THoppMain::ShowWindow);
   connect(trayMenu_->NReLoad2, &QAction::triggered, this, &THoppMain::BScanClick);
+  connect(trayMenu_->NProperty2, &QAction::triggered, this, &THoppMain::NPropertyClick);
   connect(trayMenu_->NQuit, &QAction::triggered, this, &THoppMain::NQuitClick);
   connect(trayMenu_->PopupTaskBar, &QMenu::aboutToShow, this, [this] {
     recentMenus_->BuildRecentMenus(settings_.RecentShowCount, session_.State().SortReversed);

@@ -40,6 +40,7 @@ class SearchBox;
 class SearchRunner;
 class SendToMenu;
 class StatusBar1;
+class TForm2;
 class TXpListView;
 class ThemeIconSource;
 class TrayIcon;
@@ -105,6 +106,10 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   // dialog's OK), and one of its rows run on every selected row, top first.
   void BuildCommandMenu();
   void RunCommandRowClick(size_t tag);
+
+  // "Property": the options dialog, modal; OK's settings take effect and are saved.
+  void NPropertyClick();
+  TForm2* Form2() const { return form2_; }
 
   // A recent item of the tray menu: opened, and its bookmark refreshed.
   void OpenRecentItem(const std::string& path);
@@ -182,6 +187,8 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   void TimerSaftyIdleReload();
   int CollapsedHeight() const;
   void StoreSettings();
+  void BuildOptionsDialog();
+  void OptionsStored(const Settings& before);
 
   static constexpr int kMinimumWidth = 200;
 
@@ -228,6 +235,7 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   RecentSource* recentSource_ = nullptr;
   RecentMenus* recentMenus_ = nullptr;
   ReloadTimer* reloadTimer_ = nullptr;
+  TForm2* form2_ = nullptr;
   QMessageBox* memoryBox_ = nullptr;  // the memory guard's message while it is on screen
 };
 

@@ -19,8 +19,7 @@ MainMenus BuildMainMenus(QWidget* owner) {
   m.NPreView = AddNamedItem(m.PopupMenu1, "NPreView", "PreView", Qt::Key_F8);
   m.NQuit1 = AddNamedItem(m.PopupMenu1, "NQuit1", "Quit");
   m.NQuit1->setVisible(false);
-  m.NProperty->setEnabled(false);  // the options dialog is not built yet
-  m.NPreView->setEnabled(false);   // nor the preview pane
+  m.NPreView->setEnabled(false);  // the preview pane is not built yet
 
   m.PopupMenu2 = NewNamedMenu(owner, "PopupMenu2");
   m.NSendTo = AddNamedSubmenu(m.PopupMenu2, "NSendTo", "Send To");

@@ -33,8 +33,7 @@ Panel1::Panel1(QLineEdit* edit1, QWidget* parent) : QWidget(parent), edit1_(edit
                  QIcon::fromTheme("preferences-system",
                                   style()->standardIcon(QStyle::SP_FileDialogDetailedView)),
                  this);
-  bProperty_->setToolTip("Property: the options dialog is not built yet");
-  bProperty_->setEnabled(false);
+  bProperty_->setToolTip("Property");
   setFixedHeight(edit1_->sizeHint().height() + 4);
 }
 

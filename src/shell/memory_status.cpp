@@ -41,6 +41,10 @@ std::optional<uint64_t> AvailableMemoryBytes(std::string_view meminfo) {
   return *free + buffers.value_or(0) + cached.value_or(0);
 }
 
+std::optional<uint64_t> TotalMemoryBytes(std::string_view meminfo) {
+  return FieldBytes(meminfo, "MemTotal");
+}
+
 std::optional<std::string> CgroupPath(std::string_view procSelfCgroup) {
   size_t at = 0;
   while (at < procSelfCgroup.size()) {
@@ -100,6 +104,10 @@ std::optional<uint64_t> CgroupRoom() {
 }
 
 }  // namespace
+
+std::string MeminfoText() {
+  return ReadSmallFile(ProcFilePath("meminfo"));
+}
 
 std::optional<uint64_t> AvailableMemoryBytes() {
   return AvailableMemoryBytes(ReadSmallFile(ProcFilePath("meminfo")));

@@ -13,6 +13,9 @@ inline constexpr uint64_t kEnoughFreeMemoryBytes = 52'428'800;
 // kernels without it MemFree + Buffers + Cached. nullopt when the text holds neither.
 std::optional<uint64_t> AvailableMemoryBytes(std::string_view meminfo);
 
+// Total physical memory in bytes from the text of /proc/meminfo (MemTotal); nullopt without it.
+std::optional<uint64_t> TotalMemoryBytes(std::string_view meminfo);
+
 // The cgroup v2 folder of this process from the text of /proc/self/cgroup ("0::/user.slice"),
 // relative to the cgroup mount; nullopt when the text names none.
 std::optional<std::string> CgroupPath(std::string_view procSelfCgroup);
@@ -26,6 +29,9 @@ std::optional<uint64_t> CgroupRoomBytes(std::string_view memoryMax, std::string_
 // cgroup's limit when that is smaller. A text that tells nothing counts as enough: the guard
 // must not end the program on a reading it cannot make.
 bool EnoughFreeMemory(std::string_view meminfo, std::optional<uint64_t> cgroupRoom = {});
+
+// The text of /proc/meminfo; empty when it cannot be read.
+std::string MeminfoText();
 
 // Available physical memory of the running machine from /proc/meminfo; nullopt when that cannot
 // be read or tells nothing.

@@ -52,22 +52,76 @@ bool IsNameChar(char32_t c) {
          (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
 }
 
-// What the reader's checks let through must still be written as names that parsers accept.
-bool IsXmlName(QStringView name) {
-  const QList<uint> codes = name.toUcs4();
-  if (codes.isEmpty() || !IsNameStart(codes.front())) return false;
-  return std::all_of(codes.begin(), codes.end(), [](uint c) { return IsNameChar(c); });
+// The code points of `text`; nothing when it holds a lone surrogate (a declared encoding such
+// as UTF-7 can produce one), which no encoder writes back.
+std::optional<std::u32string> CodePoints(QStringView text) {
+  std::u32string out;
+  out.reserve(size_t(text.size()));
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      out.push_back(QChar::surrogateToUcs4(c, text[++i]));
+    } else if (c.isSurrogate()) {
+      return std::nullopt;
+    } else {
+      out.push_back(c.unicode());
+    }
+  }
+  return out;
 }
 
-bool HasOnlyXmlNames(const QXmlStreamReader& reader) {
-  if (!IsXmlName(reader.qualifiedName())) return false;
+bool IsXmlChar(char32_t c) {
+  return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+         (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// What the reader's checks let through must still be written as text and names that parsers
+// accept, or the file written back would be unreadable for every program.
+bool IsXmlText(QStringView text) {
+  const auto codes = CodePoints(text);
+  return codes && std::all_of(codes->begin(), codes->end(), IsXmlChar);
+}
+
+bool IsXmlName(QStringView name) {
+  const auto codes = CodePoints(name);
+  if (!codes || codes->empty() || !IsNameStart(codes->front())) return false;
+  return std::all_of(codes->begin(), codes->end(), IsNameChar);
+}
+
+bool IsWritableElement(const QXmlStreamReader& reader) {
+  if (!IsXmlName(reader.qualifiedName()) || !IsXmlText(reader.namespaceUri())) return false;
   for (const QXmlStreamNamespaceDeclaration& ns : reader.namespaceDeclarations()) {
     if (!ns.prefix().isEmpty() && !IsXmlName(ns.prefix())) return false;
+    if (!IsXmlText(ns.namespaceUri())) return false;
   }
   for (const QXmlStreamAttribute& attribute : reader.attributes()) {
-    if (!IsXmlName(attribute.qualifiedName())) return false;
+    if (!IsXmlName(attribute.qualifiedName()) || !IsXmlText(attribute.value())) return false;
   }
   return true;
+}
+
+// False, with the reader's error raised, when the current token could not be written back.
+bool CheckWritable(QXmlStreamReader& reader) {
+  bool writable = true;
+  switch (reader.tokenType()) {
+    case QXmlStreamReader::StartElement:
+      writable = IsWritableElement(reader);
+      break;
+    case QXmlStreamReader::Characters:
+    case QXmlStreamReader::Comment:
+    case QXmlStreamReader::DTD:
+      writable = IsXmlText(reader.text());
+      break;
+    case QXmlStreamReader::ProcessingInstruction:
+      writable = IsXmlName(reader.processingInstructionTarget()) &&
+                 IsXmlText(reader.processingInstructionData());
+      break;
+    default:
+      break;
+  }
+  if (!writable)
+    reader.raiseError(QStringLiteral("it holds a name or text that XML does not allow"));
+  return writable;
 }
 
 XmlNode ProcessingInstructionNode(const QXmlStreamReader& reader) {
@@ -82,15 +136,13 @@ void ReadElementTree(QXmlStreamReader& reader, XmlNode& root) {
   std::vector<XmlNode*> open{&root};
   while (!reader.atEnd() && !open.empty()) {
     XmlNode& element = *open.back();
-    switch (reader.readNext()) {
+    reader.readNext();
+    if (!CheckWritable(reader)) return;
+    switch (reader.tokenType()) {
       case QXmlStreamReader::StartElement:
         if (open.size() >= kMaxXmlDepth) {
           reader.raiseError(
               QStringLiteral("elements are nested more than %1 deep").arg(kMaxXmlDepth));
-          return;
-        }
-        if (!HasOnlyXmlNames(reader)) {
-          reader.raiseError(QStringLiteral("a name holds characters that XML does not allow"));
           return;
         }
         element.children.push_back(StartElementNode(reader));
@@ -202,15 +254,13 @@ std::optional<XmlDocument> ParseXml(const QByteArray& bytes, QString* error) {
   bool sawRoot = false;
   while (!reader.atEnd()) {
     auto& outside = sawRoot ? document.epilogue : document.prologue;
-    switch (reader.readNext()) {
+    reader.readNext();
+    if (!CheckWritable(reader)) break;
+    switch (reader.tokenType()) {
       case QXmlStreamReader::DTD:
         document.doctype = reader.text().toString();
         break;
       case QXmlStreamReader::StartElement:
-        if (!HasOnlyXmlNames(reader)) {
-          reader.raiseError(QStringLiteral("a name holds characters that XML does not allow"));
-          break;
-        }
         document.root = StartElementNode(reader);
         ReadElementTree(reader, document.root);
         sawRoot = true;

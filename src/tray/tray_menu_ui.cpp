@@ -13,8 +13,6 @@ TrayMenu BuildTrayMenu(QWidget* parent) {
   tray.NOpen2 = AddNamedItem(tray.PopupTaskBar, "NOpen2", QStringLiteral("Open"));
   tray.NReLoad2 = AddNamedItem(tray.PopupTaskBar, "NReLoad2", QStringLiteral("ReLoad"));
   tray.NProperty2 = AddNamedItem(tray.PopupTaskBar, "NProperty2", QStringLiteral("Property"));
-  tray.NProperty2->setEnabled(false);
-  tray.NProperty2->setToolTip(QStringLiteral("Property: the options dialog is not built yet"));
   tray.PopupTaskBar->setToolTipsVisible(true);
   tray.NQuit = AddNamedItem(tray.PopupTaskBar, "NQuit", QStringLiteral("Quit"));
   tray.N8 = tray.PopupTaskBar->addSeparator();

@@ -267,7 +267,7 @@ class HoppMainTest : public QObject {
                qPrintable(text));
     }
     QCOMPARE(w->Menus().NOpenUpperFolder->shortcut().toString(), QString("Shift+Enter"));
-    QVERIFY(!w->findChild<QPushButton*>("BProperty")->isEnabled());
+    QVERIFY(w->findChild<QPushButton*>("BProperty")->isEnabled());
   }
 
   void aFailedSaveAtQuitAsksWhetherToQuitAnyway() {

@@ -248,6 +248,12 @@ TEST_F(XbelRecentDocumentsTest, DamagedOrHostileFileIsLeftAloneAndNamed) {
       {"20,000 levels deep", Nested(20000), "nested more than 256"},
       {"control character in a prefix",
        "<xbel version=\"1.0\" xmlns:p\x01=\"urn:x\"><p\x01:e/></xbel>", "XML does not allow"},
+      // UTF-7 can spell a lone surrogate, which the writer cannot put into UTF-8 (found by
+      // fuzzing: the file written back had lost its element names).
+      {"lone surrogate",
+       "<?xml version=\"1.0\" encoding=\"UTF-7\"?><xbel "
+       "version=\"1.0\"><title>a+2D0-b</title></xbel>",
+       "XML does not allow"},
       {"too large", "<xbel>" + std::string(kMaxBookmarkFileBytes, ' ') + "</xbel>", "larger than"},
   };
   for (const Case& c : cases) {

@@ -119,7 +119,7 @@ class TrayIconTest : public QObject {
     const Row expected[] = {
         {"NOpen2", "Open", true, menu.NOpen2},
         {"NReLoad2", "ReLoad", true, menu.NReLoad2},
-        {"NProperty2", "Property", false, menu.NProperty2},
+        {"NProperty2", "Property", true, menu.NProperty2},
         {"NQuit", "Quit", true, menu.NQuit},
         {"N8", "", true, menu.N8},
         {"NRecentFolder", "Recent Folders", false, menu.NRecentFolder->menuAction()},

@@ -1,0 +1,61 @@
+// The options dialog's wiring: opening it and what OK changes in the window.
+#include <QMessageBox>
+
+#include "app/data_folder.h"
+#include "app/hopp_main_ui.h"
+#include "app/settings.h"
+#include "base/errors.h"
+#include "options/options_dialog_ui.h"
+#include "search/result_list_view_ui.h"
+#include "search/result_model_ui.h"
+
+namespace hopp {
+namespace {
+
+bool ScanTargetsChanged(const Settings& before, const Settings& after) {
+  return before.DirList != after.DirList || before.ScanMyDocument != after.ScanMyDocument ||
+         before.ScanDeskTop != after.ScanDeskTop || before.IgnoreSystem != after.IgnoreSystem ||
+         before.ScanOnlyFolder != after.ScanOnlyFolder;
+}
+
+}  // namespace
+
+void THoppMain::BuildOptionsDialog() {
+  form2_ = new TForm2(settings_, specialFolders_, this);
+  form2_->showMessage = [this](const QString& message) { ReportError(message); };
+  form2_->resetWordList = [this] { words_.Clear(); };
+}
+
+void THoppMain::NPropertyClick() {
+  if (form2_->isVisible()) return;
+  ShowWindow();
+  const Settings before = settings_;
+  if (!form2_->Open()) return;
+  OptionsStored(before);
+}
+
+void THoppMain::OptionsStored(const Settings& before) {
+  ArmReloadTimer();
+  BuildCommandMenu();
+  session_.SetListUpCount(settings_.ListUpCount);
+  rowTexts_.useReverseDirectory = settings_.UseReverseDirectory;
+  rowTexts_.dayFormat = settings_.DayFormat;
+  if (form2_->FileListChanged())
+    BuildColumns();  // new columns: the rows are filled anew
+  else
+    model_->RefreshShownRows();
+  // Saved now, not only at exit, so that the edits survive a crash or a power cut.
+  StoreSettings();
+  try {
+    SaveSettings(settings_, SettingsFilePath(dataFolder_));
+  } catch (const UserError& e) {
+    ReportError(e.what());
+  }
+  if (ScanTargetsChanged(before, settings_) &&
+      QMessageBox::question(this, "Hopp",
+                            "The folders to search have changed. Rebuild the file list now?") ==
+          QMessageBox::Yes)
+    BScanClick();
+}
+
+}  // namespace hopp

@@ -1,0 +1,105 @@
+#pragma once
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "options/settings_data.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace hopp {
+
+class SpecialFolders;
+class SpinField;
+class TExtFrame1;
+
+// The options dialog: created once, shown modally at each opening. It edits the main window's
+// settings in memory: every control is reloaded at each opening and stored back only by OK;
+// the buttons marked in their handlers act at once.
+class TForm2 : public QDialog {
+  Q_OBJECT
+ public:
+  TForm2(Settings& settings, SpecialFolders& folders, QWidget* owner);
+
+  // FormShow, then the modal loop; true when OK stored the controls.
+  bool Open();
+
+  void LoadControls();
+  void StoreControls();
+  void BtnOkClick();
+  void BtnAddClick();
+  void Button1Click();
+  void Button4Click();
+  void CDayFormatChange();
+  void TSTimerShow();
+  void BtnResetClick();
+
+  // Whether the File List page was changed since the dialog was opened.
+  bool FileListChanged() const { return fileListChanged_; }
+
+  // Replaceable for tests: the folder browser (empty when cancelled), the format list editor
+  // (nullopt when cancelled), the text of /proc/meminfo.
+  std::function<QString()> chooseFolder;
+  std::function<std::optional<QString>(const QString&)> editFormatList;
+  std::function<std::string()> readMeminfo;
+  // At-once actions handed to the main window.
+  std::function<void()> resetWordList;
+  std::function<void()> addAllFileNames;
+  // A failure to show (a special folder that cannot be found).
+  std::function<void(const QString&)> showMessage;
+
+  QTabWidget* PageControl1() const { return pages_; }
+  QPlainTextEdit* MDir() const { return mDir_; }
+  QComboBox* ComboBox1() const { return comboBox1_; }
+  QComboBox* CDayFormat() const { return cDayFormat_; }
+  QLabel* LSample() const { return lSample_; }
+  QLabel* LMUsing() const { return lMUsing_; }
+  QLabel* LMFree() const { return lMFree_; }
+  QLabel* LMTotal() const { return lMTotal_; }
+  QListWidget* LBFLUseList() const { return useList_; }
+  QListWidget* LBFLDontUseList() const { return dontUseList_; }
+  QListWidget* ListBox1() const { return listBox1_; }
+  TExtFrame1* ExtFrame() const { return extFrame_; }
+  QCheckBox* Check(const char* objectName) const;
+  SpinField* Spin(const char* objectName) const;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  QWidget* BuildTargetDirPage();
+  QWidget* BuildOptionPage();
+  QWidget* BuildTimerPage();
+  QWidget* BuildWindowsPage();
+  QWidget* BuildFileListPage();
+  QWidget* BuildVersionPage();
+  void FillFileListPage(const std::vector<std::string>& useNames);
+  std::vector<std::string> UseListNames() const;
+
+  Settings& settings_;
+  SpecialFolders& folders_;
+  bool fileListChanged_ = false;
+  bool fillingFileList_ = false;
+
+  QTabWidget* pages_ = nullptr;
+  QPlainTextEdit* mDir_ = nullptr;
+  QComboBox* comboBox1_ = nullptr;
+  QComboBox* cDayFormat_ = nullptr;
+  QLabel* lSample_ = nullptr;
+  QLabel* lMUsing_ = nullptr;
+  QLabel* lMFree_ = nullptr;
+  QLabel* lMTotal_ = nullptr;
+  QListWidget* useList_ = nullptr;
+  QListWidget* dontUseList_ = nullptr;
+  QListWidget* listBox1_ = nullptr;
+  TExtFrame1* extFrame_ = nullptr;
+};
+
+}  // namespace hopp

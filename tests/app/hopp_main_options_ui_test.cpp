@@ -1,0 +1,144 @@
+// The options dialog from the window: the tray's "Property" opens it modally, OK's settings take
+// effect at once (timer, command submenu, target folders after the rebuild question) and are
+// written to the settings file.
+#include <QApplication>
+#include <QCheckBox>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <fstream>
+#include <sstream>
+
+#include "actions/ext_frame_ui.h"
+#include "app/hopp_main_ui.h"
+#include "index/reload_timer_qt.h"
+#include "options/options_dialog_ui.h"
+#include "search/result_list_view_ui.h"
+#include "shell/xdg_test_env.h"
+#include "tray/tray_menu_ui.h"
+
+using hopp::THoppMain;
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Runs `step` once the modal widget of type T is on screen.
+template <typename T>
+void WhenShown(std::function<void(T&)> step) {
+  auto poll = std::make_shared<std::function<void()>>();
+  *poll = [step, poll] {
+    auto* shown = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (shown && shown->isVisible())
+      step(*shown);
+    else
+      QTimer::singleShot(10, *poll);
+  };
+  QTimer::singleShot(0, *poll);
+}
+
+QStringList Shown(QMenu* menu) {
+  QStringList texts;
+  for (QAction* action : menu->actions())
+    if (action->isVisible()) texts << action->text();
+  return texts;
+}
+
+}  // namespace
+
+class HoppMainOptionsTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<hopp::test::XdgTestEnvironment> env_;
+  std::string home_;
+
+  hopp::test::TempTree& tree() { return env_->tree(); }
+
+ private slots:
+  void init() {
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    env_ = std::make_unique<hopp::test::XdgTestEnvironment>();
+    env_->Set("GSETTINGS_BACKEND", "memory");
+    home_ = tree().MakeDir("hopp-home");
+    tree().WriteFile("old/old-hit.txt", "x");
+    tree().WriteFile("new/new-hit.txt", "x");
+    tree().WriteFile("app", "#!/bin/sh\n");
+    std::ofstream(home_ + "/hoppKt.ini", std::ios::binary)
+        << "[Property]\r\nScanMyDocument=0\r\nScanDeskTop=0\r\n[DirList]\r\nCount=1\r\n0="
+        << tree().Path("old") << "\r\n";
+  }
+  void cleanup() { env_.reset(); }
+
+  void okAppliesTheSettingsAtOnceAndSavesThem() {
+    THoppMain w(home_, [] { return true; });
+    QSignalSpy rebuilt(&w, &THoppMain::rebuildFinished);
+    w.FormCreate();
+    QVERIFY(rebuilt.wait(10000));
+    QVERIFY(w.SaftyTimer().IsArmed());
+    QVERIFY(w.Tray().NProperty2->isEnabled());
+
+    const QString newFolder = QString::fromStdString(tree().Path("new"));
+    bool asked = false;
+    WhenShown<hopp::TForm2>([&](hopp::TForm2& form) {
+      form.MDir()->setPlainText(newFolder);
+      form.Check("CCheckMemory")->setChecked(false);
+      form.Check("CCheckSleep")->setChecked(false);
+      form.ExtFrame()->SetRowsText("*.txt|Edit|" + tree().Path("app") + "||");
+      WhenShown<QMessageBox>([&](QMessageBox& box) {
+        asked = true;
+        box.button(QMessageBox::Yes)->click();
+      });
+      form.BtnOkClick();
+    });
+    w.Tray().NProperty2->trigger();
+    QVERIFY(asked);
+    QVERIFY(w.isVisible());
+    QVERIFY(!w.SaftyTimer().IsArmed());
+    const std::string ini = ReadAll(home_ + "/hoppKt.ini");
+    QVERIFY(ini.find("0=" + tree().Path("new") + "\r\n") != std::string::npos);
+    QVERIFY(ini.find("CheckMemory=0\r\n") != std::string::npos);
+    QVERIFY(ini.find("Edit|") != std::string::npos);
+
+    QVERIFY(rebuilt.wait(10000));
+    w.RunSearch("hit");
+    QCOMPARE(w.Session().Hits().size(), size_t{1});
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.List()->setFocus();
+    w.List()->setCurrentIndex(w.List()->model()->index(0, 0));
+    emit w.Menus().NCommand->aboutToShow();
+    QVERIFY2(Shown(w.Menus().NCommand).contains("Edit"),
+             qPrintable(Shown(w.Menus().NCommand).join(",")));
+  }
+
+  void theCloseBoxChangesNothing() {
+    THoppMain w(home_, [] { return true; });
+    QSignalSpy rebuilt(&w, &THoppMain::rebuildFinished);
+    w.FormCreate();
+    QVERIFY(rebuilt.wait(10000));
+    const std::string before = ReadAll(home_ + "/hoppKt.ini");
+    WhenShown<hopp::TForm2>([](hopp::TForm2& form) {
+      form.Check("CCheckMemory")->setChecked(false);
+      form.Check("CCheckSleep")->setChecked(false);
+      form.close();
+    });
+    w.NPropertyClick();
+    QVERIFY(w.SaftyTimer().IsArmed());
+    QCOMPARE(ReadAll(home_ + "/hoppKt.ini"), before);
+  }
+};
+
+QTEST_MAIN(HoppMainOptionsTest)
+#include "hopp_main_options_ui_test.moc"

@@ -1,0 +1,196 @@
+// The options dialog over a settings record: every page loads its settings at each opening and
+// OK stores them back; the close box drops what only OK stores; the at-once buttons.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "actions/ext_frame_ui.h"
+#include "options/options_dialog_ui.h"
+#include "options/spin_field_ui.h"
+#include "support/fake_services.h"
+
+using hopp::Settings;
+using hopp::SpecialFolder;
+using hopp::TForm2;
+
+namespace {
+
+Settings Stored() {
+  Settings s;
+  s.DirList = {"/data", "-/data/tmp"};
+  s.ScanMyDocument = false;
+  s.ScanDeskTop = true;
+  s.IgnoreSystem = false;
+  s.ScanOnlyFolder = true;
+  s.ListUpCount = 7;
+  s.DayFormat = "yyyy";
+  s.DayFormatList = {"yyyy/mm/dd", "yy"};
+  s.CheckMemory = false;
+  s.CheckSleep = true;
+  s.CheckMemoryTime = 45;
+  s.CheckSleepTime = 12;
+  s.ResetRecent = true;
+  s.ResetRecentCount = 3;
+  s.CpuUsage = 55;
+  s.RecentShowCount = 4;
+  s.CommadLine = {"*.a|A|/bin/a||", "*.b|B|/bin/b|-x #file|Ctrl+B"};
+  s.UseReverseDirectory = false;
+  s.UseListNames = {"Date", "Path"};
+  return s;
+}
+
+void PressOk(TForm2& form) {
+  QTest::mouseClick(form.findChild<QPushButton*>("BtnOk"), Qt::LeftButton);
+}
+
+}  // namespace
+
+class OptionsDialogTest : public QObject {
+  Q_OBJECT
+
+ private:
+  hopp::test::FixedSpecialFolders folders_;
+
+ private slots:
+  void okWithoutEditsKeepsEverySetting() {
+    Settings settings = Stored();
+    TForm2 form(settings, folders_, nullptr);
+    form.show();
+    QCOMPARE(form.PageControl1()->currentIndex(), 0);
+    QCOMPARE(form.MDir()->toPlainText(), QString("/data\n-/data/tmp\n"));
+    QCOMPARE(form.CDayFormat()->currentText(), QString("yyyy"));
+    QCOMPARE(form.ExtFrame()->ListView1()->topLevelItemCount(), 2);
+    QCOMPARE(form.LBFLUseList()->item(0)->text(), QString("Date"));
+    QCOMPARE(form.LBFLDontUseList()->count(), 2);
+    PressOk(form);
+    QVERIFY(!form.isVisible());
+    QVERIFY(settings == Stored());
+  }
+
+  void okStoresTheEditsOfEveryPage() {
+    Settings settings = Stored();
+    TForm2 form(settings, folders_, nullptr);
+    form.show();
+    form.MDir()->setPlainText("/one\n/two");
+    for (const char* name : {"CScanMyDocument", "CScanDesktop", "CIgnoreSystem", "CScanOnlyFolder",
+                             "CCheckMemory", "CCheckSleep", "CResetRecent", "CBUseReverseDir"})
+      form.Check(name)->toggle();
+    const struct {
+      const char* field;
+      const char* typed;
+    } spins[] = {{"SListUpCount", "-3"}, {"SCheckMemory", "500"},     {"SCheckSleep", "x"},
+                 {"SCpuUsage", "100"},   {"SResetRecentCount", "+9"}, {"SRecentShowCount", "25"}};
+    for (const auto& spin : spins) {
+      form.Spin(spin.field)->clear();
+      QTest::keyClicks(form.Spin(spin.field), spin.typed);
+    }
+    form.CDayFormat()->setEditText("hh:mm");
+    form.ExtFrame()->ListView1()->setCurrentItem(form.ExtFrame()->ListView1()->topLevelItem(0));
+    form.ExtFrame()->BtnDeleteClick();
+    form.BtnResetClick();
+    PressOk(form);
+
+    QCOMPARE(settings.DirList, (std::vector<std::string>{"/one", "/two"}));
+    QVERIFY(settings.ScanMyDocument && !settings.ScanDeskTop && settings.IgnoreSystem &&
+            !settings.ScanOnlyFolder && settings.CheckMemory && !settings.CheckSleep &&
+            !settings.ResetRecent && settings.UseReverseDirectory);
+    QCOMPARE(settings.ListUpCount, -3);
+    QCOMPARE(settings.CheckMemoryTime, 120);  // pulled to the bound
+    QCOMPARE(settings.CheckSleepTime, 1);     // a letter is refused: the empty field reads 1
+    QCOMPARE(settings.CpuUsage, 100);
+    QCOMPARE(settings.ResetRecentCount, 9);
+    QCOMPARE(settings.RecentShowCount, 25);
+    QCOMPARE(settings.DayFormat, std::string("hh:mm"));
+    QCOMPARE(settings.DayFormatList, (std::vector<std::string>{"yyyy/mm/dd", "yy"}));
+    QCOMPARE(settings.CommadLine.size(), size_t(1));
+    QCOMPARE(settings.UseListNames, (std::vector<std::string>{"Path", "Size", "Kind", "Date"}));
+  }
+
+  void theCloseBoxDropsEditsAndTheNextOpeningReloads() {
+    Settings settings = Stored();
+    TForm2 form(settings, folders_, nullptr);
+    form.editFormatList = [](const QString& text) {
+      return std::optional<QString>("new1\n\n" + text);
+    };
+    form.show();
+    form.Button4Click();
+    QCOMPARE(form.CDayFormat()->count(), 3);
+    QCOMPARE(form.CDayFormat()->currentText(), QString("new1"));
+    form.MDir()->setPlainText("/elsewhere");
+    form.close();
+    QVERIFY(settings == Stored());
+    form.show();
+    QCOMPARE(form.CDayFormat()->count(), 2);
+    QCOMPARE(form.MDir()->toPlainText(), QString("/data\n-/data/tmp\n"));
+
+    form.Button4Click();
+    PressOk(form);
+    QCOMPARE(settings.DayFormatList, (std::vector<std::string>{"new1", "yyyy/mm/dd", "yy"}));
+    QCOMPARE(settings.DayFormat, std::string("new1"));
+
+    // A cancelled or empty edit leaves the list as it is.
+    for (std::optional<QString> answer : {std::optional<QString>(), std::optional<QString>("")}) {
+      form.editFormatList = [answer](const QString&) { return answer; };
+      form.show();
+      form.Button4Click();
+      QCOMPARE(form.CDayFormat()->count(), 3);
+      form.close();
+    }
+  }
+
+  void specialFoldersGoFirstAndBrowsedFoldersLast() {
+    Settings settings = Stored();
+    folders_.paths = {{SpecialFolder::Desktop, "/home/u/Desktop"}};
+    TForm2 form(settings, folders_, nullptr);
+    QString message;
+    form.showMessage = [&](const QString& text) { message = text; };
+    QString chosen = "/picked";
+    form.chooseFolder = [&] { return chosen; };
+    form.show();
+    form.ComboBox1()->setCurrentIndex(0);
+    form.BtnAddClick();
+    form.ComboBox1()->setCurrentIndex(3);
+    form.BtnAddClick();
+    form.Button1Click();
+    chosen.clear();  // cancelled
+    form.Button1Click();
+    QCOMPARE(form.MDir()->toPlainText(),
+             QString("/usr/bin\n/home/u/Desktop\n/data\n-/data/tmp\n/picked"));
+    form.ComboBox1()->setCurrentIndex(5);  // no fonts folder here
+    form.BtnAddClick();
+    QVERIFY(!message.isEmpty());
+    QVERIFY(form.MDir()->toPlainText().startsWith("/usr/bin\n"));
+  }
+
+  void theTimerPageShowsWholeMebibytes() {
+    Settings settings = Stored();
+    TForm2 form(settings, folders_, nullptr);
+    form.readMeminfo = [] {
+      return std::string("MemTotal: 2048 kB\nMemFree: 1 kB\nMemAvailable: 1023 kB\n");
+    };
+    form.show();
+    form.PageControl1()->setCurrentWidget(form.findChild<QWidget*>("TSTimer"));
+    QCOMPARE(form.LMFree()->text(), QString("0MB"));
+    QCOMPARE(form.LMUsing()->text(), QString("1MB"));
+    QCOMPARE(form.LMTotal()->text(), QString("2MB"));
+  }
+
+  void theSampleFollowsTheFormat() {
+    Settings settings = Stored();
+    TForm2 form(settings, folders_, nullptr);
+    form.show();
+    form.CDayFormat()->setEditText("\"fixed\"");
+    QCOMPARE(form.LSample()->text(), QString("fixed"));
+    form.CDayFormat()->setEditText("yyyy");
+    QCOMPARE(form.LSample()->text().size(), 4);
+  }
+};
+
+QTEST_MAIN(OptionsDialogTest)
+#include "options_dialog_ui_test.moc"
