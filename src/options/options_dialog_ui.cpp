@@ -88,6 +88,7 @@ TForm2::TForm2(Settings& settings, SpecialFolders& folders, QWidget* owner)
   readMeminfo = [] { return MeminfoText(); };
 
   pages_ = Named(new QTabWidget(this), "PageControl1");
+  pages_->setUsesScrollButtons(false);  // every page's tab in sight: the dialog widens to fit
   pages_->addTab(BuildTargetDirPage(), "Target Directory");
   pages_->addTab(BuildOptionPage(), "Options");
   pages_->addTab(BuildTimerPage(), "Timer");
@@ -119,6 +120,7 @@ QWidget* TForm2::BuildTargetDirPage() {
                   0, 0, 1, 3);
   mDir_ = Named(new QPlainTextEdit(page), "MDir");
   mDir_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  mDir_->setTabChangesFocus(true);  // a folder never holds a tab; Tab leaves the list
   grid->addWidget(mDir_, 1, 0, 1, 3);
   grid->addWidget(CheckBox("CScanMyDocument", "My Documents", page), 2, 0);
   grid->addWidget(CheckBox("CScanDesktop", "Desktop", page), 2, 1);
