@@ -1,10 +1,12 @@
 // The options dialog's wiring: opening it and what OK changes in the window.
 #include <QMessageBox>
+#include <filesystem>
 
 #include "app/data_folder.h"
 #include "app/hopp_main_ui.h"
 #include "app/settings.h"
 #include "base/errors.h"
+#include "options/language_list.h"
 #include "options/options_dialog_ui.h"
 #include "search/result_list_view_ui.h"
 #include "search/result_model_ui.h"
@@ -24,6 +26,20 @@ void THoppMain::BuildOptionsDialog() {
   form2_ = new TForm2(settings_, specialFolders_, this);
   form2_->showMessage = [this](const QString& message) { ReportError(message); };
   form2_->resetWordList = [this] { words_.Clear(); };
+  form2_->languageFolders = [this] { return LanguageFolders(dataFolder_, ExecutableFolder()); };
+  form2_->switchLanguage = [this](const std::string& path) {
+    settings_.LangFile = std::filesystem::path(path).filename().string();
+    ApplyLanguage();
+    // The shown headers keep their texts until the columns are rebuilt (OK after the reset).
+    rowTexts_.captions = {slots_.FileName, slots_.Path, slots_.Date, slots_.Size, slots_.Kind};
+  };
+  form2_->columnCaption = [this](const std::string& name) {
+    if (name == "Path") return slots_.Path;
+    if (name == "Size") return slots_.Size;
+    if (name == "Kind") return slots_.Kind;
+    if (name == "Date") return slots_.Date;
+    return name;
+  };
 }
 
 void THoppMain::NPropertyClick() {

@@ -16,6 +16,7 @@
 #include "options/language_list.h"
 #include "options/language_table.h"
 #include "options/language_widgets_ui.h"
+#include "options/options_dialog_ui.h"
 #include "search/column_widths_qt.h"
 #include "search/columns.h"
 #include "search/day_format_locale.h"
@@ -81,6 +82,7 @@ void THoppMain::ApplyLanguage() {
   if (!language) return;
   ApplyLanguageToSlots(*language, slots_);
   ApplyLanguageToWidgets(*language, MainWindowLanguageRows(), *this);
+  form2_->ApplyLanguage(*language);
   rebuilder_->SetTexts({slots_.GettingFileList, slots_.FileListComplete});
 }
 

@@ -2,8 +2,12 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTreeWidget>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,7 +18,40 @@ namespace hopp {
 namespace {
 
 bool IsWidgetText(TextProperty property) {
-  return property == TextProperty::Caption || property == TextProperty::Hint;
+  return property == TextProperty::Caption || property == TextProperty::Hint ||
+         property == TextProperty::ListItem || property == TextProperty::ColumnHeader ||
+         property == TextProperty::MemoLine;
+}
+
+// The tab widget that shows `page` as one of its pages, with the page's index.
+std::pair<QTabWidget*, int> TabOf(QObject* page) {
+  auto* widget = qobject_cast<QWidget*>(page);
+  auto* stack = widget ? qobject_cast<QStackedWidget*>(widget->parentWidget()) : nullptr;
+  auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+  return {tabs, tabs ? tabs->indexOf(widget) : -1};
+}
+
+std::optional<QString> IndexedTextOf(QObject* target, const LanguageRow& row) {
+  if (row.property == TextProperty::ColumnHeader)
+    if (auto* tree = qobject_cast<QTreeWidget*>(target)) return tree->headerItem()->text(row.index);
+  return std::nullopt;
+}
+
+// Lists and memos are emptied before their entry 0, so a language replaces them whole.
+void SetIndexedText(QObject* target, const LanguageRow& row, const QString& text) {
+  if (row.property == TextProperty::ColumnHeader) {
+    if (auto* tree = qobject_cast<QTreeWidget*>(target))
+      tree->headerItem()->setText(row.index, text);
+  } else if (row.property == TextProperty::ListItem) {
+    if (auto* combo = qobject_cast<QComboBox*>(target)) {
+      const int chosen = combo->currentIndex();
+      if (row.index == 0) combo->clear();
+      combo->addItem(text);
+      combo->setCurrentIndex(chosen < combo->count() ? chosen : -1);
+    }
+  } else if (auto* label = qobject_cast<QLabel*>(target)) {
+    label->setText(row.index == 0 ? text : label->text() + "\n" + text);
+  }
 }
 
 QObject* Target(QObject& root, const LanguageRow& row) {
@@ -26,6 +63,7 @@ std::optional<QString> CaptionOf(QObject* target) {
   if (auto* button = qobject_cast<QAbstractButton*>(target)) return button->text();
   if (auto* label = qobject_cast<QLabel*>(target)) return label->text();
   if (auto* group = qobject_cast<QGroupBox*>(target)) return group->title();
+  if (auto [tabs, index] = TabOf(target); tabs) return tabs->tabText(index);
   return std::nullopt;
 }
 
@@ -38,6 +76,8 @@ void SetCaption(QObject* target, const QString& text) {
     label->setText(text);
   else if (auto* group = qobject_cast<QGroupBox*>(target))
     group->setTitle(text);
+  else if (auto [tabs, index] = TabOf(target); tabs)
+    tabs->setTabText(index, text);
 }
 
 std::optional<QString> HintOf(QObject* target) {
@@ -66,8 +106,10 @@ void ApplyLanguageToWidgets(const LanguageFile& language, std::span<const Langua
       language, own,
       [&root](const LanguageRow& row) -> std::string {
         QObject* target = Target(root, row);
-        const std::optional<QString> text =
-            row.property == TextProperty::Hint ? HintOf(target) : CaptionOf(target);
+        const std::optional<QString> text = row.property == TextProperty::Hint ? HintOf(target)
+                                            : row.property == TextProperty::Caption
+                                                ? CaptionOf(target)
+                                                : IndexedTextOf(target, row);
         return text ? text->toStdString() : std::string(row.text);
       },
       [&root](const LanguageRow& row, std::string text) {
@@ -76,8 +118,10 @@ void ApplyLanguageToWidgets(const LanguageFile& language, std::span<const Langua
         const QString value = QString::fromStdString(text);
         if (row.property == TextProperty::Hint)
           SetHint(target, value);
-        else
+        else if (row.property == TextProperty::Caption)
           SetCaption(target, value);
+        else
+          SetIndexedText(target, row, value);
       });
 }
 

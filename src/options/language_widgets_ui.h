@@ -9,9 +9,10 @@ namespace hopp {
 
 class LanguageFile;
 
-// Applies the caption and hint rows of `rows` to the actions and widgets below `root`, found by
-// object name: buttons of every kind, labels, group boxes and menu items. A row whose object
-// `root` does not hold, and rows of other properties, change nothing here.
+// Applies the rows of `rows` to the actions and widgets below `root`, found by object name:
+// captions and hints of buttons of every kind, labels, group boxes, tab pages and menu items;
+// entries of a combo box, column headers of a tree, lines of a label (emptied before entry or
+// line 0). A row whose object `root` does not hold, and slot and filter rows, change nothing.
 void ApplyLanguageToWidgets(const LanguageFile& language, std::span<const LanguageRow> rows,
                             QObject& root);
 

@@ -20,6 +20,9 @@
 #include "actions/ext_frame_ui.h"
 #include "actions/form_text_ui.h"
 #include "base/errors.h"
+#include "options/language_file.h"
+#include "options/language_list.h"
+#include "options/language_widgets_ui.h"
 #include "options/option_controls.h"
 #include "options/spin_field_ui.h"
 #include "search/day_format.h"
@@ -30,6 +33,7 @@ namespace hopp {
 namespace {
 
 const std::vector<std::string> kFileListNames{"Path", "Size", "Kind", "Date"};
+const std::vector<std::string> kResetListNames{"FileName", "Path", "Size", "Kind", "Date"};
 
 QString Q(const std::string& text) {
   return QString::fromStdString(text);
@@ -59,9 +63,14 @@ QStringList ComboEntries(const QComboBox& combo) {
   return entries;
 }
 
-void FillList(QListWidget& list, const std::vector<std::string>& names) {
+// Items show the column's header and keep its internal name.
+void FillList(QListWidget& list, const std::vector<std::string>& names,
+              const std::function<std::string(const std::string&)>& caption) {
   list.clear();
-  for (const std::string& name : names) list.addItem(Q(name));
+  for (const std::string& name : names) {
+    auto* item = new QListWidgetItem(Q(caption ? caption(name) : name), &list);
+    item->setData(Qt::UserRole, Q(name));
+  }
 }
 
 QString DefaultChooseFolder(QWidget* owner) {
@@ -103,6 +112,7 @@ TForm2::TForm2(Settings& settings, SpecialFolders& folders, QWidget* owner)
     const QString page = pages_->currentWidget()->objectName();
     if (page == "TSOption") CDayFormatChange();
     if (page == "TSTimer") TSTimerShow();
+    if (page == "TSWindows") TSWindowsShow();
   });
 
   QPushButton* ok = Button("BtnOk", "OK", this);
@@ -235,6 +245,7 @@ QWidget* TForm2::BuildWindowsPage() {
   grid->addWidget(Label("LWindows3", "", page), 4, 2);
   grid->addWidget(Label("Language", "Language", page), 5, 0);
   listBox1_ = Named(new QListWidget(page), "ListBox1");
+  connect(listBox1_, &QListWidget::itemActivated, this, &TForm2::ListBox1DblClick);
   grid->addWidget(listBox1_, 6, 0, 1, 3);
   return page;
 }
@@ -418,20 +429,55 @@ void TForm2::FillFileListPage(const std::vector<std::string>& useNames) {
   std::vector<std::string> unused;
   for (const std::string& name : kFileListNames)
     if (std::find(used.begin(), used.end(), name) == used.end()) unused.push_back(name);
-  FillList(*useList_, used);
-  FillList(*dontUseList_, unused);
+  FillList(*useList_, used, columnCaption);
+  FillList(*dontUseList_, unused, columnCaption);
   fillingFileList_ = false;
 }
 
 void TForm2::BtnResetClick() {
-  FillFileListPage(kFileListNames);
   fileListChanged_ = true;
+  settings_.UseListNames = kResetListNames;  // at once: kept even when the dialog is not OKed
+  FillFileListPage(settings_.UseListNames);
+}
+
+void TForm2::TSWindowsShow() {
+  listBox1_->clear();
+  if (!languageFolders) return;
+  for (const std::string& name : ListLanguageFiles(languageFolders())) listBox1_->addItem(Q(name));
+}
+
+void TForm2::ListBox1DblClick() {
+  QListWidgetItem* item = listBox1_->currentItem();
+  if (!item || !languageFolders) return;
+  const std::string path = FindLanguageFile(item->text().toStdString(), languageFolders());
+  if (path.empty()) return;  // gone since the list was filled
+  std::optional<LanguageFile> language;
+  try {
+    language = LanguageFile::Load(path);
+  } catch (const UserError& e) {
+    if (showMessage) showMessage(Q(e.what()));
+    return;
+  }
+  if (!language) return;
+  ApplyLanguage(*language);
+  if (switchLanguage) switchLanguage(path);
+  BtnResetClick();
+}
+
+void TForm2::ApplyLanguage(const LanguageFile& language) {
+  std::vector<LanguageRow> own, frame;
+  for (const LanguageRow& row : OptionsDialogLanguageRows()) {
+    if (row.owner == "TForm2") own.push_back(row);
+    if (row.owner == "TExtFrame1") frame.push_back(row);
+  }
+  ApplyLanguageToWidgets(language, own, *this);
+  ApplyLanguageToWidgets(language, frame, *extFrame_);
 }
 
 std::vector<std::string> TForm2::UseListNames() const {
   std::vector<std::string> names;
   for (int i = 0; i < useList_->count(); ++i)
-    names.push_back(useList_->item(i)->text().toStdString());
+    names.push_back(useList_->item(i)->data(Qt::UserRole).toString().toStdString());
   return names;
 }
 

@@ -16,6 +16,7 @@ class QTabWidget;
 
 namespace hopp {
 
+class LanguageFile;
 class SpecialFolders;
 class SpinField;
 class TExtFrame1;
@@ -40,6 +41,10 @@ class TForm2 : public QDialog {
   void CDayFormatChange();
   void TSTimerShow();
   void BtnResetClick();
+  void TSWindowsShow();
+  void ListBox1DblClick();
+  // The dialog's texts and its command frame's from `language`.
+  void ApplyLanguage(const LanguageFile& language);
 
   // Whether the File List page was changed since the dialog was opened.
   bool FileListChanged() const { return fileListChanged_; }
@@ -52,6 +57,12 @@ class TForm2 : public QDialog {
   // At-once actions handed to the main window.
   std::function<void()> resetWordList;
   std::function<void()> addAllFileNames;
+  // The folders of the language files, most specific first; and the switch of the main window
+  // to the file at `path` (it sets LangFile).
+  std::function<std::vector<std::string>()> languageFolders;
+  std::function<void(const std::string& path)> switchLanguage;
+  // The header a column of the result list shows for its internal name ("Path", "Size"...).
+  std::function<std::string(const std::string& name)> columnCaption;
   // A failure to show (a special folder that cannot be found).
   std::function<void(const QString&)> showMessage;
 

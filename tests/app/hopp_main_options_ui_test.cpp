@@ -3,6 +3,7 @@
 // written to the settings file.
 #include <QApplication>
 #include <QCheckBox>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -11,11 +12,13 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "actions/ext_frame_ui.h"
 #include "app/hopp_main_ui.h"
+#include "app/search_bar_ui.h"
 #include "index/reload_timer_qt.h"
 #include "options/options_dialog_ui.h"
 #include "search/result_list_view_ui.h"
@@ -121,6 +124,33 @@ class HoppMainOptionsTest : public QObject {
     emit w.Menus().NCommand->aboutToShow();
     QVERIFY2(Shown(w.Menus().NCommand).contains("Edit"),
              qPrintable(Shown(w.Menus().NCommand).join(",")));
+  }
+
+  void aLanguageSwitchChangesBothWindowsAndOkRebuildsTheColumns() {
+    std::filesystem::copy_file(
+        std::filesystem::path(__FILE__).parent_path() / "../../data/lng/Japanese.lng",
+        home_ + "/Japanese.lng");
+    THoppMain w(home_, [] { return true; });
+    QSignalSpy rebuilt(&w, &THoppMain::rebuildFinished);
+    w.FormCreate();
+    QVERIFY(rebuilt.wait(10000));
+    auto* bFind = w.findChild<QPushButton*>("BFind");
+    QCOMPARE(bFind->text(), QString("Search"));
+    WhenShown<hopp::TForm2>([](hopp::TForm2& form) {
+      form.PageControl1()->setCurrentWidget(form.findChild<QWidget*>("TSWindows"));
+      const auto found = form.ListBox1()->findItems("Japanese.lng", Qt::MatchExactly);
+      QCOMPARE(found.size(), qsizetype(1));
+      form.ListBox1()->setCurrentItem(found.front());
+      form.ListBox1DblClick();
+      form.BtnOkClick();
+    });
+    w.NPropertyClick();
+    QCOMPARE(bFind->text(), QString("検索"));
+    QStringList headers;
+    for (int c = 0; c < w.List()->model()->columnCount(); ++c)
+      headers << w.List()->model()->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(headers, QStringList({"名前", "パス", "サイズ", "種類", "更新日時"}));
+    QVERIFY(ReadAll(home_ + "/hoppKt.ini").find("LangFile=Japanese.lng\r\n") != std::string::npos);
   }
 
   void theCloseBoxChangesNothing() {

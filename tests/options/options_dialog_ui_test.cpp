@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <filesystem>
 
 #include "actions/ext_frame_ui.h"
 #include "options/options_dialog_ui.h"
@@ -44,6 +45,9 @@ Settings Stored() {
   s.UseListNames = {"Date", "Path"};
   return s;
 }
+
+const std::string kShippedLanguages =
+    (std::filesystem::path(__FILE__).parent_path() / "../../data/lng").lexically_normal().string();
 
 void PressOk(TForm2& form) {
   QTest::mouseClick(form.findChild<QPushButton*>("BtnOk"), Qt::LeftButton);
@@ -179,6 +183,40 @@ class OptionsDialogTest : public QObject {
     QCOMPARE(form.LMFree()->text(), QString("0MB"));
     QCOMPARE(form.LMUsing()->text(), QString("1MB"));
     QCOMPARE(form.LMTotal()->text(), QString("2MB"));
+  }
+
+  void aLanguageSwitchRetitlesTheDialogAndResetsTheFileList() {
+    Settings settings = Stored();
+    TForm2 form(settings, folders_, nullptr);
+    form.languageFolders = [] { return std::vector<std::string>{kShippedLanguages}; };
+    std::string switchedTo;
+    form.switchLanguage = [&](const std::string& path) { switchedTo = path; };
+    form.columnCaption = [](const std::string& name) { return "<" + name + ">"; };
+    form.show();
+    QCOMPARE(form.LBFLUseList()->item(0)->text(), QString("<Date>"));
+    form.PageControl1()->setCurrentWidget(form.findChild<QWidget*>("TSWindows"));
+    QStringList listed;
+    for (int i = 0; i < form.ListBox1()->count(); ++i) listed << form.ListBox1()->item(i)->text();
+    QCOMPARE(listed, QStringList({"English.lng", "Japanese.lng"}));
+
+    form.ListBox1()->setCurrentRow(1);
+    form.ListBox1DblClick();
+    QCOMPARE(switchedTo, kShippedLanguages + "/Japanese.lng");
+    QCOMPARE(form.PageControl1()->tabText(0), QString("検索対象フォルダ"));
+    QVERIFY(form.ComboBox1()->count() == 8 && form.ComboBox1()->currentIndex() == -1);
+    QVERIFY(form.ExtFrame()->ListView1()->headerItem()->text(0) != QString("Extension"));
+    QVERIFY(form.findChild<QLabel*>("Memo2")->text().startsWith("日本語"));
+    // The File List page is reset at once, with the new headers.
+    QCOMPARE(settings.UseListNames,
+             (std::vector<std::string>{"FileName", "Path", "Size", "Kind", "Date"}));
+    QCOMPARE(form.LBFLUseList()->count(), 4);
+    QCOMPARE(form.LBFLDontUseList()->count(), 0);
+    form.close();
+
+    form.ListBox1()->setCurrentRow(0);  // back to English: every text of the table again
+    form.ListBox1DblClick();
+    QCOMPARE(form.PageControl1()->tabText(0), QString("Target Directory"));
+    QCOMPARE(form.ExtFrame()->ListView1()->headerItem()->text(0), QString("Extension"));
   }
 
   void theSampleFollowsTheFormat() {
