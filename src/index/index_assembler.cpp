@@ -27,6 +27,7 @@ FileIndex IndexAssembler::Assemble(const std::vector<std::string>& targets) {
   slots_.reserve(nameBytes);
   for (size_t t = 0; t < targets.size(); ++t)
     if (tree_.targetNodes[t] >= 0) WalkDirectory(targets[t], tree_.targetNodes[t]);
+  if (Cancelled()) return FileIndex();
   // A first rebuild meets a thousand new extensions, and the platform answers one at a time
   // (a tenth of a millisecond each): ask while the pool lays the arena out.
   auto naming = std::async(std::launch::async, [this] { kinds_.NameNewRows(newKindRows_); });
@@ -86,7 +87,9 @@ void IndexAssembler::WalkDirectory(const std::string& target, int32_t node) {
   stack.push_back(
       {node, tree_.nodes[node].get(), 0, index_.dirs_.AddTarget(path), targetKind, path.size()});
 
+  size_t steps = 0;
   while (!stack.empty()) {
+    if ((++steps & 0xfff) == 0 && Cancelled()) return;
     Frame& top = stack.back();
     if (!top.listing || top.next == top.listing->children.size()) {
       tree_.nodes[top.node].reset();  // every child is laid out

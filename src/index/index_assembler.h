@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,11 @@ namespace hopp {
 // are not held whole at once.
 class IndexAssembler {
  public:
-  IndexAssembler(WalkedTree& tree, KindTable& kinds, WorkerPool& pool)
-      : tree_(tree), kinds_(kinds), pool_(pool) {}
+  // `cancel`, when set, stops the assembly early (the program is ending): Assemble then
+  // returns an empty index, which nobody uses.
+  IndexAssembler(WalkedTree& tree, KindTable& kinds, WorkerPool& pool,
+                 const std::atomic<bool>* cancel = nullptr)
+      : tree_(tree), kinds_(kinds), pool_(pool), cancel_(cancel) {}
 
   FileIndex Assemble(const std::vector<std::string>& targets);
 
@@ -26,10 +30,12 @@ class IndexAssembler {
   uint32_t KindOf(std::string_view lowerName, std::string_view folderPath, std::string_view name);
   void Append(const FolderListing& listing, const ListedChild& child, uint32_t row, uint32_t kind);
   void LayOutNewestFirst();
+  bool Cancelled() const { return cancel_ && cancel_->load(std::memory_order_relaxed); }
 
   WalkedTree& tree_;
   KindTable& kinds_;
   WorkerPool& pool_;
+  const std::atomic<bool>* cancel_;
   FileIndex index_;
   std::string slots_;  // the arena's slots in walk order, until laid out newest first
   std::vector<uint16_t> slotLengths_;

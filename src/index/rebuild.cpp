@@ -28,8 +28,9 @@ RebuildResult BuildIndex(const RebuildRequest& request, KindTable& kinds,
     // only hold up the end.
     if (cancel && cancel->load()) return result;
     WorkerPool pool(walk.threads);
-    result.index =
-        std::make_shared<FileIndex>(IndexAssembler(tree, kinds, pool).Assemble(plan.targets));
+    result.index = std::make_shared<FileIndex>(
+        IndexAssembler(tree, kinds, pool, cancel).Assemble(plan.targets));
+    if (cancel && cancel->load()) return result;
     const auto elapsed = std::chrono::steady_clock::now() - start;
     result.ReloadTimeMs = static_cast<uint32_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
