@@ -10,6 +10,8 @@
 #include "actions/send_to_ui.h"
 #include "app/hopp_main_ui.h"
 #include "base/errors.h"
+#include "preview/location_list_ui.h"
+#include "preview/preview_pane_ui.h"
 #include "search/result_list_view_ui.h"
 #include "search/result_model_ui.h"
 
@@ -18,12 +20,15 @@ namespace hopp {
 ActionFocus THoppMain::CurrentFocus() const {
   // The window's focus widget, not the application's: a context menu holds that one.
   if (focusWidget() == list_ && !list_->IsEditingName()) return ActionFocus::ResultList;
+  if (focusWidget() == fsample_->LocationList()) return ActionFocus::LocationList;
   return ActionFocus::None;
 }
 
 ActionSelection THoppMain::CurrentSelection() const {
   ActionSelection selection;
   selection.focus = CurrentFocus();
+  if (selection.focus == ActionFocus::LocationList)
+    selection.locationPath = fsample_->GetLocationPath();
   if (selection.focus != ActionFocus::ResultList) return selection;
   selection.index = &session_.Index();
   selection.hits = &session_.Hits();
@@ -50,6 +55,7 @@ void THoppMain::ConnectFileActions() {
   for (QAction* action : {menus_.NFileCopy, menus_.NFileCut, menus_.NCopyFileName}) {
     action->setShortcutContext(Qt::WidgetShortcut);
     list_->addAction(action);
+    fsample_->LocationList()->addAction(action);
   }
   connect(menus_.NFileCopy, &QAction::triggered, this, &THoppMain::NFileCopyClick);
   connect(menus_.NFileCut, &QAction::triggered, this, &THoppMain::NFileCutClick);

@@ -29,6 +29,7 @@ class WindowPathOpener : public PathOpener {
 }  // namespace
 
 std::vector<std::string> THoppMain::SelectedPaths() const {
+  if (CurrentFocus() == ActionFocus::LocationList) return CurrentPaths(CurrentSelection());
   std::vector<size_t> rows;
   for (int row : list_->SelectedRowsTopFirst()) rows.push_back(static_cast<size_t>(row));
   return SelectedHitPaths(session_.Index(), session_.Hits(),

@@ -11,6 +11,8 @@
 #include "base/errors.h"
 #include "options/language_list.h"
 #include "options/options_dialog_ui.h"
+#include "preview/colour_qt.h"
+#include "preview/preview_pane_ui.h"
 #include "search/result_list_view_ui.h"
 #include "search/result_model_ui.h"
 
@@ -104,6 +106,8 @@ void THoppMain::OptionsStored(const Settings& before) {
     BuildColumns();  // new columns: the rows are filled anew
   else
     model_->RefreshShownRows();
+  fsample_->SetBackground(ColourFromSetting(settings_.BackColor), settings_.AutoBackColor);
+  if (settings_.PreViewPos != before.PreViewPos && !fsample_->isHidden()) ShowPreviewPane();
   // Saved now, not only at exit, so that the edits survive a crash or a power cut.
   StoreSettings();
   try {

@@ -6,6 +6,7 @@
 #include "app/rebuild_request.h"
 #include "app/search_bar_ui.h"
 #include "base/heap_trim.h"
+#include "preview/preview_pane_ui.h"
 #include "search/columns.h"
 #include "search/result_list_view_ui.h"
 #include "search/result_model_ui.h"
@@ -88,7 +89,9 @@ void THoppMain::ListView1Change(int row) {
   if (session_.State().ListBusy) return;
   const std::optional<uint32_t> entry = session_.EntryAtRow(row);
   if (!entry) return;
-  setWindowTitle(QString::fromStdString(GetExactPathName(session_.Index().FullPath(*entry))));
+  const std::string path = GetExactPathName(session_.Index().FullPath(*entry));
+  setWindowTitle(QString::fromStdString(path));
+  fsample_->ShowFile(path);
   captionNamesRow_ = true;
 }
 

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QMessageBox>
+#include <QSplitter>
 #include <QStyle>
 #include <algorithm>
 #include <iostream>
@@ -17,6 +18,7 @@
 #include "options/language_table.h"
 #include "options/language_widgets_ui.h"
 #include "options/options_dialog_ui.h"
+#include "preview/preview_pane_ui.h"
 #include "search/column_widths_qt.h"
 #include "search/columns.h"
 #include "search/day_format_locale.h"
@@ -40,6 +42,7 @@ void THoppMain::FormCreate(std::function<void()> afterFirstRebuild) {
   ApplyLanguage();
   ApplySettings();
   BuildColumns();
+  ApplyPreviewSettings();
   PlaceOnScreen();
   BuildCommandMenu();
   FillEmptyDayFormatList(settings_, slots_.DefaultDayFormats());
@@ -108,7 +111,9 @@ void THoppMain::PlaceOnScreen() {
   for (int c = 0; c < model_->columnCount(); ++c) columnsWidth += list_->columnWidth(c);
   const int chrome =
       2 * list_->frameWidth() + list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2;
-  const QSize defaultSize(columnsWidth + chrome, settings_.Height);
+  const int pane =
+      PreviewPane()->isHidden() ? 0 : settings_.PreViewWidth + splitter1_->handleWidth();
+  const QSize defaultSize(columnsWidth + chrome + pane, settings_.Height);
   const QSize minimum(kMinimumWidth, CollapsedHeight());
   // The window manager's frame is not known before the first show: a generous guess.
   const int titleBar =
@@ -134,6 +139,7 @@ void THoppMain::StoreSettings() {
   }
   settings_.Width = width();
   settings_.Height = IsCollapsed() ? fullClientHeight_ : height();
+  StorePreviewSettings();
   settings_.ShownColumnWidths.clear();
   for (int c = 0; c < model_->columnCount(); ++c)
     settings_.ShownColumnWidths.push_back(list_->columnWidth(c));

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QSessionManager>
+#include <QSplitter>
 #include <QVBoxLayout>
 #include <iostream>
 
@@ -13,6 +14,8 @@
 #include "app/status_bar_ui.h"
 #include "app/status_texts.h"
 #include "base/heap_trim.h"
+#include "preview/preview_pane_ui.h"
+#include "preview/spi_host.h"
 #include "search/columns.h"
 #include "search/icon_source_qt.h"
 #include "search/result_list_view_ui.h"
@@ -67,7 +70,8 @@ void THoppMain::BuildWidgets() {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addWidget(panel1_);
-  layout->addWidget(list_, 1);
+  BuildPreviewPane();
+  layout->addWidget(splitter1_, 1);
   layout->addWidget(statusBar_);
   // The window may be made as small as its search bar; FormResize hides what does not fit.
   layout->setSizeConstraint(QLayout::SetNoConstraint);
@@ -114,6 +118,7 @@ void THoppMain::ConnectSignals() {
   connect(menus_.NOpenUpperFolder, &QAction::triggered, this, &THoppMain::NOpenUpperFolderClick);
   ConnectFileActions();
   ConnectCommandMenu();
+  ConnectPreviewPane();
   connect(list_, &TXpListView::rowChanged, this, &THoppMain::ListView1Change);
   // The caption names the current row: a refill leaves none, a rename changes its path.
   connect(model_, &QAbstractItemModel::modelReset, this, [this] {

@@ -27,6 +27,7 @@
 
 class QMenu;
 class QMessageBox;
+class QSplitter;
 
 namespace hopp {
 
@@ -39,6 +40,8 @@ class ResultModel;
 class SearchBox;
 class SearchRunner;
 class SendToMenu;
+class SpiHost;
+class TFSample;
 class StatusBar1;
 class TForm2;
 class TXpListView;
@@ -107,6 +110,16 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   void BuildCommandMenu();
   void RunCommandRowClick(size_t tag);
 
+  // The preview pane beside the result list ("PreView", F8), and the picture plug-ins.
+  void ShowPreviewPane();
+  void HidePreviewPane();
+  void NPreViewClick();
+  void UpdatePluginMasks();
+  // Loads the plug-ins of `folder` (none when it does not exist), then UpdatePluginMasks.
+  void SearchPlugins(const std::string& folder);
+  TFSample* PreviewPane() const { return fsample_; }
+  QSplitter* Splitter1() const { return splitter1_; }
+  const std::vector<std::string>& PluginMasks() const { return pluginMasks_; }
   // "Property": the options dialog, modal; OK's settings take effect and are saved.
   void NPropertyClick();
   TForm2* Form2() const { return form2_; }
@@ -192,6 +205,11 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   void TimerSaftyIdleReload();
   int CollapsedHeight() const;
   void StoreSettings();
+  void BuildPreviewPane();
+  void ConnectPreviewPane();
+  void ApplyPreviewSettings();
+  void StorePreviewSettings();
+  void Splitter1Moved();
   void BuildOptionsDialog();
   void OptionsStored(const Settings& before);
 
@@ -243,6 +261,10 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   TForm2* form2_ = nullptr;
   bool addingNames_ = false;
   QMessageBox* memoryBox_ = nullptr;  // the memory guard's message while it is on screen
+  QSplitter* splitter1_ = nullptr;
+  TFSample* fsample_ = nullptr;
+  std::unique_ptr<SpiHost> spis1_;
+  std::vector<std::string> pluginMasks_;
 };
 
 }  // namespace hopp

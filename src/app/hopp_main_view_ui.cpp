@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
+#include <QSplitter>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -49,7 +50,7 @@ bool THoppMain::IsCollapsed() const {
 
 void THoppMain::Collapse() {
   // Hidden first, so that their minimum heights do not hold the window open.
-  list_->hide();
+  splitter1_->hide();
   statusBar_->hide();
   layout()->activate();
   ResizeClient(CollapsedHeight());
@@ -111,7 +112,7 @@ void THoppMain::FormResize() {
   if (height() > 200) fullClientHeight_ = height();
   const bool roomForStatus = height() >= panel1_->height() + statusBar_->height();
   statusBar_->setVisible(roomForStatus);
-  list_->setVisible(height() > panel1_->height() + statusBar_->height());
+  splitter1_->setVisible(height() > panel1_->height() + statusBar_->height());
 }
 
 void THoppMain::NDontHideClick() {

@@ -17,9 +17,9 @@ MainMenus BuildMainMenus(QWidget* owner) {
   m.NStayOnTop = AddNamedItem(m.PopupMenu1, "NStayOnTop", "Stay On Top", Qt::Key_F7);
   m.NStayOnTop->setCheckable(true);
   m.NPreView = AddNamedItem(m.PopupMenu1, "NPreView", "PreView", Qt::Key_F8);
+  m.NPreView->setCheckable(true);
   m.NQuit1 = AddNamedItem(m.PopupMenu1, "NQuit1", "Quit");
   m.NQuit1->setVisible(false);
-  m.NPreView->setEnabled(false);  // the preview pane is not built yet
 
   m.PopupMenu2 = NewNamedMenu(owner, "PopupMenu2");
   m.NSendTo = AddNamedSubmenu(m.PopupMenu2, "NSendTo", "Send To");

@@ -346,7 +346,9 @@ class HoppMainTest : public QObject {
     for (int c = 0; c < w->List()->model()->columnCount(); ++c)
       columns += w->List()->columnWidth(c);
     const QRect screen = w->screen()->availableGeometry();
-    QVERIFY2(columns <= w->List()->viewport()->width() || w->width() >= screen.width(),
+    // As wide as the screen allows, less the frame guessed before the first show, when the
+    // columns and the preview pane do not fit side by side.
+    QVERIFY2(columns <= w->List()->viewport()->width() || w->width() >= screen.width() - 8,
              qPrintable(QString("%1 > %2").arg(columns).arg(w->List()->viewport()->width())));
     QVERIFY(screen.contains(w->frameGeometry().topLeft()));
   }

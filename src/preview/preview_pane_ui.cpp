@@ -1,0 +1,116 @@
+#include "preview/preview_pane_ui.h"
+
+#include <QPainter>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "preview/image_thread_qt.h"
+#include "preview/location_list_ui.h"
+
+namespace hopp {
+namespace {
+
+// The PreView tab's surface: it asks the pane to paint it.
+class PaintBox : public QWidget {
+ public:
+  PaintBox(std::function<void(QWidget*)> paint, QWidget* parent)
+      : QWidget(parent), paint_(std::move(paint)) {
+    setObjectName("PaintBox1");
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override { paint_(this); }
+
+ private:
+  std::function<void(QWidget*)> paint_;
+};
+
+}  // namespace
+
+TFSample::TFSample(QWidget* parent) : QWidget(parent) {
+  setObjectName("FSample");
+  pageControl1_ = new QTabWidget(this);
+  pageControl1_->setObjectName("PageControl1");
+  locationList_ = new TWListBox;
+  paintBox1_ = new PaintBox([this](QWidget* surface) { PaintPreview(surface); }, nullptr);
+  pageControl1_->addTab(locationList_, "Location");
+  pageControl1_->addTab(paintBox1_, "PreView");
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(pageControl1_);
+  pageControl1_->setCurrentIndex(0);
+  backColor_ = palette().color(QPalette::Base);
+  keptPicture_ = QImage(1, 1, QImage::Format_RGB888);
+  keptPicture_.fill(backColor_);
+  resize(283, 162);
+}
+
+TFSample::~TFSample() {
+  if (loader_) {
+    loader_->disconnect(this);
+    delete loader_;  // stops it and waits; it never waits for this thread
+  }
+}
+
+void TFSample::SetPlugins(SpiPlugins plugins, std::vector<std::string> masks) {
+  plugins_ = std::move(plugins);
+  masks_ = std::move(masks);
+}
+
+void TFSample::SetBackground(QColor backColor, bool autoBackColor) {
+  backColor_ = backColor;
+  autoBackColor_ = autoBackColor;
+  paintBox1_->update();
+}
+
+void TFSample::ShowFile(const std::string& path) {
+  if (!isVisible() || width() == 0 || path == shownPath_) return;
+  requestedPath_ = path;
+  locationList_->FillLocation(path);
+  shownPath_ = path;
+  if (loader_) {
+    loader_->RequestStop();  // LoaderDone starts the latest request
+    return;
+  }
+  StartLoader(path);
+}
+
+void TFSample::StartLoader(const std::string& path) {
+  PreviewRequest request{path, paintBox1_->width(), paintBox1_->height(), masks_, plugins_};
+  loader_ = new TImageThread(std::move(request), this);
+  loader_->beforeLoad = beforeEachLoad;
+  connect(loader_, &QThread::finished, this, &TFSample::LoaderDone);
+  loader_->start(QThread::IdlePriority);
+}
+
+void TFSample::LoaderDone() {
+  TImageThread* done = loader_;
+  loader_ = nullptr;
+  const PreviewResult& result = done->Result();
+  const bool painted = !done->Cancelled() && result.kind == PreviewResult::Kind::Painted;
+  if (!done->Cancelled() && result.kind != PreviewResult::Kind::Failed) {
+    keptPicture_ = result.kept;
+    paintBox1_->update();
+  }
+  pageControl1_->setCurrentIndex(painted ? 1 : 0);
+  shownPath_ = done->Cancelled() ? std::string() : done->Request().path;
+  done->deleteLater();
+  emit loaderDone();
+  if (requestedPath_ != shownPath_) ShowFile(requestedPath_);
+}
+
+void TFSample::PaintPreview(QWidget* surface) {
+  QPainter painter(surface);
+  const QColor back =
+      autoBackColor_ && !keptPicture_.isNull() ? keptPicture_.pixelColor(0, 0) : backColor_;
+  painter.fillRect(surface->rect(), back);
+  painter.drawImage((surface->width() - keptPicture_.width()) / 2,
+                    (surface->height() - keptPicture_.height()) / 2, keptPicture_);
+}
+
+std::string TFSample::GetLocationPath() const {
+  return locationList_->GetLocationPath();
+}
+
+}  // namespace hopp
