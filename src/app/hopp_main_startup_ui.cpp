@@ -136,6 +136,7 @@ void THoppMain::StoreSettings() {
   if (PlatformReportsWindowPositions()) {  // else the position read stays as it was
     settings_.Left = pos().x();
     settings_.Top = pos().y();
+    settings_.PositionStored = true;
   }
   settings_.Width = width();
   settings_.Height = IsCollapsed() ? fullClientHeight_ : height();

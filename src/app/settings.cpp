@@ -135,8 +135,10 @@ void SaveWindow(const Settings& s, IniFile& ini) {
   }
   ini.WriteInteger(kLocation, "Width", s.Width);
   ini.WriteInteger(kLocation, "Height", s.Height);
-  ini.WriteInteger(kLocation, "Left", s.Left);
-  ini.WriteInteger(kLocation, "Top", s.Top);
+  if (s.PositionStored) {  // unknown where windows cannot tell their position (Wayland)
+    ini.WriteInteger(kLocation, "Left", s.Left);
+    ini.WriteInteger(kLocation, "Top", s.Top);
+  }
   ini.WriteFlag(kProperty, "StayOnTop", s.StayOnTop);
   ini.WriteFlag(kProperty, "DontHide", s.DontHide);
   ini.WriteInteger(kProperty, "PreViewPos", s.PreViewPos);

@@ -72,6 +72,7 @@ void IndexAssembler::Append(const FolderListing& listing, const ListedChild& chi
 // Pre-order without recursion: a deep tree must not exhaust the call stack.
 void IndexAssembler::WalkDirectory(const std::string& target, int32_t node) {
   struct Frame {
+    int32_t node;
     const FolderListing* listing;
     size_t next;
     uint32_t row;
@@ -83,11 +84,12 @@ void IndexAssembler::WalkDirectory(const std::string& target, int32_t node) {
   const uint32_t targetKind = kinds_.KindIndexFor(targetName);
   std::vector<Frame> stack;
   stack.push_back(
-      {tree_.nodes[node].get(), 0, index_.dirs_.AddTarget(path), targetKind, path.size()});
+      {node, tree_.nodes[node].get(), 0, index_.dirs_.AddTarget(path), targetKind, path.size()});
 
   while (!stack.empty()) {
     Frame& top = stack.back();
     if (!top.listing || top.next == top.listing->children.size()) {
+      tree_.nodes[top.node].reset();  // every child is laid out
       stack.pop_back();
       continue;
     }
@@ -105,8 +107,8 @@ void IndexAssembler::WalkDirectory(const std::string& target, int32_t node) {
     path.append(listing.Name(child));
     path.push_back('/');
     const auto entry = static_cast<uint32_t>(index_.entries_.size() - 1);
-    stack.push_back({tree_.nodes[child.folderNode].get(), 0, index_.dirs_.AddFolder(row, entry),
-                     childKind, path.size()});
+    stack.push_back({child.folderNode, tree_.nodes[child.folderNode].get(), 0,
+                     index_.dirs_.AddFolder(row, entry), childKind, path.size()});
   }
 }
 
@@ -114,12 +116,17 @@ void IndexAssembler::LayOutNewestFirst() {
   auto& entries = index_.entries_;
   const size_t n = entries.size();
   // Newest first; equal times keep walk order, so the layout never depends on thread timing.
-  std::vector<std::pair<int64_t, uint32_t>> keys(n);
+  // Packed: twelve bytes a key instead of sixteen, for the sort and its buffer.
+  struct __attribute__((packed)) Key {
+    int64_t time;
+    uint32_t entry;
+  };
+  std::vector<Key> keys(n);
   for (uint32_t i = 0; i < n; ++i) keys[i] = {int64_t{entries[i].Time}, i};
   ParallelSort(
       keys,
-      [](const auto& a, const auto& b) {
-        return a.first > b.first || (a.first == b.first && a.second < b.second);
+      [](const Key& a, const Key& b) {
+        return a.time > b.time || (a.time == b.time && a.entry < b.entry);
       },
       pool_);
   auto& order = index_.newestFirst_;
@@ -127,11 +134,11 @@ void IndexAssembler::LayOutNewestFirst() {
   std::vector<uint32_t> offsets(n + 1);
   uint64_t total = 0;
   for (size_t k = 0; k < n; ++k) {
-    order[k] = keys[k].second;
+    order[k] = keys[k].entry;
     offsets[k] = CheckedOffset(total);
     total += slotLengths_[order[k]] + 1;
   }
-  std::vector<std::pair<int64_t, uint32_t>>().swap(keys);
+  std::vector<Key>().swap(keys);
   auto& arena = index_.searchArena_;
   arena.resize(CheckedOffset(total));
   const unsigned parts = n < 50000 ? 1 : pool_.size();

@@ -12,9 +12,11 @@ namespace hopp {
 
 // Lays the walker threads' listings out as one FileIndex in the pre-order of a single-threaded
 // walk: each folder's entry is followed by everything below it, then by its later siblings.
+// Each listing is freed as soon as it is laid out, so that the walk's result and the new index
+// are not held whole at once.
 class IndexAssembler {
  public:
-  IndexAssembler(const WalkedTree& tree, KindTable& kinds, WorkerPool& pool)
+  IndexAssembler(WalkedTree& tree, KindTable& kinds, WorkerPool& pool)
       : tree_(tree), kinds_(kinds), pool_(pool) {}
 
   FileIndex Assemble(const std::vector<std::string>& targets);
@@ -25,7 +27,7 @@ class IndexAssembler {
   void Append(const FolderListing& listing, const ListedChild& child, uint32_t row, uint32_t kind);
   void LayOutNewestFirst();
 
-  const WalkedTree& tree_;
+  WalkedTree& tree_;
   KindTable& kinds_;
   WorkerPool& pool_;
   FileIndex index_;

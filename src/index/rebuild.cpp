@@ -23,7 +23,7 @@ RebuildResult BuildIndex(const RebuildRequest& request, KindTable& kinds,
     walk.onlyFolders = request.options.ScanOnlyFolder;
     walk.threads = request.threads ? request.threads : UsableCpuCount();
     walk.cancel = cancel;
-    const WalkedTree tree = WalkFolders(plan.targets, exclusions, walk);
+    WalkedTree tree = WalkFolders(plan.targets, exclusions, walk);
     // Nobody waits for the index of a cancelled walk (the program ends): assembling it would
     // only hold up the end.
     if (cancel && cancel->load()) return result;

@@ -64,7 +64,7 @@ TEST_F(SettingsFile, FreshSaveWritesEveryKeyInOrder) {
             "LangFile=Default.lng\r\nUseReverseDirectory=1\r\nStayOnTop=1\r\nDontHide=0\r\n"
             "PreViewPos=0\r\n"
             "[Location]\r\nListViewColumns0=200\r\nListViewColumns1=90\r\nWidth=464\r\n"
-            "Height=236\r\nLeft=0\r\nTop=0\r\n"
+            "Height=236\r\n"  // no position known yet: none stored
             "[DirList]\r\nCount=2\r\n0=/home/ann\r\n1=-/home/ann/tmp\r\n"
             "[CommadLine]\r\nCount=0\r\n"
             "[DayFormatList]\r\nCount=3\r\n0=yyyy/mm/dd hh:mm:ss\r\n"
@@ -181,6 +181,14 @@ TEST_F(SettingsFile, OnlyExistingColumnsAreWrittenAndTheRestOfTheFileIsKept) {
                               "ListViewColumns5=16\r\nMine=kept\r\nWidth=464\r\n"));
   EXPECT_THAT(text, HasSubstr("[Plugin]\r\nOwn=1\r\n"));
   EXPECT_THAT(text, HasSubstr("[DirList]\r\nCount=1\r\n0=z\r\n[CommadLine]"));
+}
+
+// A position nobody knew (a Wayland session) is not invented as 0,0; a known one is kept.
+TEST_F(SettingsFile, OnlyAKnownPositionIsWritten) {
+  Settings unknown = Load("[Location]\r\nWidth=500\r\nHeight=300\r\n");
+  EXPECT_THAT(Saved(unknown), AllOf(Not(HasSubstr("\nLeft=")), Not(HasSubstr("\nTop="))));
+  Settings known = Load("[Location]\r\nLeft=40\r\nTop=-7\r\n");
+  EXPECT_THAT(Saved(known), AllOf(HasSubstr("\nLeft=40\r\n"), HasSubstr("\nTop=-7\r\n")));
 }
 
 TEST_F(SettingsFile, ReadsLegacyCodePage) {

@@ -31,6 +31,7 @@ expected=(
   share/metainfo/io.github.hopp.Hopp.metainfo.xml
   share/icons/hicolor/scalable/apps/hopp.svg share/icons/hicolor/scalable/apps/hopp-busy.svg
   share/hopp/lng/English.lng share/hopp/lng/Japanese.lng
+  lib/hopp/plugins/ifpng.spi
   share/man/man1/hopp.1.gz share/man/man1/hopp-find.1.gz
   share/bash-completion/completions/hopp-find
   share/zsh/vendor-completions/_hopp-find

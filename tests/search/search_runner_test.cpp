@@ -18,8 +18,8 @@ class SearchRunnerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     WorkerPool pool(2);
-    index = std::make_shared<FileIndex>(
-        IndexAssembler(test::SyntheticWalk(2000), kinds, pool).Assemble({"/t"}));
+    WalkedTree walked = test::SyntheticWalk(2000);
+    index = std::make_shared<FileIndex>(IndexAssembler(walked, kinds, pool).Assemble({"/t"}));
   }
 
   // Records what was delivered; the first delivery waits until Release().

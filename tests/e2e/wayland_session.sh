@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# wayland_session.sh PATH/TO/hopp
+#
+# Hopp as a Wayland client of a headless weston (no X server, no notification area): it starts
+# and shows its window, a second start's search reaches it, SIGTERM ends it with its files
+# saved, and no window position is stored, since Wayland tells a window none.
+set -uo pipefail
+hopp=$1
+for tool in weston weston-screenshooter compare; do
+  command -v "$tool" >/dev/null || { echo "wayland: $tool is missing (scripts/setup-deps installs it)" >&2; exit 1; }
+done
+
+session=$(mktemp -d "${TMPDIR:-/tmp}/hopp-wayland.XXXXXX") || exit 1
+weston_pid=
+hopp_pid=
+finish() {
+  local status=$?
+  for pid in $hopp_pid $weston_pid; do
+    kill -TERM "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  done
+  if [ "$status" -ne 0 ]; then
+    echo "--- weston.log"; tail -n 20 "$session/weston.log"
+    echo "--- hopp.log"; tail -n 20 "$session/hopp.log"
+  fi >&2
+  rm -rf "$session"
+  exit "$status"
+}
+trap finish EXIT
+fail() { echo "wayland: FAIL: $*" >&2; exit 1; }
+wait_for() {  # wait_for SECONDS COMMAND...
+  local end=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ $SECONDS -lt "$end" ] || return 1
+    sleep 0.2
+  done
+}
+
+export HOME=$session/home HOPP_HOME=$session/hopp XDG_RUNTIME_DIR=$session/run
+export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
+export WAYLAND_DISPLAY=hopp-wayland QT_QPA_PLATFORM=wayland
+unset DISPLAY
+mkdir -p "$HOME/Documents" "$HOME/Desktop" "$HOPP_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+printf 'zebra\n' >"$HOME/Documents/zebra-wayland.txt"
+
+# --debug lets weston-screenshooter read the screen; the socket is private to this session.
+weston --backend=headless-backend.so --use-pixman --width=1024 --height=768 --debug \
+  --socket="$WAYLAND_DISPLAY" --log="$session/weston.log" >/dev/null 2>&1 &
+weston_pid=$!
+wait_for 10 test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" || fail "weston did not start"
+
+# Without a notification area the window shows at start: the screen stops being empty.
+shows_window() {
+  (cd "$session" && rm -f wayland-screenshot-*.png && timeout 5 weston-screenshooter >/dev/null 2>&1)
+  local shot
+  shot=$(ls "$session"/wayland-screenshot-*.png 2>/dev/null | head -n 1)
+  [ -n "$shot" ] || return 1
+  cp "$shot" "$session/screen.png"
+  # A window of at least 300x100 pixels more than on the empty desktop.
+  local changed
+  changed=$(compare -metric AE "$session/empty.png" "$session/screen.png" null: 2>&1 || true)
+  [ "${changed%%.*}" -gt 30000 ] 2>/dev/null
+}
+empty=$(cd "$session" && timeout 5 weston-screenshooter >/dev/null 2>&1; ls "$session"/wayland-screenshot-*.png 2>/dev/null | head -n 1)
+[ -n "$empty" ] || fail "weston-screenshooter took no screenshot"
+mv "$empty" "$session/empty.png"
+"$hopp" >"$session/hopp.log" 2>&1 &
+hopp_pid=$!
+wait_for 30 shows_window || fail "no window showed"
+[ -z "${HOPP_WAYLAND_SHOT:-}" ] || cp "$session/screen.png" "$HOPP_WAYLAND_SHOT"
+
+timeout 30 "$hopp" --search=zebra-wayland || fail "the second start did not end cleanly"
+kill -0 "$hopp_pid" 2>/dev/null || fail "hopp ended"
+kill -TERM "$hopp_pid"
+wait "$hopp_pid"
+status=$?
+hopp_pid=
+[ "$status" = 0 ] || fail "SIGTERM ended hopp with status $status"
+tr -d '\r' <"$HOPP_HOME/hopp.lib" | grep -qx zebra-wayland || fail "the search was not saved in hopp.lib"
+ini=$(tr -d '\r' <"$HOPP_HOME/hoppKt.ini")
+grep -q '^Width=' <<<"$ini" || fail "the settings were not saved"
+! grep -q '^Left=\|^Top=' <<<"$ini" || fail "a window position was stored: $(grep '^Left=\|^Top=' <<<"$ini")"
+echo "wayland: ok"
