@@ -195,10 +195,12 @@ std::vector<std::string> ExpandWords(const std::vector<ExecWord>& words, Expansi
   return argv;
 }
 
-// The Exec value's words, nullopt when it names no program (invalid, empty, unbalanced, or a
-// code).
+// The Exec value's words, nullopt when it names no program (invalid, holding a NUL, empty,
+// unbalanced, or a code).
 std::optional<std::vector<ExecWord>> ProgramWords(const DesktopEntry& entry) {
-  if (entry.invalidKeys.contains("Exec")) return std::nullopt;
+  // A NUL would cut an argument, or the program's name, where the system reads it.
+  if (entry.invalidKeys.contains("Exec") || entry.exec.find('\0') != std::string::npos)
+    return std::nullopt;
   SplitExec split = Split(entry.exec);
   if (split.error != SplitError::None || split.words.empty()) return std::nullopt;
   const ExecWord& program = split.words.front();
@@ -215,6 +217,7 @@ std::string DesktopExecProblem(const DesktopEntry& entry) {
     return "its Exec value holds an invalid escape sequence (after a backslash only s, n, t, r "
            "or another backslash may follow)";
   }
+  if (entry.exec.find('\0') != std::string::npos) return "its Exec value holds a NUL byte";
   switch (Split(entry.exec).error) {
     case SplitError::UnterminatedQuote:
       return "its Exec value ends inside a quoted text";

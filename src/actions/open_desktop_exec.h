@@ -24,8 +24,8 @@ namespace hopp {
 std::optional<std::vector<std::vector<std::string>>> DesktopExecCommands(
     const DesktopEntry& entry, const std::string& entryPath, const std::vector<std::string>& files);
 
-// Why the entry's Exec value cannot run, for the user: an invalid escape, an unterminated
-// quote, a backslash at its end, no program; empty when it can.
+// Why the entry's Exec value cannot run, for the user: an invalid escape, a NUL, an
+// unterminated quote, a backslash at its end, no program; empty when it can.
 std::string DesktopExecProblem(const DesktopEntry& entry);
 
 // The one command line that runs a Type=Application desktop entry with a command row's

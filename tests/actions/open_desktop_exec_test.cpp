@@ -1,5 +1,6 @@
 #include "actions/open_desktop_exec.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -134,6 +135,9 @@ TEST(DesktopExecTest, RefusesExecValuesThatCannotRunAndSaysWhy) {
     EXPECT_EQ(Expand(c.exec, {"/a"}), std::nullopt) << c.exec;
     EXPECT_NE(DesktopExecProblem(App(c.exec)).find(c.problem), std::string::npos) << c.exec;
   }
+  const std::string nul("prog\0evil %f", 12);  // would run "prog" with other arguments
+  EXPECT_EQ(Expand(nul, {"/a"}), std::nullopt);
+  EXPECT_THAT(DesktopExecProblem(App(nul)), testing::HasSubstr("NUL"));
   EXPECT_EQ(DesktopExecProblem(App("run %f")), "");
 }
 

@@ -20,7 +20,8 @@ void CheckExpansion(const hopp::DesktopEntry& entry) {
     FuzzCheck(commands.has_value() == hopp::DesktopExecProblem(entry).empty());
     if (!commands) continue;
     FuzzCheck(!commands->empty() && commands->size() <= std::max<size_t>(count, 1));
-    for (const auto& argv : *commands) FuzzCheck(!argv.empty());
+    for (const auto& argv : *commands)
+      FuzzCheck(!argv.empty() && argv.front().find('\0') == std::string::npos);
     for (const std::string& file : given) {
       bool found = false;
       for (const auto& argv : *commands)

@@ -1,0 +1,101 @@
+// The preview pane in the window, offscreen: F8 hides and shows it, a pane dragged shut hides
+// and is saved so, the left side docks it first, and the location list drives the file actions.
+#include <QAction>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QTest>
+
+#include "app/hopp_main_ui.h"
+#include "app/settings.h"
+#include "preview/location_list_ui.h"
+#include "preview/preview_pane_ui.h"
+#include "search/result_list_view_ui.h"
+#include "support/temp_tree.h"
+
+using hopp::THoppMain;
+
+class HoppMainPreviewTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<hopp::test::TempTree> tree_;
+  std::string home_;
+
+  std::unique_ptr<THoppMain> StartWindow(int previewPos = 0) {
+    hopp::Settings settings;
+    settings.ScanMyDocument = settings.ScanDeskTop = false;
+    settings.DirList = {tree_->Path("files")};
+    settings.PreViewPos = previewPos;
+    settings.PreViewWidth = 180;
+    hopp::SaveSettings(settings, home_ + "/hoppKt.ini");
+    auto window = std::make_unique<THoppMain>(home_);
+    QSignalSpy rebuilt(window.get(), &THoppMain::rebuildFinished);
+    window->FormCreate();
+    if (rebuilt.isEmpty()) rebuilt.wait(10000);
+    window->ShowWindow();
+    window->resize(700, 400);
+    QTest::qWait(50);
+    return window;
+  }
+
+  hopp::Settings Saved(THoppMain& window) {
+    window.SaveFiles();
+    std::vector<std::string> refused;
+    return hopp::LoadSettings(home_ + "/hoppKt.ini", refused);
+  }
+
+ private slots:
+  void init() {
+    tree_ = std::make_unique<hopp::test::TempTree>();
+    home_ = tree_->MakeDir("hopp-home");
+    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+      qputenv(name, QByteArray::fromStdString(tree_->MakeDir(std::string("env/") + name)));
+    tree_->WriteFile("files/deep/er/preview-me.txt", "hello");
+  }
+
+  void f8HidesAndShowsThePane() {
+    auto w = StartWindow();
+    QVERIFY(w->PreviewPane()->isVisible());
+    QCOMPARE(w->Splitter1()->indexOf(w->PreviewPane()), 1);  // right of the list
+    QCOMPARE(w->PreviewPane()->width(), 180);
+    w->Menus().NPreView->trigger();
+    QVERIFY(w->PreviewPane()->isHidden());
+    QCOMPARE(Saved(*w).PreViewVisible, false);
+    w->Menus().NPreView->trigger();
+    QVERIFY(w->PreviewPane()->isVisible());
+    QCOMPARE(Saved(*w).PreViewVisible, true);
+  }
+
+  void leftSideDocksFirst() {
+    auto w = StartWindow(1);
+    QCOMPARE(w->Splitter1()->indexOf(w->PreviewPane()), 0);
+  }
+
+  void draggedShutHidesAndSavesSo() {
+    auto w = StartWindow();
+    QSplitter* splitter = w->Splitter1();
+    splitter->setSizes({splitter->width(), 0});  // what a drag to the edge leaves
+    emit splitter->splitterMoved(splitter->width(), 1);
+    QVERIFY(w->PreviewPane()->isHidden());
+    QCOMPARE(Saved(*w).PreViewVisible, false);
+  }
+
+  void theLocationListNamesTheChosenLevel() {
+    auto w = StartWindow();
+    w->RunSearch("preview-me");
+    QTRY_VERIFY(w->List()->model()->rowCount() > 0);
+    w->List()->setFocus();
+    w->List()->setCurrentIndex(w->List()->model()->index(0, 0));
+    const std::string file = tree_->Path("files/deep/er/preview-me.txt");
+    QTRY_COMPARE(w->PreviewPane()->ShownPath(), file);
+    hopp::TWListBox* location = w->PreviewPane()->LocationList();
+    location->setFocus();
+    location->setCurrentRow(location->count() - 2);
+    QCOMPARE(w->PreviewPane()->GetLocationPath(), tree_->Path("files/deep/er"));
+  }
+
+  void cleanup() { tree_.reset(); }
+};
+
+QTEST_MAIN(HoppMainPreviewTest)
+#include "hopp_main_preview_ui_test.moc"
