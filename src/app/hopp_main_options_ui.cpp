@@ -1,6 +1,9 @@
 // The options dialog's wiring: opening it and what OK changes in the window.
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <filesystem>
+#include <thread>
+#include <unordered_set>
 
 #include "app/data_folder.h"
 #include "app/hopp_main_ui.h"
@@ -22,12 +25,19 @@ bool ScanTargetsChanged(const Settings& before, const Settings& after) {
          before.ScanOnlyFolder != after.ScanOnlyFolder;
 }
 
+void AddNames(WordList& words, const std::vector<std::string>& names) {
+  words.AddAllFileNames([&names](const WordList::NameSink& sink) {
+    for (const std::string& name : names) sink(name);
+  });
+}
+
 }  // namespace
 
 void THoppMain::BuildOptionsDialog() {
   form2_ = new TForm2(settings_, specialFolders_, this);
   form2_->showMessage = [this](const QString& message) { ReportError(message); };
   form2_->resetWordList = [this] { words_.Clear(); };
+  form2_->addAllFileNames = [this] { AddAllFileNamesClick(); };
   form2_->languageFolders = [this] { return LanguageFolders(dataFolder_, ExecutableFolder()); };
   form2_->switchLanguage = [this](const std::string& path) {
     settings_.LangFile = std::filesystem::path(path).filename().string();
@@ -42,6 +52,40 @@ void THoppMain::BuildOptionsDialog() {
     if (name == "Date") return slots_.Date;
     return name;
   };
+}
+
+void THoppMain::AddAllFileNamesClick() {
+  if (addingNames_) return;  // one at a time
+  addingNames_ = true;
+  auto* progress =
+      new QProgressDialog("Adding all file names to the completion list...", QString(), 0, 0,
+                          form2_->isVisible() ? static_cast<QWidget*>(form2_) : this);
+  progress->setWindowTitle("Hopp");
+  progress->setMinimumDuration(300);
+  progress->setWindowModality(Qt::NonModal);  // the lists stay usable meanwhile
+  // The merge of a million names runs on a copy; the words typed meanwhile join it at the end.
+  auto merged = std::make_shared<WordList>();
+  auto held = std::make_shared<std::vector<std::string>>(words_.entries());
+  std::thread([this, merged, held, index = session_.SharedIndex(), progress] {
+    AddNames(*merged, *held);
+    merged->AddAllFileNames([&index](const WordList::NameSink& sink) {
+      for (uint32_t entry = 0; entry < index->size(); ++entry) sink(index->Name(entry));
+    });
+    QMetaObject::invokeMethod(
+        this,
+        [this, merged, held, progress] {
+          const std::unordered_set<std::string> before(held->begin(), held->end());
+          std::vector<std::string> typedMeanwhile;
+          for (const std::string& word : words_.entries())
+            if (!before.count(word)) typedMeanwhile.push_back(word);
+          AddNames(*merged, typedMeanwhile);
+          words_.SwapEntries(*merged);
+          addingNames_ = false;
+          progress->deleteLater();
+          emit namesAdded();
+        },
+        Qt::QueuedConnection);
+  }).detach();
 }
 
 void THoppMain::NPropertyClick() {

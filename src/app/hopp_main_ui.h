@@ -123,6 +123,10 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   // "Property": the options dialog, modal; OK's settings take effect and are saved.
   void NPropertyClick();
   TForm2* Form2() const { return form2_; }
+  // "Add All File Names": every name of the index joins the completion list, merged off the UI
+  // thread; `namesAdded` is emitted when it is in place.
+  void AddAllFileNamesClick();
+  const WordList& Words() const { return words_; }
 
   // A recent item of the tray menu: opened, and its bookmark refreshed.
   void OpenRecentItem(const std::string& path);
@@ -153,6 +157,7 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
 
  signals:
   void rebuildFinished();
+  void namesAdded();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -254,6 +259,7 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   RecentMenus* recentMenus_ = nullptr;
   ReloadTimer* reloadTimer_ = nullptr;
   TForm2* form2_ = nullptr;
+  bool addingNames_ = false;
   QMessageBox* memoryBox_ = nullptr;  // the memory guard's message while it is on screen
   QSplitter* splitter1_ = nullptr;
   TFSample* fsample_ = nullptr;

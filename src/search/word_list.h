@@ -43,6 +43,10 @@ class WordList {
   // "ReSet Data".
   void Clear() { entries_.clear(); }
 
+  // Takes the entries of `other`, built off the UI thread with the same collation, and hands
+  // this list's to it.
+  void SwapEntries(WordList& other) { entries_.swap(other.entries_); }
+
   // Adds every name that `for_each_name` hands to its sink, in that order; a name equal to
   // one held already, or to an earlier name, is dropped.
   using NameSink = std::function<void(std::string_view name)>;

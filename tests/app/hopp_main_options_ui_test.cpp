@@ -153,6 +153,23 @@ class HoppMainOptionsTest : public QObject {
     QVERIFY(ReadAll(home_ + "/hoppKt.ini").find("LangFile=Japanese.lng\r\n") != std::string::npos);
   }
 
+  void addAllFileNamesMergesOffTheWindowThreadAndKeepsTheHeldWords() {
+    std::ofstream(home_ + "/hopp.lib", std::ios::binary) << "kept-word\r\n";
+    THoppMain w(home_, [] { return true; });
+    QSignalSpy rebuilt(&w, &THoppMain::rebuildFinished);
+    w.FormCreate();
+    QVERIFY(rebuilt.wait(10000));
+    QSignalSpy added(&w, &THoppMain::namesAdded);
+    w.AddAllFileNamesClick();
+    QVERIFY(added.wait(10000));
+    auto holds = [&w](const char* word) {
+      const auto& words = w.Words().entries();
+      return std::find(words.begin(), words.end(), word) != words.end();
+    };
+    QVERIFY(holds("old-hit.txt"));
+    QVERIFY(holds("kept-word"));
+  }
+
   void theCloseBoxChangesNothing() {
     THoppMain w(home_, [] { return true; });
     QSignalSpy rebuilt(&w, &THoppMain::rebuildFinished);
