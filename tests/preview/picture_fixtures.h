@@ -43,7 +43,7 @@ inline std::string EncodeJpeg(const Bitmap& picture, int quality = 100, bool pro
   return bytes;
 }
 
-struct GifSpec {
+struct GifLayout {
   int screenWidth = 0, screenHeight = 0;  // 0: the frame's size
   int left = 0, top = 0, width = 1, height = 1;
   std::vector<Rgb> palette{{0, 0, 0}, {255, 255, 255}};
@@ -59,39 +59,41 @@ inline int AppendToString(GifFileType* gif, const GifByteType* data, int count) 
   return count;
 }
 
-inline std::string EncodeGif(const GifSpec& spec) {
+inline std::string EncodeGif(const GifLayout& layout) {
   std::string bytes;
   int error = 0;
   GifFileType* gif = EGifOpen(&bytes, AppendToString, &error);
   std::vector<GifColorType> colors;
-  for (const Rgb& c : spec.palette) colors.push_back({c.r, c.g, c.b});
+  for (const Rgb& c : layout.palette) colors.push_back({c.r, c.g, c.b});
   while (colors.size() & (colors.size() - 1)) colors.push_back({0, 0, 0});
   ColorMapObject* map = GifMakeMapObject(static_cast<int>(colors.size()), colors.data());
   EGifSetGifVersion(gif, true);
-  EGifPutScreenDesc(gif, spec.screenWidth ? spec.screenWidth : spec.width,
-                    spec.screenHeight ? spec.screenHeight : spec.height, 8, spec.background, map);
-  for (int f = 0; f < spec.frames; ++f) {
-    if (spec.transparent >= 0) {
-      GraphicsControlBlock control{0, false, 0, spec.transparent};
+  EGifPutScreenDesc(gif, layout.screenWidth ? layout.screenWidth : layout.width,
+                    layout.screenHeight ? layout.screenHeight : layout.height, 8, layout.background,
+                    map);
+  for (int f = 0; f < layout.frames; ++f) {
+    if (layout.transparent >= 0) {
+      GraphicsControlBlock control{0, false, 0, layout.transparent};
       GifByteType block[4];
       const size_t n = EGifGCBToExtension(&control, block);
       EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(n), block);
     }
-    EGifPutImageDesc(gif, spec.left, spec.top, spec.width, spec.height, spec.interlace, nullptr);
+    EGifPutImageDesc(gif, layout.left, layout.top, layout.width, layout.height, layout.interlace,
+                     nullptr);
     // giflib writes the rows as given; an interlaced frame is given in pass order.
     std::vector<int> order;
-    if (spec.interlace) {
+    if (layout.interlace) {
       for (const auto& [start, step] : {std::pair{0, 8}, {4, 8}, {2, 4}, {1, 2}})
-        for (int y = start; y < spec.height; y += step) order.push_back(y);
+        for (int y = start; y < layout.height; y += step) order.push_back(y);
     } else {
-      for (int y = 0; y < spec.height; ++y) order.push_back(y);
+      for (int y = 0; y < layout.height; ++y) order.push_back(y);
     }
     for (const int y : order) {
-      std::vector<GifPixelType> row(spec.indices.begin() + y * spec.width,
-                                    spec.indices.begin() + (y + 1) * spec.width);
+      std::vector<GifPixelType> row(layout.indices.begin() + y * layout.width,
+                                    layout.indices.begin() + (y + 1) * layout.width);
       if (f > 0)
         for (auto& p : row) p = static_cast<GifPixelType>(p ^ 1);
-      EGifPutLine(gif, row.data(), spec.width);
+      EGifPutLine(gif, row.data(), layout.width);
     }
   }
   EGifCloseFile(gif, &error);

@@ -10,7 +10,7 @@ namespace {
 
 using test::EncodeGif;
 using test::EncodeJpeg;
-using test::GifSpec;
+using test::GifLayout;
 
 Bitmap Quadrants(int w, int h) {
   Bitmap b(w, h);
@@ -72,27 +72,27 @@ TEST(ReadJpeg, StopsWhenAsked) {
   EXPECT_THROW(ReadJpeg(EncodeJpeg(Quadrants(8, 8)), &stop), LoadCancelled);
 }
 
-GifSpec TwoByTwo() {
-  GifSpec spec;
-  spec.width = spec.height = 2;
-  spec.palette = {{10, 20, 30}, {200, 100, 0}, {0, 0, 255}, {1, 2, 3}};
-  spec.indices = {0, 1, 2, 3};
-  return spec;
+GifLayout TwoByTwo() {
+  GifLayout layout;
+  layout.width = layout.height = 2;
+  layout.palette = {{10, 20, 30}, {200, 100, 0}, {0, 0, 255}, {1, 2, 3}};
+  layout.indices = {0, 1, 2, 3};
+  return layout;
 }
 
 TEST(ReadGif, DecodesTheFirstFrameExactly) {
-  GifSpec placed = TwoByTwo();
+  GifLayout placed = TwoByTwo();
   placed.screenWidth = 4;
   placed.screenHeight = 3;
   placed.left = 1;
   placed.top = 1;
   placed.background = 2;
-  GifSpec transparent = TwoByTwo();
+  GifLayout transparent = TwoByTwo();
   transparent.transparent = 1;
   transparent.background = 3;
-  GifSpec animated = TwoByTwo();
+  GifLayout animated = TwoByTwo();
   animated.frames = 3;
-  GifSpec interlaced;
+  GifLayout interlaced;
   interlaced.width = 1;
   interlaced.height = 11;
   interlaced.interlace = true;
@@ -101,7 +101,7 @@ TEST(ReadGif, DecodesTheFirstFrameExactly) {
   const Rgb first{10, 20, 30}, second{200, 100, 0}, third{0, 0, 255}, fourth{1, 2, 3};
   const struct {
     const char* name;
-    GifSpec spec;
+    GifLayout layout;
     int x, y;
     Rgb want;
   } cases[] = {
@@ -116,7 +116,7 @@ TEST(ReadGif, DecodesTheFirstFrameExactly) {
       {"interlaced row 9", interlaced, 0, 9, {255, 255, 255}},
   };
   for (const auto& c : cases) {
-    const Bitmap out = ReadGif(EncodeGif(c.spec));
+    const Bitmap out = ReadGif(EncodeGif(c.layout));
     ASSERT_GT(out.width, c.x) << c.name;
     ASSERT_GT(out.height, c.y) << c.name;
     EXPECT_EQ(out.At(c.x, c.y), c.want) << c.name;
@@ -126,7 +126,7 @@ TEST(ReadGif, DecodesTheFirstFrameExactly) {
 
 TEST(ReadGif, FailsCleanlyOnBrokenData) {
   const std::string good = EncodeGif(TwoByTwo());
-  GifSpec huge = TwoByTwo();
+  GifLayout huge = TwoByTwo();
   huge.screenWidth = huge.screenHeight = 65535;
   const struct {
     const char* name;
