@@ -8,52 +8,68 @@
 namespace hopp {
 
 OrderBuilder::OrderBuilder(std::shared_ptr<HitOrders> orders, unsigned threads, Built built)
-    : orders_(std::move(orders)),
-      built_(std::move(built)),
-      // Names first: the column clicked most; the Path order, the slowest, last.
-      todo_{HitOrder::Name, HitOrder::Size, HitOrder::Kind, HitOrder::Path} {
-  thread_ = std::thread([this, threads] { Run(threads); });
+    : work_(std::make_shared<Work>()) {
+  work_->orders = std::move(orders);
+  work_->built = std::move(built);
+  // Names first: the column clicked most; the Path order, the slowest, last.
+  work_->todo = {HitOrder::Name, HitOrder::Size, HitOrder::Kind, HitOrder::Path};
+  thread_ = std::thread([work = work_, threads] { Run(work, threads); });
 }
 
 OrderBuilder::~OrderBuilder() {
-  Stop();
-  thread_.join();
+  bool awaitKinds;
+  {
+    std::lock_guard lock(work_->mutex);
+    work_->stop = true;
+    awaitKinds = work_->buildingKinds;
+  }
+  if (awaitKinds)
+    thread_.join();
+  else
+    thread_.detach();
 }
 
 void OrderBuilder::Stop() {
-  std::lock_guard lock(mutex_);
-  stop_ = true;
+  std::lock_guard lock(work_->mutex);
+  work_->stop = true;
 }
 
 void OrderBuilder::Prefer(HitOrder order) {
-  std::lock_guard lock(mutex_);
-  const auto it = std::find(todo_.begin(), todo_.end(), order);
-  if (it == todo_.end()) return;  // built, or under way
-  todo_.erase(it);
-  todo_.push_front(order);
+  std::lock_guard lock(work_->mutex);
+  auto& todo = work_->todo;
+  const auto it = std::find(todo.begin(), todo.end(), order);
+  if (it == todo.end()) return;  // built, or under way
+  todo.erase(it);
+  todo.push_front(order);
 }
 
 bool OrderBuilder::Done() const {
-  std::lock_guard lock(mutex_);
-  return done_;
+  std::lock_guard lock(work_->mutex);
+  return work_->done;
 }
 
-void OrderBuilder::Run(unsigned threads) {
+void OrderBuilder::Run(const std::shared_ptr<Work>& work, unsigned threads) {
   WorkerPool pool(threads);
   for (;;) {
     HitOrder order;
     {
-      std::lock_guard lock(mutex_);
-      if (stop_ || todo_.empty()) break;
-      order = todo_.front();
-      todo_.pop_front();
+      std::lock_guard lock(work->mutex);
+      if (work->stop || work->todo.empty()) break;
+      order = work->todo.front();
+      work->todo.pop_front();
+      work->buildingKinds = order == HitOrder::Kind;
     }
-    orders_->Permutation(order, pool);
-    if (built_) built_(order);
+    work->orders->Permutation(order, pool);
+    // Announced under the lock: once Stop has returned, nobody is told any more, so the
+    // listener may be gone.
+    std::lock_guard lock(work->mutex);
+    work->buildingKinds = false;
+    if (work->stop) break;
+    if (work->built) work->built(order);
   }
   ReturnFreedMemory();  // the sorts' keys and buffers
-  std::lock_guard lock(mutex_);
-  done_ = true;
+  std::lock_guard lock(work->mutex);
+  work->done = true;
 }
 
 }  // namespace hopp

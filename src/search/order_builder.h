@@ -17,25 +17,32 @@ class OrderBuilder {
   using Built = std::function<void(HitOrder)>;  // runs on the builder's thread
 
   OrderBuilder(std::shared_ptr<HitOrders> orders, unsigned threads, Built built);
-  // Finishes the order under way, then stops.
+  // Stops without waiting for a sort of the index's own data: such an order under way finishes
+  // on its own and is announced to nobody, so the end of the program never waits for it. The
+  // Kind order also reads the kind table, which the caller owns: that one short sort is awaited.
   ~OrderBuilder();
   OrderBuilder(const OrderBuilder&) = delete;
   OrderBuilder& operator=(const OrderBuilder&) = delete;
 
   void Prefer(HitOrder order);
-  // Builds nothing more after the order under way; returns at once.
+  // Builds nothing more after the order under way and announces none; returns at once.
   void Stop();
   // Every order is built (or the builder was stopped); it can be destroyed without a wait.
   bool Done() const;
 
  private:
-  void Run(unsigned threads);
+  // What the thread works on: shared, so that a stopped builder's thread may outlive it.
+  struct Work {
+    std::shared_ptr<HitOrders> orders;
+    Built built;
+    mutable std::mutex mutex;
+    std::deque<HitOrder> todo;
+    bool stop = false, done = false;
+    bool buildingKinds = false;
+  };
+  static void Run(const std::shared_ptr<Work>& work, unsigned threads);
 
-  std::shared_ptr<HitOrders> orders_;
-  Built built_;
-  mutable std::mutex mutex_;
-  std::deque<HitOrder> todo_;
-  bool stop_ = false, done_ = false;
+  std::shared_ptr<Work> work_;
   std::thread thread_;
 };
 
