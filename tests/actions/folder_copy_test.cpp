@@ -13,14 +13,9 @@
 namespace hopp {
 namespace {
 
-namespace fs = std::filesystem;
+using test::ReadText;
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+namespace fs = std::filesystem;
 
 // Names in `folder` other than the ones a test expects: left-over temporary copies.
 std::vector<std::string> HiddenNames(const std::string& folder) {

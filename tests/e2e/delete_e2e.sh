@@ -28,17 +28,6 @@ lock || fail "cannot make a file that may not be deleted (chattr)"
 trap 'unlock; app_kill' EXIT
 trash=$XDG_DATA_HOME/Trash
 
-# A managed window of the program besides the main window: a question or a report.
-app_dialog() {
-  local managed id
-  managed=" $(managed_windows | tr '\n' ' ') "
-  for id in $(visible_app_windows); do
-    case "$managed" in *" $id "*) [ "$id" != "$MAIN_WINDOW" ] && echo "$id" ;; esac
-  done | head -n 1
-}
-has_dialog() { [ -n "$(app_dialog)" ]; }
-has_no_dialog() { [ -z "$(app_dialog)" ]; }
-
 # select_hits QUERY: searches and selects every hit.
 select_hits() {
   search_for "$1"

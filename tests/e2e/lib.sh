@@ -295,3 +295,14 @@ reshow_by_tray() {
   close_other_window
   show_by_tray
 }
+
+# A managed window of the program besides the main window: a question or a report.
+app_dialog() {
+  local managed id
+  managed=" $(managed_windows | tr '\n' ' ') "
+  for id in $(visible_app_windows); do
+    case "$managed" in *" $id "*) [ "$id" != "$MAIN_WINDOW" ] && echo "$id" ;; esac
+  done | head -n 1
+}
+has_dialog() { [ -n "$(app_dialog)" ]; }
+has_no_dialog() { [ -z "$(app_dialog)" ]; }

@@ -10,17 +10,6 @@ mkdir -p "$docs" "$HOME/Desktop"
 head -c 256 /dev/urandom >"$docs/openfail-4711.hopp-nomethod"
 export BROWSER=false  # no browser fallback opens it either
 
-# A managed window of the program besides the main window: the report.
-app_dialog() {
-  local managed id
-  managed=" $(managed_windows | tr '\n' ' ') "
-  for id in $(visible_app_windows); do
-    case "$managed" in *" $id "*) [ "$id" != "$MAIN_WINDOW" ] && echo "$id" ;; esac
-  done | head -n 1
-}
-has_dialog() { [ -n "$(app_dialog)" ]; }
-has_no_dialog() { [ -z "$(app_dialog)" ]; }
-
 app_start "$1"
 show_by_tray
 search_for "openfail-4711"

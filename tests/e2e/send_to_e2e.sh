@@ -28,17 +28,6 @@ chmod 755 "$sendto/B program"
 ln -s "$HOME/target" "$sendto/D target"
 printf 'hidden\n' >"$sendto/.hidden"
 
-# A managed window of the program besides the main window: a report.
-app_dialog() {
-  local managed id
-  managed=" $(managed_windows | tr '\n' ' ') "
-  for id in $(visible_app_windows); do
-    case "$managed" in *" $id "*) [ "$id" != "$MAIN_WINDOW" ] && echo "$id" ;; esac
-  done | head -n 1
-}
-has_dialog() { [ -n "$(app_dialog)" ]; }
-has_no_dialog() { [ -z "$(app_dialog)" ]; }
-
 # send_to N: selects every "sendx" hit and chooses the N-th Send To item (1 first).
 send_to() {
   reshow_by_tray

@@ -15,14 +15,9 @@
 namespace hopp {
 namespace {
 
-namespace fs = std::filesystem;
+using test::ReadText;
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+namespace fs = std::filesystem;
 
 // The original path that a restore finds in an info file.
 std::string RestoredPath(const std::string& infoText) {

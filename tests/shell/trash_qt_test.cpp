@@ -13,14 +13,9 @@
 namespace hopp {
 namespace {
 
-namespace fs = std::filesystem;
+using test::ReadText;
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+namespace fs = std::filesystem;
 
 // Runs the test from a folder of its own, so that anything trashed into the working folder
 // shows.

@@ -26,4 +26,7 @@ class TempTree {
   std::string root_;
 };
 
+// The whole content of the file at `path` (empty when it cannot be read).
+std::string ReadText(const std::string& path);
+
 }  // namespace hopp::test
