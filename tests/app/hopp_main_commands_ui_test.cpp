@@ -27,11 +27,6 @@ using hopp::THoppMain;
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 QStringList Shown(QMenu* menu) {
   QStringList texts;
   for (QAction* action : menu->actions()) {
@@ -70,7 +65,8 @@ class HoppMainCommandsTest : public QObject {
     std::vector<QStringList> recorded;
     auto parse = [&] {
       recorded.clear();
-      const QStringList fields = QString::fromStdString(ReadAll(record_)).split(QChar(0));
+      const QStringList fields =
+          QString::fromStdString(hopp::test::ReadText(record_)).split(QChar(0));
       QStringList run;
       for (const QString& field : fields) {
         if (field == "end") {
@@ -140,7 +136,7 @@ class HoppMainCommandsTest : public QObject {
       editor.BtnAddClick();
     }
     WriteSettings(hopp::SplitTextLines(editor.GetRowsText()));
-    const std::string ini = ReadAll(home_ + "/hoppKt.ini");
+    const std::string ini = hopp::test::ReadText(home_ + "/hoppKt.ini");
     const std::string c = "0=*.txt|C|" + recorder_ + "||\r\n";
     const std::string a = "2=*.txt|A|" + recorder_ + "||\r\n";
     QVERIFY2(ini.find(c) != std::string::npos && ini.find(a) != std::string::npos, ini.c_str());
@@ -211,8 +207,8 @@ class HoppMainCommandsTest : public QObject {
     expected = {{QString::fromStdString(plain_)}, {QString::fromStdString(hostile_)}};
     std::sort(expected.begin(), expected.end());
     QCOMPARE(runs, expected);
-    QVERIFY(ReadAll(tree_->Path("env/XDG_DATA_HOME/recently-used.xbel")).find("plain%20note") !=
-            std::string::npos);
+    QVERIFY(hopp::test::ReadText(tree_->Path("env/XDG_DATA_HOME/recently-used.xbel"))
+                .find("plain%20note") != std::string::npos);
   }
 
   void noShortcutWhileANameIsEditedAndFailuresAreReported() {

@@ -23,18 +23,12 @@
 #include "options/options_dialog_ui.h"
 #include "search/result_list_view_ui.h"
 #include "shell/xdg_test_env.h"
+#include "support/temp_tree.h"
 #include "tray/tray_menu_ui.h"
 
 using hopp::THoppMain;
 
 namespace {
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Runs `step` once the modal widget of type T is on screen.
 template <typename T>
@@ -109,7 +103,7 @@ class HoppMainOptionsTest : public QObject {
     QVERIFY(asked);
     QVERIFY(w.isVisible());
     QVERIFY(!w.SaftyTimer().IsArmed());
-    const std::string ini = ReadAll(home_ + "/hoppKt.ini");
+    const std::string ini = hopp::test::ReadText(home_ + "/hoppKt.ini");
     QVERIFY(ini.find("0=" + tree().Path("new") + "\r\n") != std::string::npos);
     QVERIFY(ini.find("CheckMemory=0\r\n") != std::string::npos);
     QVERIFY(ini.find("Edit|") != std::string::npos);
@@ -150,7 +144,8 @@ class HoppMainOptionsTest : public QObject {
     for (int c = 0; c < w.List()->model()->columnCount(); ++c)
       headers << w.List()->model()->headerData(c, Qt::Horizontal).toString();
     QCOMPARE(headers, QStringList({"名前", "パス", "サイズ", "種類", "更新日時"}));
-    QVERIFY(ReadAll(home_ + "/hoppKt.ini").find("LangFile=Japanese.lng\r\n") != std::string::npos);
+    QVERIFY(hopp::test::ReadText(home_ + "/hoppKt.ini").find("LangFile=Japanese.lng\r\n") !=
+            std::string::npos);
   }
 
   void addAllFileNamesMergesOffTheWindowThreadAndKeepsTheHeldWords() {
@@ -175,7 +170,7 @@ class HoppMainOptionsTest : public QObject {
     QSignalSpy rebuilt(&w, &THoppMain::rebuildFinished);
     w.FormCreate();
     QVERIFY(rebuilt.wait(10000));
-    const std::string before = ReadAll(home_ + "/hoppKt.ini");
+    const std::string before = hopp::test::ReadText(home_ + "/hoppKt.ini");
     WhenShown<hopp::TForm2>([](hopp::TForm2& form) {
       form.Check("CCheckMemory")->setChecked(false);
       form.Check("CCheckSleep")->setChecked(false);
@@ -183,7 +178,7 @@ class HoppMainOptionsTest : public QObject {
     });
     w.NPropertyClick();
     QVERIFY(w.SaftyTimer().IsArmed());
-    QCOMPARE(ReadAll(home_ + "/hoppKt.ini"), before);
+    QCOMPARE(hopp::test::ReadText(home_ + "/hoppKt.ini"), before);
   }
 };
 

@@ -18,19 +18,13 @@
 #include "index/reload_timer_qt.h"
 #include "search/search_box_ui.h"
 #include "shell/xdg_test_env.h"
+#include "support/temp_tree.h"
 #include "tray/recent_source_qt.h"
 #include "tray/tray_menu_ui.h"
 
 using hopp::THoppMain;
 
 namespace {
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 QMessageBox* ShownMessageBox() {
   for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -120,14 +114,15 @@ class HoppMainTimerTest : public QObject {
     box->button(QMessageBox::Ok)->click();
     QTRY_VERIFY(!w->isVisible());
     QVERIFY(!w->EndStatus());
-    QVERIFY(ReadAll(home_ + "/hopp.lib").empty());
+    QVERIFY(hopp::test::ReadText(home_ + "/hopp.lib").empty());
 
     w->SaftyTimer().TimerSaftyTimer();
     QTRY_VERIFY(ShownMessageBox());
     ShownMessageBox()->button(QMessageBox::Ok)->click();
     QTRY_COMPARE(w->EndStatus(), std::optional<int>(0));
-    QCOMPARE(ReadAll(home_ + "/hopp.lib"), std::string("hit\r\n"));
-    QVERIFY(ReadAll(home_ + "/hoppKt.ini").find("SearchText=hit\r\n") != std::string::npos);
+    QCOMPARE(hopp::test::ReadText(home_ + "/hopp.lib"), std::string("hit\r\n"));
+    QVERIFY(hopp::test::ReadText(home_ + "/hoppKt.ini").find("SearchText=hit\r\n") !=
+            std::string::npos);
   }
 
   void idleReloadRebuildsWithoutSearchingAgain() {
@@ -184,10 +179,11 @@ class HoppMainTimerTest : public QObject {
     QTRY_COMPARE(tray.NRecentFolder->actions().size(), 1);
     QCOMPARE(tray.NRecentFolder->actions()[0]->text(), QString("Recent Folder"));
     tray.NRecentFolder->actions()[0]->trigger();
-    QTRY_COMPARE(ReadAll(record), folder + "\n");
+    QTRY_COMPARE(hopp::test::ReadText(record), folder + "\n");
     // Its bookmark is refreshed: a newer stamp than the prepared one.
-    QTRY_VERIFY(ReadAll(xbel).find("2024-01-01T00:00:00Z\" visited") == std::string::npos &&
-                ReadAll(xbel).find("Hopp") != std::string::npos);
+    QTRY_VERIFY(hopp::test::ReadText(xbel).find("2024-01-01T00:00:00Z\" visited") ==
+                    std::string::npos &&
+                hopp::test::ReadText(xbel).find("Hopp") != std::string::npos);
   }
 };
 

@@ -28,13 +28,6 @@ using hopp::THoppMain;
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // Answers the next message box, as a user would, once it shows (a save may take a while).
 void AnswerNextMessageBox(QString* text, QMessageBox::StandardButton answer) {
   auto* poll = new QTimer;
@@ -189,10 +182,12 @@ class HoppMainTest : public QObject {
     w->RunSearch("hit");
     w->close();
     QVERIFY(!w->isVisible());
-    QVERIFY(ReadAll(home_ + "/hopp.lib").empty());  // closing a shown window only hides it
+    QVERIFY(
+        hopp::test::ReadText(home_ + "/hopp.lib").empty());  // closing a shown window only hides it
     w->NQuitClick();
-    QCOMPARE(ReadAll(home_ + "/hopp.lib"), std::string("hit\r\n"));
-    QVERIFY(ReadAll(home_ + "/hoppKt.ini").find("SearchText=hit\r\n") != std::string::npos);
+    QCOMPARE(hopp::test::ReadText(home_ + "/hopp.lib"), std::string("hit\r\n"));
+    QVERIFY(hopp::test::ReadText(home_ + "/hoppKt.ini").find("SearchText=hit\r\n") !=
+            std::string::npos);
   }
 
   void theCaptionFollowsTheCurrentRowAndHomeEndMove() {
@@ -287,7 +282,8 @@ class HoppMainTest : public QObject {
                qPrintable(QString::number(c.answer) + ": " + shown));
       QVERIFY(shown.contains("Quit anyway?"));
       QCOMPARE(Running(*w), c.running);
-      QVERIFY(ReadAll(home_ + "/hoppKt.ini").find("SearchText=hit") != std::string::npos);
+      QVERIFY(hopp::test::ReadText(home_ + "/hoppKt.ini").find("SearchText=hit") !=
+              std::string::npos);
       std::filesystem::remove_all(home_ + "/hopp.lib");
     }
   }
@@ -321,7 +317,7 @@ class HoppMainTest : public QObject {
     w->RunSearch("hit");
     w->close();  // without a tray the close box saves and ends
     QVERIFY(!Running(*w));
-    QCOMPARE(ReadAll(home_ + "/hopp.lib"), std::string("hit\r\n"));
+    QCOMPARE(hopp::test::ReadText(home_ + "/hopp.lib"), std::string("hit\r\n"));
   }
 
   void aWindowShownFromHiddenIsWholeAndNotMinimised() {

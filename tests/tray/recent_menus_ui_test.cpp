@@ -14,6 +14,7 @@
 #include "shell/recent_docs_qt.h"
 #include "shell/recent_privacy_qt.h"
 #include "shell/xdg_test_env.h"
+#include "support/temp_tree.h"
 #include "tray/recent_menus_ui.h"
 #include "tray/recent_source_qt.h"
 
@@ -60,13 +61,6 @@ QStringList Captions(QMenu* menu) {
   QStringList captions;
   for (QAction* a : menu->actions()) captions << a->text();
   return captions;
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 }  // namespace
@@ -179,7 +173,7 @@ class RecentMenusTest : public QObject {
       QVERIFY2(snapshot.entries.empty(), c.name.c_str());
       QVERIFY2(!snapshot.problem.empty(), c.name.c_str());
       QVERIFY2(snapshot.problem.find('\n') == std::string::npos, c.name.c_str());
-      if (c.file == xbel_) QCOMPARE(ReadAll(xbel_), c.bytes);  // never rewritten
+      if (c.file == xbel_) QCOMPARE(hopp::test::ReadText(xbel_), c.bytes);  // never rewritten
     }
     // Missing or empty: nothing to show and nothing wrong.
     for (const std::string& file : {tree().Path("none.xbel"), xbel_}) {
@@ -200,7 +194,7 @@ class RecentMenusTest : public QObject {
 
   void privacySwitchOffShowsAndAddsNothing() {
     WriteXbel(Xbel(Prepared()));
-    const std::string before = ReadAll(xbel_);
+    const std::string before = hopp::test::ReadText(xbel_);
     tree().WriteFile("home/.config/glib-2.0/settings/keyfile",
                      "[org/gnome/desktop/privacy]\nremember-recent-files=false\n");
     QVERIFY(!RememberRecentFiles());
@@ -212,7 +206,7 @@ class RecentMenusTest : public QObject {
     menus.BuildRecentMenus(10, false);
     QVERIFY(folders.isEmpty() && files.isEmpty());
     XbelRecentDocuments().AddToRecentDocs(tree().WriteFile("docs/new.txt", "x"));
-    QCOMPARE(ReadAll(xbel_), before);
+    QCOMPARE(hopp::test::ReadText(xbel_), before);
 
     tree().WriteFile("home/.config/glib-2.0/settings/keyfile",
                      "[org/gnome/desktop/privacy]\nremember-recent-files=true\n");
