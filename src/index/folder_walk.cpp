@@ -18,6 +18,7 @@
 #include "base/text_case.h"
 #include "base/unique_fd.h"
 #include "index/entry.h"
+#include "index/scan_targets.h"
 
 namespace hopp {
 namespace {
@@ -43,6 +44,7 @@ struct Task {
   dev_t device;
   bool checkFileSystem = false;          // mounted from a device the mount table does not know
   std::shared_ptr<FolderHandle> parent;  // null: opened by its path
+  const NamedFolder* named = nullptr;    // set: only these children are listed
 };
 
 // A child folder to walk next, with its device so that mount points are noticed.
@@ -50,6 +52,7 @@ struct Enter {
   uint32_t child;
   dev_t device;
   bool checkFileSystem;
+  bool walk = true;  // false: recorded as kUnwalkedFolder instead
 };
 
 // The statfs magic numbers of pseudo file systems, for devices the mount table does not list.
@@ -132,13 +135,18 @@ class FolderLister {
     UniqueFd fd = Open(task);
     // No access, vanished or replaced by a link: the folder keeps its own entry only.
     if (!fd || (task.checkFileSystem && IsPseudoFolder(fd.Get()))) return {};
+    if (task.named) {
+      for (const NamedChild& child : task.named->children)
+        Record(task, fd.Get(), child.name, DT_UNKNOWN, child.walk, out, enter);
+      return fd;
+    }
     for (;;) {
       const ssize_t n = getdents64(fd.Get(), buffer_.data(), buffer_.size());
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
       for (ssize_t at = 0; at < n;) {
         const auto* d = reinterpret_cast<const struct dirent64*>(buffer_.data() + at);
-        Record(task, fd.Get(), *d, out, enter);
+        Record(task, fd.Get(), d->d_name, d->d_type, true, out, enter);
         at += d->d_reclen;
       }
     }
@@ -154,15 +162,21 @@ class FolderLister {
         openat(task.parent->Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   }
 
-  void Record(const Task& task, int fd, const struct dirent64& d, FolderListing& out,
-              std::vector<Enter>& enter) {
-    const std::string_view name(d.d_name);
+  void Record(const Task& task, int fd, const std::string& nameText, unsigned char type, bool walk,
+              FolderListing& out, std::vector<Enter>& enter) {
+    Record(task, fd, nameText.c_str(), type, walk, out, enter);
+  }
+
+  void Record(const Task& task, int fd, const char* cName, unsigned char type, bool walk,
+              FolderListing& out, std::vector<Enter>& enter) {
+    const std::string_view name(cName);
     if (name.empty() || name.front() == '.') return;  // ".", ".." and hidden names
-    if (d.d_type != DT_UNKNOWN && d.d_type != DT_DIR && d.d_type != DT_REG && d.d_type != DT_LNK)
+    if (name.find('/') != std::string_view::npos) return;
+    if (type != DT_UNKNOWN && type != DT_DIR && type != DT_REG && type != DT_LNK)
       return;  // devices, sockets and pipes count as system entries
-    if (onlyFolders_ && d.d_type == DT_REG) return;
+    if (onlyFolders_ && type == DT_REG) return;
     struct stat st {};
-    if (fstatat(fd, d.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;  // vanished meanwhile
+    if (fstatat(fd, cName, &st, AT_SYMLINK_NOFOLLOW) != 0) return;  // vanished meanwhile
 
     ListedChild child;
     child.time = Nanoseconds(st.st_mtim);
@@ -170,7 +184,7 @@ class FolderLister {
       child.attr = kAttrFolder;
     } else if (S_ISLNK(st.st_mode)) {
       struct stat target {};
-      const bool toFolder = fstatat(fd, d.d_name, &target, 0) == 0 && S_ISDIR(target.st_mode);
+      const bool toFolder = fstatat(fd, cName, &target, 0) == 0 && S_ISDIR(target.st_mode);
       child.attr = kAttrLink | (toFolder ? kAttrFolder : 0);
     } else if (S_ISREG(st.st_mode)) {
       child.size = st.st_size;
@@ -203,7 +217,8 @@ class FolderLister {
       if (IsPseudoFileSystemType(type)) return;
       checkFileSystem = type.empty();
     }
-    enter.push_back({static_cast<uint32_t>(out.children.size() - 1), st.st_dev, checkFileSystem});
+    enter.push_back(
+        {static_cast<uint32_t>(out.children.size() - 1), st.st_dev, checkFileSystem, walk});
   }
 
   const ExclusionList& exclusions_;
@@ -217,11 +232,11 @@ class WalkQueue {
  public:
   WalkQueue(WalkedTree& tree, int heldBound) : tree_(tree), heldBound_(heldBound) {}
 
-  void AddTarget(std::string path, dev_t device) {
+  void AddTarget(std::string path, dev_t device, const NamedFolder* named) {
     const auto node = static_cast<int32_t>(tree_.nodes.size());
     tree_.nodes.emplace_back();
     tree_.targetNodes.push_back(node);
-    tasks_.push_back({node, std::move(path), device, false, nullptr});
+    tasks_.push_back({node, std::move(path), device, false, nullptr, named});
   }
 
   // The folder's descriptor, shared by the sub-folders to open, while the bound allows.
@@ -251,6 +266,10 @@ class WalkQueue {
     // Queued in reverse so that the stack pops them in listing order, which keeps memory low.
     for (auto it = enter.rbegin(); it != enter.rend(); ++it) {
       ListedChild& child = listing->children[it->child];
+      if (!it->walk) {
+        child.folderNode = kUnwalkedFolder;
+        continue;
+      }
       child.folderNode = static_cast<int32_t>(tree_.nodes.size());
       tree_.nodes.emplace_back();
       std::string path = task.path;
@@ -309,13 +328,17 @@ bool IsPseudoTarget(const std::string& folder, dev_t device, const MountTable& m
 
 }  // namespace
 
-WalkedTree WalkFolders(const std::vector<std::string>& targets, const ExclusionList& exclusions,
-                       const WalkOptions& options) {
+namespace {
+
+// `named`, when given, holds one entry per target: the children to list there.
+WalkedTree Walk(const std::vector<std::string>& targets, const std::vector<NamedFolder>* named,
+                const ExclusionList& exclusions, const WalkOptions& options) {
   WalkedTree tree;
   WalkQueue queue(tree, options.maxHeldFolders > 0 ? options.maxHeldFolders : HeldFolderBound());
   const MountTable ownMounts = options.mounts ? MountTable() : MountTable::ReadOwn();
   const MountTable& mounts = options.mounts ? *options.mounts : ownMounts;
-  for (const auto& target : targets) {
+  for (size_t t = 0; t < targets.size(); ++t) {
+    const std::string& target = targets[t];
     struct stat st {};
     const std::string folder = target.empty() ? "/" : target;
     if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
@@ -323,7 +346,8 @@ WalkedTree WalkFolders(const std::vector<std::string>& targets, const ExclusionL
       tree.targetNodes.push_back(-1);
       continue;
     }
-    queue.AddTarget(folder == "/" ? folder : folder + "/", st.st_dev);
+    queue.AddTarget(folder == "/" ? folder : folder + "/", st.st_dev,
+                    named ? &(*named)[t] : nullptr);
   }
   unsigned threads = options.threads ? options.threads : std::thread::hardware_concurrency();
   if (threads == 0) threads = 1;
@@ -334,6 +358,21 @@ WalkedTree WalkFolders(const std::vector<std::string>& targets, const ExclusionL
   RunWorker(queue, exclusions, mounts, options);
   for (auto& w : workers) w.join();
   return tree;
+}
+
+}  // namespace
+
+WalkedTree WalkFolders(const std::vector<std::string>& targets, const ExclusionList& exclusions,
+                       const WalkOptions& options) {
+  return Walk(targets, nullptr, exclusions, options);
+}
+
+WalkedTree WalkNamedChildren(const std::vector<NamedFolder>& folders,
+                             const ExclusionList& exclusions, const WalkOptions& options) {
+  std::vector<std::string> paths;
+  paths.reserve(folders.size());
+  for (const NamedFolder& folder : folders) paths.emplace_back(WithoutTrailingSlash(folder.path));
+  return Walk(paths, &folders, exclusions, options);
 }
 
 }  // namespace hopp

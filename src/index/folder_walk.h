@@ -21,6 +21,9 @@ struct ListedChild {
   int32_t folderNode = -1;  // listing of this child when it was entered
 };
 
+// folderNode of a folder that a walk would enter but was asked to record only.
+inline constexpr int32_t kUnwalkedFolder = -2;
+
 // The entries of one folder in the order the file system returned them. The names buffer
 // holds each name, followed by its lowered form when that differs.
 struct FolderListing {
@@ -61,5 +64,21 @@ struct WalkedTree {
 // in any order.
 WalkedTree WalkFolders(const std::vector<std::string>& targets, const ExclusionList& exclusions,
                        const WalkOptions& options);
+
+// Some children of a folder that was walked before (after a change on disk).
+struct NamedChild {
+  std::string name;
+  bool walk = true;  // false: a folder the walk would enter is only recorded (kUnwalkedFolder)
+};
+struct NamedFolder {
+  std::string path;  // ends with "/"
+  std::vector<NamedChild> children;
+};
+
+// Records the named children of each folder by exactly the rules of WalkFolders, entering the
+// folders among them with their whole trees; a name that no longer exists, or that the walk
+// would leave out, is not listed. targetNodes has one node per folder, -1 when it is gone.
+WalkedTree WalkNamedChildren(const std::vector<NamedFolder>& folders,
+                             const ExclusionList& exclusions, const WalkOptions& options);
 
 }  // namespace hopp
