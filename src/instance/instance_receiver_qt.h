@@ -15,8 +15,10 @@ class HandoverReceiver : public QObject {
  public:
   using Handler = std::function<void(const std::string& text, HandoverReply reply)>;
 
-  // Starts the server's listener.
-  HandoverReceiver(InstanceServer& server, Handler handler, QObject* parent = nullptr);
+  // Starts the server's listener. Queries go to `onQuery` on the listener's thread, never
+  // through this thread.
+  HandoverReceiver(InstanceServer& server, Handler handler,
+                   InstanceServer::QueryHandler onQuery = {}, QObject* parent = nullptr);
   // Stops the listener; hand-overs not yet run are dropped unanswered.
   ~HandoverReceiver() override;
 
