@@ -27,6 +27,7 @@
 #include "search/result_model_ui.h"
 #include "search/result_row_delegate_ui.h"
 #include "search/search_box_ui.h"
+#include "shell/desktop_entry.h"
 #include "tray/recent_source_qt.h"
 #include "tray/tray_icon_ui.h"
 
@@ -75,7 +76,8 @@ void THoppMain::ApplySettings() {
 
 void THoppMain::ApplyLanguage() {
   const std::vector<std::string> folders = LanguageFolders(dataFolder_, ExecutableFolder());
-  const std::string path = FindLanguageFile(settings_.LangFile, folders);
+  const std::string path =
+      StartLanguageFile(settings_.LangFile, settings_.LangFileStored, folders, MessageLocales());
   if (path.empty()) return;  // no language file: the built-in texts stay
   std::optional<LanguageFile> language;
   try {
