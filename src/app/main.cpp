@@ -40,6 +40,9 @@ int RunFirstCopy(hopp::InstanceStart& instance, int argc, char** argv) {
         [&window](const std::string& text, hopp::HandoverReply reply) {
           window.WMCopyData(text, std::move(reply));
         },
+        [&window](const hopp::StartRequest& request, hopp::HandoverReply reply) {
+          window.TakeStartRequest(request, std::move(reply));
+        },
         [&queries](hopp::HandoverFrame frame, hopp::UniqueFd connection,
                    std::shared_ptr<void> slot) {
           queries.Serve(frame, std::move(connection), std::move(slot));

@@ -77,6 +77,7 @@ struct Peer {
 
 struct Handlers {
   const InstanceServer::HandoverHandler& handover;
+  const InstanceServer::StartHandler& start;
   const InstanceServer::QueryHandler& query;
   const std::function<std::shared_ptr<void>()>& takeSlot;
 };
@@ -95,11 +96,14 @@ bool ServePeer(Peer& peer, const Handlers& handlers) {
     }
     return true;
   }
-  if (frame.kind != kCopyDataKind) return true;
-  std::optional<std::string> text = HandoverTextOf(frame);
-  if (!text) return true;
   try {
-    handlers.handover(std::move(*text), HandoverReply(std::move(peer.fd), handlers.takeSlot()));
+    if (frame.kind == kCopyDataKind) {
+      if (std::optional<std::string> text = HandoverTextOf(frame))
+        handlers.handover(std::move(*text), HandoverReply(std::move(peer.fd), handlers.takeSlot()));
+    } else if (frame.kind == kStartRequestKind && handlers.start) {
+      if (std::optional<StartRequest> request = DecodeStartRequest(frame.payload))
+        handlers.start(std::move(*request), HandoverReply(std::move(peer.fd), handlers.takeSlot()));
+    }
   } catch (...) {
     // The reply went out of scope and closed the connection; the server goes on.
   }
@@ -179,7 +183,8 @@ InstanceServer::~InstanceServer() {
   lock_.Reset();  // releases the flock: the next start becomes the first copy
 }
 
-void InstanceServer::Start(HandoverHandler handler, ServerLimits limits, QueryHandler onQuery) {
+void InstanceServer::Start(HandoverHandler handler, ServerLimits limits, StartHandler startHandler,
+                           QueryHandler onQuery) {
   if (listener_.joinable()) return;
   int wake[2];
   if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
@@ -190,6 +195,7 @@ void InstanceServer::Start(HandoverHandler handler, ServerLimits limits, QueryHa
   wakeup_->write.Reset(wake[1]);
   stopping_ = false;
   handler_ = std::move(handler);
+  startHandler_ = std::move(startHandler);
   queryHandler_ = std::move(onQuery);
   if (limits.maxPeers == 0) limits.maxPeers = 1;
   listener_ = std::thread([this, limits] { Listen(limits); });
@@ -217,7 +223,7 @@ void InstanceServer::Listen(ServerLimits limits) {
     const size_t busy = peers.size() + wakeup->repliesOut;
     return busy < limits.maxPeers ? limits.maxPeers - busy : 0;
   };
-  const Handlers handlers{handler_, queryHandler_, takeSlot};
+  const Handlers handlers{handler_, startHandler_, queryHandler_, takeSlot};
   std::vector<Peer> peers;
   std::vector<pollfd> polled;
   while (!stopping_) {

@@ -63,6 +63,10 @@ class TForm2 : public QDialog {
   std::function<void(const std::string& path)> switchLanguage;
   // The header a column of the result list shows for its internal name ("Path", "Size"...).
   std::function<std::string(const std::string& name)> columnCaption;
+  // "Start at login": the autostart entry and the program it runs; without a path the check
+  // box is disabled.
+  std::string autostartEntryPath;
+  std::string autostartExecutable;
   // A failure to show (a special folder that cannot be found).
   std::function<void(const QString&)> showMessage;
 
@@ -91,6 +95,7 @@ class TForm2 : public QDialog {
   QWidget* BuildWindowsPage();
   QWidget* BuildFileListPage();
   QWidget* BuildVersionPage();
+  void StoreStartAtLogin();
   void FillFileListPage(const std::vector<std::string>& useNames);
   std::vector<std::string> UseListNames() const;
 

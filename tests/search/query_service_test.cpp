@@ -53,7 +53,7 @@ class QueryServiceTest : public testing::Test {
   void StartServing(QueryServiceLimits limits = {.pageBytes = 512}) {
     service_ = std::make_unique<QueryService>(published_, kinds_, limits, 2);
     server_ = InstanceServer::TryClaim(location_);
-    server_->Start([](std::string, HandoverReply) {}, {},
+    server_->Start([](std::string, HandoverReply) {}, {}, {},
                    [this](HandoverFrame frame, UniqueFd connection, std::shared_ptr<void> slot) {
                      service_->Serve(frame, std::move(connection), std::move(slot));
                    });
