@@ -9,6 +9,7 @@
 #include "app/hopp_main_ui.h"
 #include "app/settings.h"
 #include "base/errors.h"
+#include "options/autostart_entry.h"
 #include "options/language_list.h"
 #include "options/options_dialog_ui.h"
 #include "preview/preview_pane_ui.h"
@@ -38,11 +39,14 @@ void AddNames(WordList& words, const std::vector<std::string>& names) {
 void THoppMain::BuildOptionsDialog() {
   form2_ = new TForm2(settings_, specialFolders_, this);
   form2_->showMessage = [this](const QString& message) { ReportError(message); };
+  form2_->autostartEntryPath = AutostartEntryPath(ConfigHomeFolder());
+  form2_->autostartExecutable = ExecutablePath();
   form2_->resetWordList = [this] { words_.Clear(); };
   form2_->addAllFileNames = [this] { AddAllFileNamesClick(); };
   form2_->languageFolders = [this] { return LanguageFolders(dataFolder_, ExecutableFolder()); };
   form2_->switchLanguage = [this](const std::string& path) {
     settings_.LangFile = std::filesystem::path(path).filename().string();
+    settings_.LangFileStored = true;
     ApplyLanguage();
     // The shown headers keep their texts until the columns are rebuilt (OK after the reset).
     rowTexts_.captions = {slots_.FileName, slots_.Path, slots_.Date, slots_.Size, slots_.Kind};

@@ -33,8 +33,12 @@ int RunFirstCopy(hopp::InstanceStart& instance, int argc, char** argv) {
   std::unique_ptr<hopp::HandoverReceiver> receiver;
   if (instance.server)
     receiver = std::make_unique<hopp::HandoverReceiver>(
-        *instance.server, [&window](const std::string& text, hopp::HandoverReply reply) {
+        *instance.server,
+        [&window](const std::string& text, hopp::HandoverReply reply) {
           window.WMCopyData(text, std::move(reply));
+        },
+        [&window](const hopp::StartRequest& request, hopp::HandoverReply reply) {
+          window.TakeStartRequest(request, std::move(reply));
         });
   const std::vector<std::string> args = hopp::CommandLineArguments(argc, argv);
   window.FormCreate([&window, args] { window.HandleFirstStartSwitches(args); });

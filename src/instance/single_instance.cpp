@@ -76,16 +76,20 @@ struct Peer {
 
 // Reads what the peer has sent so far; true when it is done with (dropped or handed over).
 bool ServePeer(Peer& peer, const InstanceServer::HandoverHandler& handler,
+               const InstanceServer::StartHandler& startHandler,
                const std::function<std::shared_ptr<void>()>& takeSlot) {
   const FrameStream::Status status = peer.stream.ReadFrom(peer.fd.Get());
   if (status == FrameStream::Status::Waiting) return Clock::now() >= peer.deadline;
   if (status == FrameStream::Status::Failed) return true;
   const HandoverFrame& frame = peer.stream.Frame();
-  if (frame.kind != kCopyDataKind) return true;
-  std::optional<std::string> text = HandoverTextOf(frame);
-  if (!text) return true;
   try {
-    handler(std::move(*text), HandoverReply(std::move(peer.fd), takeSlot()));
+    if (frame.kind == kCopyDataKind) {
+      if (std::optional<std::string> text = HandoverTextOf(frame))
+        handler(std::move(*text), HandoverReply(std::move(peer.fd), takeSlot()));
+    } else if (frame.kind == kStartRequestKind && startHandler) {
+      if (std::optional<StartRequest> request = DecodeStartRequest(frame.payload))
+        startHandler(std::move(*request), HandoverReply(std::move(peer.fd), takeSlot()));
+    }
   } catch (...) {
     // The reply went out of scope and closed the connection; the server goes on.
   }
@@ -165,7 +169,8 @@ InstanceServer::~InstanceServer() {
   lock_.Reset();  // releases the flock: the next start becomes the first copy
 }
 
-void InstanceServer::Start(HandoverHandler handler, ServerLimits limits) {
+void InstanceServer::Start(HandoverHandler handler, ServerLimits limits,
+                           StartHandler startHandler) {
   if (listener_.joinable()) return;
   int wake[2];
   if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
@@ -176,6 +181,7 @@ void InstanceServer::Start(HandoverHandler handler, ServerLimits limits) {
   wakeup_->write.Reset(wake[1]);
   stopping_ = false;
   handler_ = std::move(handler);
+  startHandler_ = std::move(startHandler);
   if (limits.maxPeers == 0) limits.maxPeers = 1;
   listener_ = std::thread([this, limits] { Listen(limits); });
 }
@@ -216,7 +222,7 @@ void InstanceServer::Listen(ServerLimits limits) {
       Peer& p = peers[i];
       const bool readable = polled[i + 2].revents != 0;
       const bool finished =
-          readable ? ServePeer(p, handler_, takeSlot) : Clock::now() >= p.deadline;
+          readable ? ServePeer(p, handler_, startHandler_, takeSlot) : Clock::now() >= p.deadline;
       if (!finished) kept.push_back(std::move(p));
     }
     peers = std::move(kept);

@@ -20,6 +20,7 @@
 #include "actions/ext_frame_ui.h"
 #include "actions/form_text_ui.h"
 #include "base/errors.h"
+#include "options/autostart_entry.h"
 #include "options/language_file.h"
 #include "options/language_list.h"
 #include "options/language_widgets_ui.h"
@@ -246,10 +247,11 @@ QWidget* TForm2::BuildWindowsPage() {
                   3, 0, 1, 3);
   grid->addWidget(new SpinField("SRecentShowCount", std::nullopt, page), 4, 1);
   grid->addWidget(Label("LWindows3", "", page), 4, 2);
-  grid->addWidget(Label("Language", "Language", page), 5, 0);
+  grid->addWidget(CheckBox("CStartAtLogin", "Start at login", page), 5, 0, 1, 3);
+  grid->addWidget(Label("Language", "Language", page), 6, 0);
   listBox1_ = Named(new QListWidget(page), "ListBox1");
   connect(listBox1_, &QListWidget::itemActivated, this, &TForm2::ListBox1DblClick);
-  grid->addWidget(listBox1_, 6, 0, 1, 3);
+  grid->addWidget(listBox1_, 7, 0, 1, 3);
   return page;
 }
 
@@ -355,6 +357,9 @@ void TForm2::LoadControls() {
   spiFrame_->SetSusiePath(s.SusiePath);
   spiFrame_->SetPreViewPos(s.PreViewPos);
   FillFileListPage(s.UseListNames);
+  QCheckBox* startAtLogin = Check("CStartAtLogin");
+  startAtLogin->setEnabled(!autostartEntryPath.empty() && !autostartExecutable.empty());
+  startAtLogin->setChecked(!autostartEntryPath.empty() && AutostartEntryExists(autostartEntryPath));
 }
 
 void TForm2::StoreControls() {
@@ -390,7 +395,23 @@ void TForm2::StoreControls() {
 
 void TForm2::BtnOkClick() {
   StoreControls();
+  StoreStartAtLogin();
   accept();
+}
+
+void TForm2::StoreStartAtLogin() {
+  QCheckBox* startAtLogin = Check("CStartAtLogin");
+  if (!startAtLogin->isEnabled()) return;
+  const bool wanted = startAtLogin->isChecked();
+  if (wanted == AutostartEntryExists(autostartEntryPath)) return;  // a hand-made entry stays
+  try {
+    if (wanted)
+      WriteAutostartEntry(autostartEntryPath, autostartExecutable);
+    else
+      RemoveAutostartEntry(autostartEntryPath);
+  } catch (const UserError& e) {
+    if (showMessage) showMessage(Q(e.what()));
+  }
 }
 
 void TForm2::BtnAddClick() {

@@ -67,6 +67,10 @@ class TForm2 : public QDialog {
   std::function<std::string(const std::string& name)> columnCaption;
   // The plug-ins loaded now, for the PreView page's list.
   std::function<SpiPlugins()> loadedPlugins;
+  // "Start at login": the autostart entry and the program it runs; without a path the check
+  // box is disabled.
+  std::string autostartEntryPath;
+  std::string autostartExecutable;
   // A failure to show (a special folder that cannot be found).
   std::function<void(const QString&)> showMessage;
 
@@ -97,6 +101,7 @@ class TForm2 : public QDialog {
   QWidget* BuildFileListPage();
   QWidget* BuildPreViewPage();
   QWidget* BuildVersionPage();
+  void StoreStartAtLogin();
   void FillFileListPage(const std::vector<std::string>& useNames);
   std::vector<std::string> UseListNames() const;
 

@@ -19,6 +19,7 @@
 #include "options/spin_field_ui.h"
 #include "preview/spi_property_ui.h"
 #include "support/fake_services.h"
+#include "support/temp_tree.h"
 #include "widgets/colour_combo_box_ui.h"
 
 using hopp::Settings;
@@ -279,6 +280,49 @@ class OptionsDialogTest : public QObject {
     page->Button15Click();
     form.close();
     QCOMPARE(settings.SusiePath, std::string());
+  }
+
+  // The check box shows whether the session's autostart entry exists; OK writes or removes it,
+  // the close box leaves it.
+  void startAtLoginWritesAndRemovesTheAutostartEntry() {
+    hopp::test::TempTree tree;
+    Settings settings = Stored();
+    TForm2 form(settings, folders_, nullptr);
+    QString message;
+    form.showMessage = [&](const QString& text) { message = text; };
+    form.autostartEntryPath = tree.Path("config/autostart/hopp.desktop");
+    form.autostartExecutable = "/opt/my apps/hopp";
+    QCheckBox* box = form.Check("CStartAtLogin");
+    form.show();
+    QVERIFY(box->isEnabled() && !box->isChecked());
+    box->setChecked(true);
+    form.close();
+    QVERIFY(!std::filesystem::exists(form.autostartEntryPath));
+    form.show();
+    QVERIFY(!box->isChecked());
+    box->setChecked(true);
+    PressOk(form);
+    QVERIFY(hopp::test::ReadText(form.autostartEntryPath).find("Exec=\"/opt/my apps/hopp\"\n") !=
+            std::string::npos);
+    form.show();
+    QVERIFY(box->isChecked());
+    box->setChecked(false);
+    PressOk(form);
+    QVERIFY(!std::filesystem::exists(form.autostartEntryPath));
+    QVERIFY(message.isEmpty());
+
+    tree.WriteFile("blocked/autostart", "a file where the folder belongs");
+    form.autostartEntryPath = tree.Path("blocked/autostart/hopp.desktop");
+    form.show();
+    box->setChecked(true);
+    PressOk(form);
+    QVERIFY(message.contains(QString::fromStdString(form.autostartEntryPath)));
+    QVERIFY(settings == Stored());  // the other settings are still stored
+
+    form.autostartEntryPath.clear();  // no place known: nothing to offer
+    form.show();
+    QVERIFY(!box->isEnabled());
+    form.close();
   }
 
   void theSampleFollowsTheFormat() {
