@@ -18,6 +18,7 @@
 #include "instance/single_instance.h"
 #include "instance/start_request.h"
 #include "options/language_slots.h"
+#include "search/query_service.h"
 #include "search/row_icon_cache.h"
 #include "search/row_text.h"
 #include "search/search_session.h"
@@ -156,6 +157,9 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   TXpListView* List() const { return list_; }
   StatusBar1* StatusBar() const { return statusBar_; }
   const SearchSession& Session() const { return session_; }
+  // The index that queries from other programs run over: the session's, once the first
+  // rebuild has put one in place.
+  const PublishedIndex& Published() const { return published_; }
   IndexRebuilder& Rebuilder() { return *rebuilder_; }
   const MainMenus& Menus() const { return menus_; }
   const TrayMenu& Tray() const { return *trayMenu_; }
@@ -240,6 +244,8 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
             Qt::QueuedConnection);
       }};
   KindTable kinds_{typeNames_};
+  PublishedIndex published_;
+  bool firstIndexIn_ = false;
   WorkerPool pool_;
   SearchSession session_{kinds_, pool_};
   WordList words_;

@@ -6,7 +6,8 @@
 namespace hopp {
 
 HandoverReceiver::HandoverReceiver(InstanceServer& server, Handler handler,
-                                   StartHandler startHandler, QObject* parent)
+                                   StartHandler startHandler, InstanceServer::QueryHandler onQuery,
+                                   QObject* parent)
     : QObject(parent),
       server_(server),
       handler_(std::move(handler)),
@@ -28,7 +29,7 @@ HandoverReceiver::HandoverReceiver(InstanceServer& server, Handler handler,
           Qt::QueuedConnection);
     };
   }
-  server_.Start(std::move(onText), {}, std::move(onStart));
+  server_.Start(std::move(onText), {}, std::move(onStart), std::move(onQuery));
 }
 
 HandoverReceiver::~HandoverReceiver() {

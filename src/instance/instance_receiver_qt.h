@@ -16,9 +16,10 @@ class HandoverReceiver : public QObject {
   using Handler = std::function<void(const std::string& text, HandoverReply reply)>;
   using StartHandler = std::function<void(const StartRequest& request, HandoverReply reply)>;
 
-  // Starts the server's listener; start requests go to `startHandler`.
+  // Starts the server's listener; start requests go to `startHandler`. Queries go to `onQuery`
+  // on the listener's thread, never through this thread.
   HandoverReceiver(InstanceServer& server, Handler handler, StartHandler startHandler = {},
-                   QObject* parent = nullptr);
+                   InstanceServer::QueryHandler onQuery = {}, QObject* parent = nullptr);
   // Stops the listener; hand-overs not yet run are dropped unanswered.
   ~HandoverReceiver() override;
 
