@@ -5,9 +5,11 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,8 +56,21 @@ void SetIndexedText(QObject* target, const LanguageRow& row, const QString& text
   }
 }
 
-QObject* Target(QObject& root, const LanguageRow& row) {
-  return root.findChild<QObject*>(QString::fromUtf8(row.object.data(), row.object.size()));
+// The first object named as the row says below `root`, nearer ones first, outside `frames`.
+QObject* Target(QObject& root, const LanguageRow& row, std::span<QObject* const> frames) {
+  const QString name = QString::fromUtf8(row.object.data(), row.object.size());
+  std::vector<QObject*> level{&root};
+  while (!level.empty()) {
+    std::vector<QObject*> next;
+    for (QObject* parent : level)
+      for (QObject* child : parent->children()) {
+        if (std::find(frames.begin(), frames.end(), child) != frames.end()) continue;
+        if (child->objectName() == name) return child;
+        next.push_back(child);
+      }
+    level = std::move(next);
+  }
+  return nullptr;
 }
 
 std::optional<QString> CaptionOf(QObject* target) {
@@ -87,16 +102,18 @@ std::optional<QString> HintOf(QObject* target) {
 }
 
 void SetHint(QObject* target, const QString& text) {
-  if (auto* action = qobject_cast<QAction*>(target))
-    action->setToolTip(text);
-  else if (auto* widget = qobject_cast<QWidget*>(target))
-    widget->setToolTip(text);
+  if (auto* action = qobject_cast<QAction*>(target)) return action->setToolTip(text);
+  // An edit that shows its hint while empty shows the new one.
+  if (auto* edit = qobject_cast<QLineEdit*>(target);
+      edit && edit->placeholderText() == edit->toolTip())
+    edit->setPlaceholderText(text);
+  if (auto* widget = qobject_cast<QWidget*>(target)) widget->setToolTip(text);
 }
 
 }  // namespace
 
 void ApplyLanguageToWidgets(const LanguageFile& language, std::span<const LanguageRow> rows,
-                            QObject& root) {
+                            QObject& root, std::span<QObject* const> frames) {
   // Only this function's own rows go through ApplyLanguageRows, so that a row of another
   // property never reads or writes a widget here.
   std::vector<LanguageRow> own;
@@ -104,16 +121,16 @@ void ApplyLanguageToWidgets(const LanguageFile& language, std::span<const Langua
     if (IsWidgetText(row.property)) own.push_back(row);
   ApplyLanguageRows(
       language, own,
-      [&root](const LanguageRow& row) -> std::string {
-        QObject* target = Target(root, row);
+      [&root, frames](const LanguageRow& row) -> std::string {
+        QObject* target = Target(root, row, frames);
         const std::optional<QString> text = row.property == TextProperty::Hint ? HintOf(target)
                                             : row.property == TextProperty::Caption
                                                 ? CaptionOf(target)
                                                 : IndexedTextOf(target, row);
         return text ? text->toStdString() : std::string(row.text);
       },
-      [&root](const LanguageRow& row, std::string text) {
-        QObject* target = Target(root, row);
+      [&root, frames](const LanguageRow& row, std::string text) {
+        QObject* target = Target(root, row, frames);
         if (!target) return;
         const QString value = QString::fromStdString(text);
         if (row.property == TextProperty::Hint)

@@ -491,7 +491,8 @@ void TForm2::ApplyLanguage(const LanguageFile& language) {
     if (row.owner == "TForm2") own.push_back(row);
     if (row.owner == "TExtFrame1") frame.push_back(row);
   }
-  ApplyLanguageToWidgets(language, own, *this);
+  QObject* const frames[] = {extFrame_};
+  ApplyLanguageToWidgets(language, own, *this, frames);
   ApplyLanguageToWidgets(language, frame, *extFrame_);
 }
 
