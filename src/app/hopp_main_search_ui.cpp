@@ -79,6 +79,7 @@ void THoppMain::IndexReady(RebuildResult result) {
   lastUpdate_ = result.LastUpdateTime;
   // The old hits go with the old index; the column orders are built after the swap.
   searchRunner_->Forget();  // their hits would be of the old index
+  firstIndexIn_ = true;
   session_.SetIndex(std::move(result.index));
   ReturnFreedMemory();
   if (!result.error.empty()) ReportError(QString::fromStdString(result.error));
