@@ -13,6 +13,7 @@
 #include "search/search_box_ui.h"
 #include "search/search_runner.h"
 #include "shell/exact_path.h"
+#include "shell/shortcut.h"
 
 namespace hopp {
 
@@ -92,7 +93,8 @@ void THoppMain::ListView1Change(int row) {
   if (!entry) return;
   const std::string path = GetExactPathName(session_.Index().FullPath(*entry));
   setWindowTitle(QString::fromStdString(path));
-  fsample_->ShowFile(path);
+  // A link (or a desktop entry of Type=Link) is previewed as what it points to.
+  fsample_->ShowFile(ResolveShortcut(path));
   captionNamesRow_ = true;
 }
 

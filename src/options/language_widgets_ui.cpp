@@ -9,7 +9,6 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTreeWidget>
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,20 +55,16 @@ void SetIndexedText(QObject* target, const LanguageRow& row, const QString& text
   }
 }
 
-// The first object named as the row says below `root`, nearer ones first, outside `frames`.
-QObject* Target(QObject& root, const LanguageRow& row, std::span<QObject* const> frames) {
+bool InsideFrame(const QObject* object, const QObject& root) {
+  for (const QObject* up = object->parent(); up && up != &root; up = up->parent())
+    if (up->property(kLanguageFrame).toBool()) return true;
+  return false;
+}
+
+QObject* Target(QObject& root, const LanguageRow& row) {
   const QString name = QString::fromUtf8(row.object.data(), row.object.size());
-  std::vector<QObject*> level{&root};
-  while (!level.empty()) {
-    std::vector<QObject*> next;
-    for (QObject* parent : level)
-      for (QObject* child : parent->children()) {
-        if (std::find(frames.begin(), frames.end(), child) != frames.end()) continue;
-        if (child->objectName() == name) return child;
-        next.push_back(child);
-      }
-    level = std::move(next);
-  }
+  for (QObject* object : root.findChildren<QObject*>(name))
+    if (!InsideFrame(object, root)) return object;
   return nullptr;
 }
 
@@ -113,7 +108,7 @@ void SetHint(QObject* target, const QString& text) {
 }  // namespace
 
 void ApplyLanguageToWidgets(const LanguageFile& language, std::span<const LanguageRow> rows,
-                            QObject& root, std::span<QObject* const> frames) {
+                            QObject& root) {
   // Only this function's own rows go through ApplyLanguageRows, so that a row of another
   // property never reads or writes a widget here.
   std::vector<LanguageRow> own;
@@ -121,16 +116,16 @@ void ApplyLanguageToWidgets(const LanguageFile& language, std::span<const Langua
     if (IsWidgetText(row.property)) own.push_back(row);
   ApplyLanguageRows(
       language, own,
-      [&root, frames](const LanguageRow& row) -> std::string {
-        QObject* target = Target(root, row, frames);
+      [&root](const LanguageRow& row) -> std::string {
+        QObject* target = Target(root, row);
         const std::optional<QString> text = row.property == TextProperty::Hint ? HintOf(target)
                                             : row.property == TextProperty::Caption
                                                 ? CaptionOf(target)
                                                 : IndexedTextOf(target, row);
         return text ? text->toStdString() : std::string(row.text);
       },
-      [&root, frames](const LanguageRow& row, std::string text) {
-        QObject* target = Target(root, row, frames);
+      [&root](const LanguageRow& row, std::string text) {
+        QObject* target = Target(root, row);
         if (!target) return;
         const QString value = QString::fromStdString(text);
         if (row.property == TextProperty::Hint)

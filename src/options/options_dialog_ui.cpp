@@ -26,6 +26,7 @@
 #include "options/language_widgets_ui.h"
 #include "options/option_controls.h"
 #include "options/spin_field_ui.h"
+#include "preview/spi_property_ui.h"
 #include "search/day_format.h"
 #include "search/day_format_locale.h"
 #include "shell/memory_status.h"
@@ -104,10 +105,12 @@ TForm2::TForm2(Settings& settings, SpecialFolders& folders, QWidget* owner)
   pages_->addTab(BuildTimerPage(), "Timer");
   pages_->addTab(BuildWindowsPage(), "Windows");
   extFrame_ = new TExtFrame1(this);
+  extFrame_->setProperty(kLanguageFrame, true);
   QWidget* commandPage = Named(new QWidget(this), "TSCommandline");
   (new QVBoxLayout(commandPage))->addWidget(extFrame_);
   pages_->addTab(commandPage, "Command Line");
   pages_->addTab(BuildFileListPage(), "File List");
+  pages_->addTab(BuildPreViewPage(), "PreView");
   pages_->addTab(BuildVersionPage(), "Version");
   connect(pages_, &QTabWidget::currentChanged, this, [this](int) {
     const QString page = pages_->currentWidget()->objectName();
@@ -281,6 +284,16 @@ QWidget* TForm2::BuildFileListPage() {
   return page;
 }
 
+QWidget* TForm2::BuildPreViewPage() {
+  QWidget* page = Named(new QWidget(this), "TSPrev");
+  spiFrame_ = new TFSPIproperty(page);
+  spiFrame_->setProperty(kLanguageFrame, true);
+  (new QVBoxLayout(page))->addWidget(spiFrame_);
+  // "..." sets SusiePath at once, whether or not the dialog is then closed with OK.
+  spiFrame_->susiePathChosen = [this](const std::string& folder) { settings_.SusiePath = folder; };
+  return page;
+}
+
 QWidget* TForm2::BuildVersionPage() {
   QWidget* page = Named(new QWidget(this), "TSVersion");
   auto* layout = new QVBoxLayout(page);
@@ -339,6 +352,10 @@ void TForm2::LoadControls() {
   Spin("SRecentShowCount")->SetValue(s.RecentShowCount);
   extFrame_->SetRowsText(JoinTextLines(s.CommadLine));
   Check("CBUseReverseDir")->setChecked(s.UseReverseDirectory);
+  spiFrame_->FillPluginList(loadedPlugins ? loadedPlugins() : SpiPlugins());
+  spiFrame_->SetBackground(s.BackColor, s.AutoBackColor);
+  spiFrame_->SetSusiePath(s.SusiePath);
+  spiFrame_->SetPreViewPos(s.PreViewPos);
   FillFileListPage(s.UseListNames);
   QCheckBox* startAtLogin = Check("CStartAtLogin");
   startAtLogin->setEnabled(!autostartEntryPath.empty() && !autostartExecutable.empty());
@@ -370,6 +387,10 @@ void TForm2::StoreControls() {
   s.CommadLine = SplitTextLines(extFrame_->GetRowsText());
   s.UseReverseDirectory = Check("CBUseReverseDir")->isChecked();
   if (fileListChanged_) s.UseListNames = UseListNames();
+  s.BackColor = spiFrame_->ChosenColor();
+  s.AutoBackColor = spiFrame_->AutoBackColor();
+  s.SusiePath = spiFrame_->SusiePath();
+  s.PreViewPos = spiFrame_->PreViewPos();
 }
 
 void TForm2::BtnOkClick() {
@@ -486,14 +507,15 @@ void TForm2::ListBox1DblClick() {
 }
 
 void TForm2::ApplyLanguage(const LanguageFile& language) {
-  std::vector<LanguageRow> own, frame;
+  std::vector<LanguageRow> own, frame, spiFrame;
   for (const LanguageRow& row : OptionsDialogLanguageRows()) {
     if (row.owner == "TForm2") own.push_back(row);
     if (row.owner == "TExtFrame1") frame.push_back(row);
+    if (row.owner == "TFSPIproperty") spiFrame.push_back(row);
   }
-  QObject* const frames[] = {extFrame_};
-  ApplyLanguageToWidgets(language, own, *this, frames);
+  ApplyLanguageToWidgets(language, own, *this);
   ApplyLanguageToWidgets(language, frame, *extFrame_);
+  ApplyLanguageToWidgets(language, spiFrame, *spiFrame_);
 }
 
 std::vector<std::string> TForm2::UseListNames() const {

@@ -92,14 +92,14 @@ class LanguageWidgetsTest : public QObject {
   void aFrameKeepsItsWidgetsApart() {
     QWidget root;
     auto* frame = new QWidget(&root);
+    frame->setProperty(kLanguageFrame, true);
     auto* framed = new QPushButton("Search", frame);
     framed->setObjectName("BFind");
     auto* group = new QGroupBox(&root);
     auto* page = new QWidget(group);
     auto* own = new QPushButton("Search", page);
     own->setObjectName("BFind");
-    QObject* const frames[] = {frame};
-    ApplyLanguageToWidgets(LanguageFile::Parse("[Form]\nSearch=Suchen\n"), kRows, root, frames);
+    ApplyLanguageToWidgets(LanguageFile::Parse("[Form]\nSearch=Suchen\n"), kRows, root);
     QCOMPARE(own->text(), "Suchen");
     QCOMPARE(framed->text(), "Search");
   }
