@@ -42,11 +42,14 @@ WalkedTree TreeOfIndex(const FileIndex& index, std::vector<std::string>& rowPath
     child.nameOffset = static_cast<uint32_t>(listing.names.size());
     child.nameLength = static_cast<uint16_t>(name.size());
     listing.names.append(name);
-    if (e.nameDiffers) {
-      const std::string_view lower = index.LowerName(i);
+    const size_t lowerStart = listing.names.size();
+    index.AppendLowerName(listing.names, i);
+    const std::string_view lower(listing.names.data() + lowerStart,
+                                 listing.names.size() - lowerStart);
+    if (lower == name)
+      listing.names.resize(lowerStart);
+    else
       child.lowerLength = static_cast<uint16_t>(lower.size());
-      listing.names.append(lower);
-    }
     listing.children.push_back(child);
   }
   tree.entryCount = index.size();
