@@ -94,10 +94,11 @@ std::optional<int> AskCopy(const FindOptions& o, const Settings& settings) {
   const QueryRequest request{JoinWords(o.words), o.count, o.longFormat};
   const RowTextSettings rowTexts = RowTextsFor(settings);
   HitPrinter printer(o, rowTexts, stdout);
-  const QueryAnswer answer =
-      AskRunningCopy(location, request, [&printer](const std::vector<HitView>& hits) {
-        for (const HitView& h : hits)
-          printer.Print({h.name, h.folder, h.timeNs, h.size, h.attr, h.typeName});
+  const QueryAnswer answer = AskRunningCopy(
+      location, request,
+      [&printer](const std::vector<HitRecord>& hits, const FolderPaths& folders) {
+        for (const HitRecord& h : hits)
+          printer.Print({h.name, *folders.Path(h.folder), h.timeNs, h.size, h.attr, h.typeName});
       });
   if (answer.outcome == QueryAnswer::Outcome::Broken && answer.pagesSeen > 0) {
     std::fflush(stdout);
@@ -156,11 +157,14 @@ int Walk(const FindOptions& o, const Settings& settings) {
   return status;
 }
 
-int Run(const FindOptions& o) {
+int Run(const FindOptions& o, int& argc, char** argv) {
   const Settings settings = SettingsFor(o);
   if (AsksRunningCopy(o)) {
     if (const std::optional<int> status = AskCopy(o, settings)) return *status;
   }
+  // Made only for the walk, which wants the MIME database and the standard paths: an answer
+  // of the running copy is done in less time than this costs.
+  QCoreApplication app(argc, argv);
   return Walk(o, settings);
 }
 
@@ -169,7 +173,6 @@ int Run(const FindOptions& o) {
 
 int main(int argc, char** argv) {
   hopp::MapLargeBlocksApart();
-  QCoreApplication app(argc, argv);  // the MIME database and the standard paths want one
   try {
     const hopp::FindOptions options = hopp::ParseFindOptions(argc, argv);
     if (options.help) {
@@ -180,7 +183,7 @@ int main(int argc, char** argv) {
       std::cout << "hopp-find " HOPP_VERSION "\n";
       return 0;
     }
-    return hopp::Run(options);
+    return hopp::Run(options, argc, argv);
   } catch (const hopp::UsageError& e) {
     std::cerr << e.what() << (std::string_view(e.what()).ends_with('\n') ? "" : "\n");
     return 2;

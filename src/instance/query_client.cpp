@@ -15,8 +15,17 @@ using Outcome = QueryAnswer::Outcome;
 
 // Hands the complete frames at the start of `received` on and drops their bytes; false when
 // the bytes can begin no frame or the reply is invalid. Sets `outcome` once the answer ends.
+// Adds the page's folders; false when a folder or a hit does not fit those sent before.
+bool TakeFolders(const QueryReply& page, FolderPaths& folders) {
+  for (const FolderRecord& folder : page.folders)
+    if (!folders.Define(folder)) return false;
+  for (const HitRecord& hit : page.hits)
+    if (folders.Path(hit.folder) == nullptr) return false;
+  return true;
+}
+
 bool TakeFrames(std::string& received, QueryAnswer& answer, std::optional<Outcome>& ended,
-                const std::function<void(const std::vector<HitView>&)>& onPage) {
+                FolderPaths& folders, const PageHandler& onPage) {
   size_t used = 0;
   while (!ended) {
     const FrameDecode decode = DecodeFrame(std::string_view(received).substr(used));
@@ -26,7 +35,8 @@ bool TakeFrames(std::string& received, QueryAnswer& answer, std::optional<Outcom
     const std::optional<QueryReply> reply = QueryReplyOf(decode.frame);
     if (!reply) return false;
     if (reply->kind == QueryReply::Kind::Page) {
-      onPage(reply->hits);
+      if (!TakeFolders(*reply, folders)) return false;
+      onPage(reply->hits, folders);
       ++answer.pagesSeen;
     } else if (reply->kind == QueryReply::Kind::End) {
       answer.totals = reply->totals;
@@ -42,8 +52,7 @@ bool TakeFrames(std::string& received, QueryAnswer& answer, std::optional<Outcom
 }  // namespace
 
 QueryAnswer AskRunningCopy(const InstanceLocation& location, const QueryRequest& request,
-                           const std::function<void(const std::vector<HitView>&)>& onPage,
-                           std::chrono::milliseconds idleWithin) {
+                           const PageHandler& onPage, std::chrono::milliseconds idleWithin) {
   QueryAnswer answer;
   const UniqueFd connection = ConnectLocal(location.socketPath);
   if (!connection || !PeerIsOwnUser(connection.Get())) return answer;
@@ -53,12 +62,13 @@ QueryAnswer AskRunningCopy(const InstanceLocation& location, const QueryRequest&
     return answer;
   std::string received;
   std::optional<Outcome> ended;
+  FolderPaths folders;
   static thread_local char chunk[1 << 16];
   while (!ended) {
     const ssize_t got = recv(fd, chunk, sizeof chunk, 0);
     if (got > 0) {
       received.append(chunk, static_cast<size_t>(got));
-      if (!TakeFrames(received, answer, ended, onPage)) return answer;
+      if (!TakeFrames(received, answer, ended, folders, onPage)) return answer;
     } else if (got < 0 && errno == EINTR) {
       continue;
     } else if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {

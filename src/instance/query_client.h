@@ -21,11 +21,16 @@ struct QueryAnswer {
   uint64_t pagesSeen = 0;  // pages handed to the caller before the end or the break
 };
 
+// One page of hits as it arrived; every hit's folder is in `folders`.
+using PageHandler =
+    std::function<void(const std::vector<HitRecord>& hits, const FolderPaths& folders)>;
+
 // Asks the copy listening at `location` for the hits of `request` and hands each page to
-// `onPage` as it arrives, so that nothing but one page is held here either. One connection
-// attempt: a copy that runs is listening. `idleWithin` bounds each wait for the next frame.
+// `onPage` as it arrives, so that nothing but one page (and the folder paths) is held here
+// either. One connection attempt: a copy that runs is listening. `idleWithin` bounds each
+// wait for the next frame.
 QueryAnswer AskRunningCopy(const InstanceLocation& location, const QueryRequest& request,
-                           const std::function<void(const std::vector<HitView>&)>& onPage,
+                           const PageHandler& onPage,
                            std::chrono::milliseconds idleWithin = std::chrono::seconds(30));
 
 }  // namespace hopp

@@ -6,7 +6,8 @@ namespace hopp {
 namespace {
 
 enum Message : uint8_t { kRequest = 1, kPage = 2, kEnd = 3, kNotReady = 4 };
-constexpr uint8_t kCountOnlyFlag = 1, kDetailsFlag = 2, kPageDetailsFlag = 1, kNewFolderFlag = 1;
+enum RecordType : uint8_t { kHitRecord = 0, kFolderRecord = 1 };
+constexpr uint8_t kCountOnlyFlag = 1, kDetailsFlag = 2, kPageDetailsFlag = 1;
 
 void AppendLe(std::string& out, uint64_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>(value >> (8 * i)));
@@ -70,19 +71,20 @@ bool ReadPage(Reader& reader, QueryReply& reply) {
   if ((flags & ~uint64_t{kPageDetailsFlag}) != 0) return false;
   reply.details = flags == kPageDetailsFlag;
   const uint64_t records = reader.Number(4);
-  std::string_view folder;
-  bool haveFolder = false;
-  // Each record takes at least 5 bytes: a hostile count cannot make the vector huge.
+  // Each record takes at least 9 bytes: a hostile count cannot make the vectors huge.
   for (uint64_t i = 0; i < records && reader.Ok(); ++i) {
-    const uint64_t recordFlags = reader.Number(1);
-    if ((recordFlags & ~uint64_t{kNewFolderFlag}) != 0) return false;
-    if (recordFlags == kNewFolderFlag) {
-      folder = reader.Text();
-      haveFolder = true;
+    const uint64_t type = reader.Number(1);
+    if (type == kFolderRecord) {
+      FolderRecord folder;
+      folder.row = static_cast<uint32_t>(reader.Number(4));
+      folder.parent = static_cast<uint32_t>(reader.Number(4));
+      folder.text = reader.Text();
+      if (reader.Ok()) reply.folders.push_back(folder);
+      continue;
     }
-    if (!haveFolder) return false;
-    HitView hit;
-    hit.folder = folder;
+    if (type != kHitRecord) return false;
+    HitRecord hit;
+    hit.folder = static_cast<uint32_t>(reader.Number(4));
     hit.name = reader.Text();
     if (reply.details) {
       hit.size = static_cast<int64_t>(reader.Number(8));
@@ -123,17 +125,20 @@ void HitPageEncoder::Clear() {
   payload_ = Header(kPage);
   payload_.push_back(static_cast<char>(details_ ? kPageDetailsFlag : 0));
   AppendLe(payload_, 0, 4);  // the record count, set by TakeFrame
-  folder_.clear();
   records_ = 0;
 }
 
-void HitPageEncoder::Add(const HitView& hit) {
-  const bool newFolder = records_ == 0 || hit.folder != folder_;
-  payload_.push_back(static_cast<char>(newFolder ? kNewFolderFlag : 0));
-  if (newFolder) {
-    AppendText(payload_, hit.folder);
-    folder_ = hit.folder;
-  }
+void HitPageEncoder::AddFolder(const FolderRecord& folder) {
+  payload_.push_back(static_cast<char>(kFolderRecord));
+  AppendLe(payload_, folder.row, 4);
+  AppendLe(payload_, folder.parent, 4);
+  AppendText(payload_, folder.text);
+  ++records_;
+}
+
+void HitPageEncoder::AddHit(const HitRecord& hit) {
+  payload_.push_back(static_cast<char>(kHitRecord));
+  AppendLe(payload_, hit.folder, 4);
   AppendText(payload_, hit.name);
   if (details_) {
     AppendLe(payload_, static_cast<uint64_t>(hit.size), 8);
@@ -188,6 +193,26 @@ std::optional<QueryReply> QueryReplyOf(const HandoverFrame& frame) {
   }
   if (!reader.AtEnd()) return std::nullopt;
   return reply;
+}
+
+bool FolderPaths::Define(const FolderRecord& folder) {
+  if (paths_.contains(folder.row)) return false;
+  if (folder.parent == kNoFolder) {
+    paths_.emplace(folder.row, std::string(folder.text));
+    return true;
+  }
+  const std::string* parent = Path(folder.parent);
+  if (parent == nullptr) return false;
+  std::string path = *parent;
+  path += folder.text;
+  path += '/';
+  paths_.emplace(folder.row, std::move(path));
+  return true;
+}
+
+const std::string* FolderPaths::Path(uint32_t row) const {
+  const auto found = paths_.find(row);
+  return found == paths_.end() ? nullptr : &found->second;
 }
 
 }  // namespace hopp

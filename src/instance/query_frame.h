@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "instance/handover_frame.h"
@@ -14,10 +15,12 @@
 //     time, attributes and type name of each hit), then the query text, at most
 //     kMaxQueryTextBytes of UTF-8.
 //   2 page of hits (copy to client): a flags byte (bit 0: with details), a u32 record count,
-//     then the records. Each record: a byte (bit 0: a new folder follows), the folder (u32
-//     length, bytes) when new, else the one of the record before; the name (u32 length,
-//     bytes); with details the size (i64), the time in ns (i64), the attributes (u32) and the
-//     type name (u32 length, bytes). The first record of a page always names its folder.
+//     then the records, each starting with its type byte. A folder (type 1): its row (u32),
+//     its parent's row (u32, kNoFolder for a target folder) and its name (u32 length, bytes;
+//     for a target its whole path ending with "/"). A hit (type 0): its folder's row (u32), its
+//     name (u32 length, bytes), and with details its size (i64), time in ns (i64),
+//     attributes (u32) and type name (u32 length, bytes). A folder is sent once per answer,
+//     after its parent and before its first hit, so paths are never sent whole.
 //   3 end (copy to client): hits, search time in microseconds, entries, folders, the walk
 //     time of the index in ms and its bytes, each a u64.
 //   4 not ready (copy to client): the copy has no index yet.
@@ -44,22 +47,33 @@ std::string EncodeQueryRequest(const QueryRequest& request);
 // nullopt for anything but a valid request frame.
 std::optional<QueryRequest> QueryRequestOf(const HandoverFrame& frame);
 
-// One hit as the page carries it; the views point into the page's payload.
-struct HitView {
-  std::string_view folder;  // ends with "/"
+constexpr uint32_t kNoFolder = UINT32_MAX;
+
+// A folder as the page carries it; the text points into the page's payload.
+struct FolderRecord {
+  uint32_t row = 0;
+  uint32_t parent = kNoFolder;
+  std::string_view text;
+  bool operator==(const FolderRecord&) const = default;
+};
+
+// A hit as the page carries it; the views point into the page's payload.
+struct HitRecord {
+  uint32_t folder = 0;
   std::string_view name;
   int64_t size = 0;
   int64_t timeNs = 0;
   uint32_t attr = 0;
   std::string_view typeName;
-  bool operator==(const HitView&) const = default;
+  bool operator==(const HitRecord&) const = default;
 };
 
-// Collects hits into one page frame at a time.
+// Collects folders and hits into one page frame at a time.
 class HitPageEncoder {
  public:
   explicit HitPageEncoder(bool details) : details_(details) { Clear(); }
-  void Add(const HitView& hit);
+  void AddFolder(const FolderRecord& folder);
+  void AddHit(const HitRecord& hit);
   uint32_t Records() const { return records_; }
   size_t Bytes() const { return payload_.size(); }
   // The page as a frame; the encoder starts a new, empty page.
@@ -69,7 +83,6 @@ class HitPageEncoder {
   void Clear();
   bool details_;
   std::string payload_;
-  std::string folder_;  // of the last record on this page
   uint32_t records_ = 0;
 };
 
@@ -89,13 +102,27 @@ std::string EncodeQueryNotReady();
 struct QueryReply {
   enum class Kind { Page, End, NotReady };
   Kind kind = Kind::NotReady;
-  std::vector<HitView> hits;  // Page; views into the payload given to QueryReplyOf
-  bool details = false;       // Page
-  QueryTotals totals;         // End
+  std::vector<FolderRecord> folders;  // Page; views into the payload given to QueryReplyOf
+  std::vector<HitRecord> hits;        // Page; the same
+  bool details = false;               // Page
+  QueryTotals totals;                 // End
 };
 
-// nullopt for anything but a valid answer frame. The hits point into `frame.payload`, which
-// must outlive them.
+// nullopt for anything but a valid answer frame. Folders and hits point into `frame.payload`,
+// which must outlive them.
 std::optional<QueryReply> QueryReplyOf(const HandoverFrame& frame);
+
+// The client's side of the folder records: the paths of the folders an answer has sent.
+class FolderPaths {
+ public:
+  // False when the row is known already or its parent is not.
+  bool Define(const FolderRecord& folder);
+  // The folder's path ending with "/"; nullptr when the row was never defined. Stays valid
+  // while this object lives.
+  const std::string* Path(uint32_t row) const;
+
+ private:
+  std::unordered_map<uint32_t, std::string> paths_;
+};
 
 }  // namespace hopp

@@ -119,22 +119,43 @@ void QueryService::Answer(const HandoverFrame& frame, int fd) {
   Send(fd, EncodeQueryEnd(totals));
 }
 
+namespace {
+
+// Puts the folder `row` on the page unless it was sent before, after any of its parents that
+// were not: each folder of an answer is sent once, as its name below its parent.
+void SendFolder(const FileIndex& index, uint32_t row, std::vector<bool>& sent,
+                std::vector<uint32_t>& chain, HitPageEncoder& page) {
+  const DirectoryTable& dirs = index.Directories();
+  chain.clear();
+  for (uint32_t r = row; !sent[r]; r = dirs.Parent(r)) {
+    chain.push_back(r);
+    sent[r] = true;
+    if (dirs.IsTarget(r)) break;
+  }
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    FolderRecord folder{*it, dirs.Parent(*it), {}};
+    folder.text = dirs.IsTarget(*it) ? std::string_view(dirs.Targets()[dirs.Entry(*it)])
+                                     : index.Name(dirs.Entry(*it));
+    if (dirs.IsTarget(*it)) folder.parent = kNoFolder;
+    page.AddFolder(folder);
+  }
+}
+
+}  // namespace
+
 bool QueryService::StreamHits(const FileIndex& index, const std::vector<uint32_t>& hits,
                               bool details, int fd) {
   // One copy of the kind names per query, not a lock per hit.
   const std::vector<std::string> typeNames =
       details ? kinds_.TypeNames() : std::vector<std::string>();
+  std::vector<bool> sent(index.Directories().size());
+  std::vector<uint32_t> chain;
   HitPageEncoder page(details);
-  uint32_t folderRow = UINT32_MAX;
-  std::string folder;
   for (const uint32_t entry : hits) {
     const AList& e = index[entry];
-    if (e.DirIndex != folderRow) {
-      folderRow = e.DirIndex;
-      folder = index.FolderPath(folderRow);
-    }
-    HitView hit;
-    hit.folder = folder;
+    SendFolder(index, e.DirIndex, sent, chain, page);
+    HitRecord hit;
+    hit.folder = e.DirIndex;
     hit.name = index.Name(entry);
     if (details) {
       hit.size = e.Size;
@@ -142,7 +163,7 @@ bool QueryService::StreamHits(const FileIndex& index, const std::vector<uint32_t
       hit.attr = e.Attr();
       if (e.KindIndex < typeNames.size()) hit.typeName = typeNames[e.KindIndex];
     }
-    page.Add(hit);
+    page.AddHit(hit);
     if (page.Bytes() >= limits_.pageBytes && !Send(fd, page.TakeFrame())) return false;
   }
   return page.Records() == 0 || Send(fd, page.TakeFrame());

@@ -175,6 +175,7 @@ class HoppMainOptionsTest : public QObject {
     });
     w.NPropertyClick();
     QCOMPARE(bFind->text(), QString("検索"));
+    QCOMPARE(w.PreviewPane()->PageControl1()->tabText(0), QString("場所"));
     QStringList headers;
     for (int c = 0; c < w.List()->model()->columnCount(); ++c)
       headers << w.List()->model()->headerData(c, Qt::Horizontal).toString();

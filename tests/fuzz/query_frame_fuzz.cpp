@@ -25,8 +25,15 @@ void CheckReply(const HandoverFrame& frame) {
   std::string bytes;
   if (reply->kind == QueryReply::Kind::Page) {
     HitPageEncoder encoder(reply->details);
-    for (const HitView& hit : reply->hits) encoder.Add(hit);
+    for (const FolderRecord& folder : reply->folders) encoder.AddFolder(folder);
+    for (const HitRecord& hit : reply->hits) encoder.AddHit(hit);
     bytes = encoder.TakeFrame();
+    // The client's folder table takes whatever arrives without breaking.
+    FolderPaths paths;
+    for (const FolderRecord& folder : reply->folders) {
+      const bool defined = paths.Define(folder);
+      FuzzCheck(!defined || paths.Path(folder.row) != nullptr);
+    }
   } else if (reply->kind == QueryReply::Kind::End) {
     bytes = EncodeQueryEnd(reply->totals);
   } else {
@@ -35,8 +42,8 @@ void CheckReply(const HandoverFrame& frame) {
   const FrameDecode again = DecodeFrame(bytes);
   FuzzCheck(again.status == FrameDecode::Status::Complete);
   const std::optional<QueryReply> reread = QueryReplyOf(again.frame);
-  FuzzCheck(reread && reread->kind == reply->kind && reread->hits == reply->hits &&
-            reread->totals == reply->totals);
+  FuzzCheck(reread && reread->kind == reply->kind && reread->folders == reply->folders &&
+            reread->hits == reply->hits && reread->totals == reply->totals);
 }
 
 }  // namespace

@@ -47,50 +47,49 @@ TEST(QueryFrameTest, RequestsOfAnotherKindVersionOrShapeAreRefused) {
     EXPECT_FALSE(QueryRequestOf(frame)) << testing::PrintToString(frame.payload.substr(0, 8));
 }
 
-std::vector<HitView> PageHits(const std::string& bytes, const HandoverFrame& frame, bool details) {
-  EXPECT_EQ(frame.payload, Decoded(bytes).payload);
-  const std::optional<QueryReply> reply = QueryReplyOf(frame);
-  EXPECT_TRUE(reply && reply->kind == QueryReply::Kind::Page);
-  if (!reply) return {};
-  EXPECT_EQ(reply->details, details);
-  return reply->hits;
-}
-
-TEST(QueryFrameTest, PagesCarryHitsWithAndWithoutDetails) {
-  const std::vector<HitView> hits = {
-      {"/a/", "one.txt", 5, -1, 0x20, "Text"},
-      {"/a/", "two", INT64_MAX, INT64_MIN, 0x10, ""},  // the same folder, sent once
-      {"/b/c/", "", 0, 0, 0, "Folder"},
-      {"/a/", "three", 1, 2, 3, "x"},  // the first folder again: sent again
+TEST(QueryFrameTest, PagesCarryFoldersAndHitsWithAndWithoutDetails) {
+  const std::vector<FolderRecord> folders = {{7, kNoFolder, "/t/"}, {9, 7, "sub"}, {3, 9, "日本"}};
+  const std::vector<HitRecord> hits = {
+      {9, "one.txt", 5, -1, 0x20, "Text"},
+      {7, "two", INT64_MAX, INT64_MIN, 0x10, ""},
+      {3, "", 0, 0, 0, "Folder"},
   };
   for (const bool details : {false, true}) {
     HitPageEncoder encoder(details);
-    for (const HitView& hit : hits) encoder.Add(hit);
-    EXPECT_EQ(encoder.Records(), hits.size());
-    const std::string bytes = encoder.TakeFrame();
+    encoder.AddFolder(folders[0]);
+    encoder.AddFolder(folders[1]);
+    encoder.AddHit(hits[0]);
+    encoder.AddHit(hits[1]);
+    encoder.AddFolder(folders[2]);
+    encoder.AddHit(hits[2]);
+    EXPECT_EQ(encoder.Records(), 6u);
+    const HandoverFrame frame = Decoded(encoder.TakeFrame());
     EXPECT_EQ(encoder.Records(), 0u) << "a new page begins";
-    const HandoverFrame frame = Decoded(bytes);
-    const std::vector<HitView> got = PageHits(bytes, frame, details);
-    ASSERT_EQ(got.size(), hits.size());
+    const std::optional<QueryReply> reply = QueryReplyOf(frame);
+    ASSERT_TRUE(reply && reply->kind == QueryReply::Kind::Page);
+    EXPECT_EQ(reply->details, details);
+    EXPECT_EQ(reply->folders, folders);
+    ASSERT_EQ(reply->hits.size(), hits.size());
     for (size_t i = 0; i < hits.size(); ++i) {
-      HitView expected = hits[i];
-      if (!details) expected = {expected.folder, expected.name, 0, 0, 0, ""};
-      EXPECT_EQ(got[i], expected) << i;
+      const HitRecord expected =
+          details ? hits[i] : HitRecord{hits[i].folder, hits[i].name, 0, 0, 0, ""};
+      EXPECT_EQ(reply->hits[i], expected) << i;
     }
   }
 }
 
-TEST(QueryFrameTest, EachPageNamesItsFirstFolderAgain) {
-  HitPageEncoder encoder(false);
-  encoder.Add({"/same/", "first", 0, 0, 0, ""});
-  const std::string first = encoder.TakeFrame();
-  encoder.Add({"/same/", "second", 0, 0, 0, ""});
-  const std::string second = encoder.TakeFrame();
-  const HandoverFrame frame = Decoded(second);
-  const std::vector<HitView> got = PageHits(second, frame, false);
-  ASSERT_EQ(got.size(), 1u);
-  EXPECT_EQ(got[0].folder, "/same/");
-  EXPECT_EQ(first.size(), second.size() - 1) << "\"first\" is one byte shorter";
+TEST(QueryFrameTest, FolderPathsGrowFromTheirTargetsOnly) {
+  FolderPaths paths;
+  EXPECT_TRUE(paths.Define({1, kNoFolder, "/home/me/"}));
+  EXPECT_TRUE(paths.Define({2, 1, "Documents"}));
+  EXPECT_TRUE(paths.Define({5, 2, "a b"}));
+  ASSERT_NE(paths.Path(5), nullptr);
+  EXPECT_EQ(*paths.Path(5), "/home/me/Documents/a b/");
+  EXPECT_EQ(*paths.Path(1), "/home/me/");
+  EXPECT_EQ(paths.Path(3), nullptr);
+  EXPECT_FALSE(paths.Define({6, 4, "orphan"})) << "a parent never sent";
+  EXPECT_FALSE(paths.Define({2, 1, "again"})) << "a row sent twice";
+  EXPECT_EQ(*paths.Path(2), "/home/me/Documents/");
 }
 
 TEST(QueryFrameTest, EndAndNotReadyRoundTrip) {
@@ -107,19 +106,20 @@ TEST(QueryFrameTest, EndAndNotReadyRoundTrip) {
 
 TEST(QueryFrameTest, DamagedAnswersAreRefusedWhole) {
   HitPageEncoder encoder(true);
-  encoder.Add({"/a/", "name", 1, 2, 3, "Kind"});
+  encoder.AddFolder({1, kNoFolder, "/a/"});
+  encoder.AddHit({1, "name", 1, 2, 3, "Kind"});
   const std::string page = Decoded(encoder.TakeFrame()).payload;
   const std::string end = Decoded(EncodeQueryEnd({})).payload;
-  std::string noFolder = page;
-  noFolder[7] = 0;  // the first record without its folder
+  std::string unknownRecord = page;
+  unknownRecord[7] = 2;  // the first record of a type that does not exist
   std::string moreRecords = page;
-  moreRecords[3] = 2;  // two records promised, one there
+  moreRecords[3] = 3;  // three records promised, two there
   std::string hugeCount = page;
   hugeCount.replace(3, 4, "\xff\xff\xff\xff");
   const std::string refused[] = {
       page.substr(0, page.size() - 1),  // a field cut short
       page + "x",                       // bytes left over
-      noFolder,
+      unknownRecord,
       moreRecords,
       hugeCount,
       "\1\2\2" + page.substr(3),  // an unknown page flag

@@ -65,13 +65,14 @@ class QueryServiceTest : public testing::Test {
 
   Collected Ask(const QueryRequest& request, const std::function<void(size_t page)>& onPage = {}) {
     Collected got;
-    got.answer = AskRunningCopy(location_, request, [&](const std::vector<HitView>& hits) {
-      for (const HitView& h : hits)
-        got.rows.push_back({std::string(h.folder) + std::string(h.name), h.size, h.timeNs, h.attr,
-                            std::string(h.typeName)});
-      if (onPage) onPage(got.pages);
-      ++got.pages;
-    });
+    got.answer = AskRunningCopy(
+        location_, request, [&](const std::vector<HitRecord>& hits, const FolderPaths& folders) {
+          for (const HitRecord& h : hits)
+            got.rows.push_back({*folders.Path(h.folder) + std::string(h.name), h.size, h.timeNs,
+                                h.attr, std::string(h.typeName)});
+          if (onPage) onPage(got.pages);
+          ++got.pages;
+        });
     return got;
   }
 
@@ -206,8 +207,7 @@ TEST_F(QueryServiceTest, PeerOfAnotherUserGetsNoAnswer) {
   ASSERT_EQ(chmod(location_.socketPath.c_str(), 0666), 0);
   const pid_t stranger = test::ForkChild([&] {
     if (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) return 3;
-    if (AskRunningCopy(location_, {""}, [](const std::vector<HitView>&) {}).outcome !=
-        Outcome::NoCopy)
+    if (AskRunningCopy(location_, {""}, [](const auto&, const auto&) {}).outcome != Outcome::NoCopy)
       return 4;  // the client does not write to another user's copy either
     const UniqueFd fd = AskAndStall(location_.socketPath, {""});
     if (!fd) return 2;
