@@ -54,8 +54,17 @@ void SetIndexedText(QObject* target, const LanguageRow& row, const QString& text
   }
 }
 
+bool InsideFrame(const QObject* object, const QObject& root) {
+  for (const QObject* up = object->parent(); up && up != &root; up = up->parent())
+    if (up->property(kLanguageFrame).toBool()) return true;
+  return false;
+}
+
 QObject* Target(QObject& root, const LanguageRow& row) {
-  return root.findChild<QObject*>(QString::fromUtf8(row.object.data(), row.object.size()));
+  const QString name = QString::fromUtf8(row.object.data(), row.object.size());
+  for (QObject* object : root.findChildren<QObject*>(name))
+    if (!InsideFrame(object, root)) return object;
+  return nullptr;
 }
 
 std::optional<QString> CaptionOf(QObject* target) {
