@@ -18,32 +18,49 @@ uint32_t CheckedOffset(uint64_t size) {
   return static_cast<uint32_t>(size);
 }
 
-// Lowers `name` into `scratch` when lowering may change it; returns the lowered name.
-std::string_view Lowered(std::string_view name, std::string& scratch) {
+bool IsAscii(std::string_view text) {
+  for (unsigned char c : text)
+    if (c >= 0x80) return false;
+  return true;
+}
+
+// The extension of a name, lowered: lowering never makes or moves a ".", so it is the lowered
+// name's extension.
+std::string_view LoweredExtension(std::string_view name, std::string& scratch) {
+  const size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return {};
+  const std::string_view ext = name.substr(dot);
   bool plain = true;
-  for (unsigned char c : name) plain = plain && c < 0x80 && !(c >= 'A' && c <= 'Z');
-  if (plain) return name;
+  for (unsigned char c : ext) plain = plain && c < 0x80 && !(c >= 'A' && c <= 'Z');
+  if (plain) return ext;
   scratch.clear();
-  AppendLowerCase(scratch, name);
+  AppendLowerCase(scratch, ext);
   return scratch;
 }
 
-// A name's slot in the search arena: the lowered name, then, when the on-disk name differs,
-// the separator and the on-disk name. The arena puts a NUL after each slot.
-size_t SlotLength(std::string_view name, std::string_view lowered) {
-  return lowered == name ? name.size() : lowered.size() + 1 + name.size();
-}
+// A name's slot in the search arena: the name itself where lowering changes only A-Z (so every
+// ASCII name), else the lowered name, the separator and the on-disk name. `lowered` is set only
+// for the second kind. The arena puts a NUL after each slot.
+struct Slot {
+  std::string_view name, lowered;
 
-void WriteSlot(char* out, std::string_view name, std::string_view lowered) {
-  std::memcpy(out, lowered.data(), lowered.size());
-  out += lowered.size();
-  if (lowered != name) {
-    *out++ = FileIndex::kSpellingSeparator;
-    std::memcpy(out, name.data(), name.size());
-    out += name.size();
+  Slot(std::string_view onDisk, std::string& scratch) : name(onDisk) {
+    if (IsAscii(onDisk)) return;
+    scratch.clear();
+    AppendLowerCase(scratch, onDisk);
+    if (!FileIndex::LowersByAsciiAlone(onDisk, scratch)) lowered = scratch;
   }
-  *out = '\0';
-}
+  size_t Length() const { return lowered.empty() ? name.size() : lowered.size() + 1 + name.size(); }
+  void Write(char* out) const {
+    if (!lowered.empty()) {
+      std::memcpy(out, lowered.data(), lowered.size());
+      out += lowered.size();
+      *out++ = FileIndex::kSpellingSeparator;
+    }
+    std::memcpy(out, name.data(), name.size());
+    out[name.size()] = '\0';
+  }
+};
 
 // Parts of about equal work: node ranges holding about the same number of children.
 std::vector<size_t> NodeParts(const WalkedTree& tree, unsigned parts) {
@@ -82,8 +99,8 @@ class PartFiller {
     const int32_t target = layout_.target[static_cast<size_t>(n)];
     if (target >= 0) return static_cast<uint32_t>(target);
     const std::string_view name = tree_.NameAt(listing.name);
-    return kinds_.IdOf(ExtensionOfName(Lowered(name, scratch_)),
-                       layout_.start[static_cast<size_t>(n)] - 1, {listing.parent, listing.name});
+    return kinds_.IdOf(LoweredExtension(name, scratch_), layout_.start[static_cast<size_t>(n)] - 1,
+                       {listing.parent, listing.name});
   }
 
   void FillFolder(int32_t n) {
@@ -101,7 +118,6 @@ class PartFiller {
     for (uint32_t i = 0; i < listing.children; ++i) {
       const ListedChild& child = records[i];
       const std::string_view name = tree_.NameAt(handle);
-      const std::string_view lowered = Lowered(name, scratch_);
       AList& e = entries_[position];
       e.Time = child.time;
       e.Size = static_cast<int64_t>(child.size);
@@ -109,12 +125,11 @@ class PartFiller {
       e.folder = child.folder;
       e.readOnly = child.readOnly;
       e.link = child.link;
-      e.nameDiffers = lowered != name;
-      e.KindIndex =
-          child.folder ? folderKind : kinds_.IdOf(ExtensionOfName(lowered), position, {n, handle});
+      e.KindIndex = child.folder
+                        ? folderKind
+                        : kinds_.IdOf(LoweredExtension(name, scratch_), position, {n, handle});
       e.LowerOffset = handle;
-      const size_t slot = SlotLength(name, lowered);
-      slotLengths_[position] = static_cast<uint16_t>(slot);
+      slotLengths_[position] = static_cast<uint16_t>(Slot(name, scratch_).Length());
       handle += static_cast<uint32_t>(name.size()) + 1;
       position += 1;
       if (child.entered) position += layout_.below[static_cast<size_t>(folder++)];
@@ -220,11 +235,10 @@ void IndexAssembler::LayOutNewestFirst(std::vector<uint16_t>& slotLengths) {
     uint64_t offset = partStart[p];
     for (size_t k = n * p / parts; k < n * (p + 1) / parts; ++k) {
       AList& entry = entries[order[k]];
-      const std::string_view name = tree_.NameAt(entry.LowerOffset);
-      const std::string_view lowered = entry.nameDiffers ? Lowered(name, scratch) : name;
-      WriteSlot(arena.data() + offset, name, lowered);
+      const Slot slot(tree_.NameAt(entry.LowerOffset), scratch);
+      slot.Write(arena.data() + offset);
       entry.LowerOffset = static_cast<uint32_t>(offset);
-      offset += SlotLength(name, lowered) + 1;
+      offset += slot.Length() + 1;
       if (entry.IsFolder()) mine.push_back(order[k]);
     }
     folders[p] = std::move(mine);

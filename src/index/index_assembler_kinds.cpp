@@ -18,16 +18,18 @@ uint32_t KindCollector::Part::IdOf(std::string_view lowerExt, uint32_t position,
     }
     return first.id;
   }
-  if (nextId_ == lastId_) {
-    constexpr uint32_t kBlock = 256;
-    nextId_ = collector_.next_.fetch_add(kBlock, std::memory_order_relaxed);
-    lastId_ = nextId_ + kBlock;
-    if (lastId_ > kMaxKindIndex) throw UserError("Too many different file extensions to index.");
-  }
-  const uint32_t id = nextId_++;
+  const uint32_t id = collector_.IdFor(lowerExt);
   byExt_.emplace(std::string(lowerExt), static_cast<uint32_t>(firsts_.size()));
   firsts_.push_back({std::string(lowerExt), id, position, origin});
   return id;
+}
+
+uint32_t KindCollector::IdFor(std::string_view lowerExt) {
+  std::lock_guard lock(mutex_);
+  if (auto it = ids_.find(lowerExt); it != ids_.end()) return it->second;
+  if (next_ > kMaxKindIndex) throw UserError("Too many different file extensions to index.");
+  ids_.emplace(std::string(lowerExt), next_);
+  return next_++;
 }
 
 std::vector<uint32_t> KindCollector::Resolve(const std::vector<Part>& parts, const WalkedTree& tree,
@@ -51,7 +53,7 @@ std::vector<uint32_t> KindCollector::Resolve(const std::vector<Part>& parts, con
   std::stable_sort(events.begin(), events.end(),
                    [](const Event& a, const Event& b) { return a.key < b.key; });
 
-  std::vector<uint32_t> rows(next_.load(), 0);
+  std::vector<uint32_t> rows(next_, 0);
   std::unordered_map<std::string_view, uint32_t> asked;
   for (const Event& event : events) {
     if (!event.first) {

@@ -1,6 +1,6 @@
 #pragma once
-#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -12,15 +12,17 @@
 
 namespace hopp {
 
-// Kinds met by the parts of a parallel assembly. Each part numbers the extensions it meets with
-// provisional ids (unique across parts) and keeps, per extension, the earliest position it met
-// it at. Resolve then asks the kind table for each extension in the order of those positions,
-// which is the order a single pass over the layout would ask in, so the table's rows, and the
-// paths that name new ones, are the same however the work was split.
+// Kinds met by the parts of a parallel assembly. Every extension gets one provisional id, the
+// same in every part; each part keeps, per extension, the earliest position it met it at. Resolve
+// then asks the kind table for each extension in the order of those positions, which is the order a
+// single pass over the layout would ask in, so the table's rows, and the paths that name new ones,
+// are the same however the work was split.
 class KindCollector {
  public:
   // Ids below `targets` stand for the kind of each target itself.
   explicit KindCollector(size_t targets) : next_(static_cast<uint32_t>(targets)) {}
+  KindCollector(const KindCollector&) = delete;
+  KindCollector& operator=(const KindCollector&) = delete;
 
   // Where a name was met: the folder holding it and its name's handle (to name a new row).
   struct Origin {
@@ -45,7 +47,6 @@ class KindCollector {
     KindCollector& collector_;
     std::unordered_map<std::string, uint32_t, TransparentStringHash, std::equal_to<>> byExt_;
     std::vector<First> firsts_;
-    uint32_t nextId_ = 0, lastId_ = 0;  // the block of ids this part hands out
   };
 
   // Ids to kind table rows. `targetStarts[t]`: where target t's entries begin, or -1 when the
@@ -56,7 +57,11 @@ class KindCollector {
                                 std::vector<KindTable::NewRow>& newRows) const;
 
  private:
-  std::atomic<uint32_t> next_;
+  uint32_t IdFor(std::string_view lowerExt);
+
+  std::mutex mutex_;  // the parts ask for ids at once
+  std::unordered_map<std::string, uint32_t, TransparentStringHash, std::equal_to<>> ids_;
+  uint32_t next_;
 };
 
 }  // namespace hopp
