@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "index/arena_filter.h"
 #include "index/directory_table.h"
 #include "index/entry.h"
 
@@ -38,11 +39,13 @@ class FileIndex {
   // Offset of rank k's slot in the search arena.
   uint32_t RankOffset(uint32_t rank) const { return entries_[newestFirst_[rank]].LowerOffset; }
   static constexpr char kSpellingSeparator = '/';
+  // Which blocks of the arena may hold a word.
+  const ArenaFilter& Filter() const { return filter_; }
 
   // Gives the entry a new on-disk name (after a rename on disk); both spellings follow it.
   void Rename(uint32_t entry, std::string_view newName);
 
-  // Bytes held by the index itself: entries, arena, order and directory rows.
+  // Bytes held by the index itself: entries, arena, order, directory rows and the filter.
   size_t MemoryBytes() const;
 
  private:
@@ -52,6 +55,7 @@ class FileIndex {
   std::vector<uint32_t> newestFirst_;
   std::vector<uint32_t> foldersNewestFirst_;
   DirectoryTable dirs_;
+  ArenaFilter filter_;
 };
 
 }  // namespace hopp
