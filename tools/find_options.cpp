@@ -8,8 +8,8 @@ namespace hopp {
 const char* const kFindUsage =
     "usage: hopp-find [--ini FILE] [--root DIR]... [--exclude DIR]... [--only-folders]\n"
     "                 [--threads N] [--stats] --list\n"
-    "       hopp-find [index options] [--long] [--count] [--repeat N] [--stats] [-0] [--] "
-    "[WORD...]\n"
+    "       hopp-find [index options] [--no-daemon] [--long] [--count] [--repeat N] [--stats]\n"
+    "                 [-0] [--] [WORD...]\n"
     "       hopp-find --help | --version\n";
 
 namespace {
@@ -62,6 +62,8 @@ FindOptions ParseFindOptions(int argc, char** argv) {
       o.nulTerminated = true;
     } else if (arg == "--repeat") {
       o.repeat = PositiveNumber(arg, value());
+    } else if (arg == "--no-daemon") {
+      o.noDaemon = true;
     } else if (arg == "--help" || arg == "-h") {
       o.help = true;
     } else if (arg == "--version") {
@@ -80,6 +82,11 @@ FindOptions ParseFindOptions(int argc, char** argv) {
     if (e.empty() || e[0] != '/')
       throw UsageError("hopp-find: --exclude needs an absolute path: '" + e + "'");
   return o;
+}
+
+bool AsksRunningCopy(const FindOptions& o) {
+  return !o.noDaemon && !o.list && o.ini.empty() && o.roots.empty() && o.excludes.empty() &&
+         !o.onlyFolders && o.threads == 0 && o.repeat == 1;
 }
 
 }  // namespace hopp

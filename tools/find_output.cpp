@@ -88,35 +88,33 @@ void PrintIndex(const FileIndex& index, const KindTable& kinds, WorkerPool& pool
   }
 }
 
-namespace {
-
-// The result list's columns: name, Path, Date, Size and Kind, TAB-separated.
-void PrintLong(const FileIndex& index, const KindTable& kinds, const HitList& hits,
-               const RowTextSettings& settings, char end, FILE* out) {
-  const std::vector<std::string> later{settings.captions.path, settings.captions.date,
-                                       settings.captions.size, settings.captions.kind};
-  FolderPathCache folders(index);
-  for (uint32_t e : hits) {
-    const AList& entry = index[e];
-    RowFields fields;
-    fields.name = index.Name(e);
-    fields.folder = folders.Path(entry.DirIndex);
-    fields.timeNs = entry.Time;
-    fields.size = entry.Size;
-    fields.attr = entry.Attr();
-    const std::string typeName = kinds.TypeName(entry.KindIndex);
-    fields.typeName = typeName;
-    const RowTexts texts = BuildRowTexts(fields, later, settings);
-    Write(out, texts.caption);
-    for (const auto& t : texts.subItems) {
-      std::fputc('\t', out);
-      Write(out, t);
-    }
-    std::fputc(end, out);
-  }
+HitPrinter::HitPrinter(const FindOptions& options, const RowTextSettings& settings, FILE* out)
+    : settings_(settings),
+      later_{settings.captions.path, settings.captions.date, settings.captions.size,
+             settings.captions.kind},
+      longFormat_(options.longFormat),
+      end_(options.nulTerminated ? '\0' : '\n'),
+      out_(out) {
+  static char buffer[1 << 20];
+  std::setvbuf(out, buffer, _IOFBF, sizeof buffer);
 }
 
-}  // namespace
+void HitPrinter::Print(const RowFields& fields) {
+  if (!longFormat_) {
+    Write(out_, fields.folder);
+    Write(out_, fields.name);
+    std::fputc(end_, out_);
+    return;
+  }
+  // The result list's columns: name, Path, Date, Size and Kind, TAB-separated.
+  const RowTexts texts = BuildRowTexts(fields, later_, settings_);
+  Write(out_, texts.caption);
+  for (const auto& t : texts.subItems) {
+    std::fputc('\t', out_);
+    Write(out_, t);
+  }
+  std::fputc(end_, out_);
+}
 
 void PrintHits(const FileIndex& index, const KindTable& kinds, const HitList& hits,
                const FindOptions& options, const RowTextSettings& settings, FILE* out) {
@@ -124,18 +122,22 @@ void PrintHits(const FileIndex& index, const KindTable& kinds, const HitList& hi
     std::fprintf(out, "%zu\n", hits.size());
     return;
   }
-  static char buffer[1 << 20];
-  std::setvbuf(out, buffer, _IOFBF, sizeof buffer);
-  const char end = options.nulTerminated ? '\0' : '\n';
-  if (options.longFormat) {
-    PrintLong(index, kinds, hits, settings, end, out);
-    return;
-  }
+  HitPrinter printer(options, settings, out);
   FolderPathCache folders(index);
+  std::string typeName;
   for (uint32_t e : hits) {
-    Write(out, folders.Path(index[e].DirIndex));
-    Write(out, index.Name(e));
-    std::fputc(end, out);
+    const AList& entry = index[e];
+    RowFields fields;
+    fields.name = index.Name(e);
+    fields.folder = folders.Path(entry.DirIndex);
+    if (options.longFormat) {
+      fields.timeNs = entry.Time;
+      fields.size = entry.Size;
+      fields.attr = entry.Attr();
+      typeName = kinds.TypeName(entry.KindIndex);
+      fields.typeName = typeName;
+    }
+    printer.Print(fields);
   }
 }
 

@@ -10,10 +10,13 @@
 #include "app/data_folder.h"
 #include "app/rebuild_request.h"
 #include "app/settings.h"
+#include "base/errors.h"
 #include "base/heap_trim.h"
 #include "find_options.h"
 #include "find_output.h"
 #include "index/rebuild.h"
+#include "instance/instance_location.h"
+#include "instance/query_client.h"
 #include "search/day_format_locale.h"
 #include "search/query.h"
 #include "shell/mime_type_names_qt.h"
@@ -60,11 +63,65 @@ double MedianMs(std::vector<double> samples) {
   return samples[samples.size() / 2];
 }
 
-int Run(const FindOptions& o) {
+RowTextSettings RowTextsFor(const Settings& settings) {
+  RowTextSettings rowTexts;
+  rowTexts.useReverseDirectory = settings.UseReverseDirectory;
+  rowTexts.dayFormat = settings.DayFormat;
+  rowTexts.dayLocale = EnvironmentDayLocale();
+  return rowTexts;
+}
+
+std::string Milliseconds(double ms) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", ms);
+  return text;
+}
+
+int Flushed(int status) {
+  if (std::fflush(stdout) == 0) return status;
+  std::cerr << "hopp-find: cannot write the output\n";
+  return 2;
+}
+
+// The hits from the running copy's index; nullopt when no copy answered, so the walk does.
+std::optional<int> AskCopy(const FindOptions& o, const Settings& settings) {
+  InstanceLocation location;
+  try {
+    location = DefaultInstanceLocation();
+  } catch (const UserError&) {
+    return std::nullopt;  // no private instance folder: no copy can be listening
+  }
+  const QueryRequest request{JoinWords(o.words), o.count, o.longFormat};
+  const RowTextSettings rowTexts = RowTextsFor(settings);
+  HitPrinter printer(o, rowTexts, stdout);
+  const QueryAnswer answer = AskRunningCopy(
+      location, request,
+      [&printer](const std::vector<HitRecord>& hits, const FolderPaths& folders) {
+        for (const HitRecord& h : hits)
+          printer.Print({h.name, *folders.Path(h.folder), h.timeNs, h.size, h.attr, h.typeName});
+      });
+  if (answer.outcome == QueryAnswer::Outcome::Broken && answer.pagesSeen > 0) {
+    std::fflush(stdout);
+    std::cerr << "hopp-find: the running copy of Hopp broke off its answer, so the hits above "
+                 "are incomplete; run hopp-find --no-daemon to search without it\n";
+    return 2;
+  }
+  if (answer.outcome != QueryAnswer::Outcome::Answered) return std::nullopt;
+  const QueryTotals& totals = answer.totals;
+  if (o.count) std::printf("%llu\n", static_cast<unsigned long long>(totals.hits));
+  const int status = Flushed(totals.hits == 0 ? 1 : 0);
+  if (o.stats)
+    std::cerr << "entries=" << totals.entries << " folders=" << totals.folders
+              << " walk_ms=" << totals.walkMs << " index_bytes=" << totals.indexBytes
+              << " search_ms=" << Milliseconds(totals.searchMicros / 1000.0)
+              << " hits=" << totals.hits << " from=running-copy\n";
+  return status;
+}
+
+int Walk(const FindOptions& o, const Settings& settings) {
   MimeFileTypeNames typeNames;
   XdgSpecialFolders specialFolders;
   KindTable kinds(typeNames);
-  const Settings settings = SettingsFor(o);
   const RebuildResult rebuilt = BuildIndex(RequestFor(o, settings), kinds, specialFolders);
   if (!rebuilt.error.empty()) {
     std::cerr << "hopp-find: " << rebuilt.error << "\n";
@@ -74,7 +131,8 @@ int Run(const FindOptions& o) {
   std::string stats = "entries=" + std::to_string(index.size()) +
                       " folders=" + std::to_string(FolderCount(index)) +
                       " walk_ms=" + std::to_string(rebuilt.ReloadTimeMs) +
-                      " index_bytes=" + std::to_string(index.MemoryBytes() + kinds.MemoryBytes());
+                      " index_bytes=" + std::to_string(index.MemoryBytes() + kinds.MemoryBytes()) +
+                      " arena_bytes=" + std::to_string(index.SearchArena().size());
   int status = 0;
   WorkerPool pool(o.threads);
   if (o.list) {
@@ -90,22 +148,25 @@ int Run(const FindOptions& o) {
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
               .count());
     }
-    RowTextSettings rowTexts;
-    rowTexts.useReverseDirectory = settings.UseReverseDirectory;
-    rowTexts.dayFormat = settings.DayFormat;
-    rowTexts.dayLocale = EnvironmentDayLocale();
-    PrintHits(index, kinds, hits, o, rowTexts, stdout);
-    char median[32];
-    std::snprintf(median, sizeof median, "%.3f", MedianMs(samples));
-    stats += std::string(" search_ms=") + median + " hits=" + std::to_string(hits.size());
+    PrintHits(index, kinds, hits, o, RowTextsFor(settings), stdout);
+    stats +=
+        " search_ms=" + Milliseconds(MedianMs(samples)) + " hits=" + std::to_string(hits.size());
     status = hits.empty() ? 1 : 0;
   }
-  if (std::fflush(stdout) != 0) {
-    std::cerr << "hopp-find: cannot write the output\n";
-    return 2;
-  }
-  if (o.stats) std::cerr << stats << "\n";
+  status = Flushed(status);
+  if (status != 2 && o.stats) std::cerr << stats << "\n";
   return status;
+}
+
+int Run(const FindOptions& o, int& argc, char** argv) {
+  const Settings settings = SettingsFor(o);
+  if (AsksRunningCopy(o)) {
+    if (const std::optional<int> status = AskCopy(o, settings)) return *status;
+  }
+  // Made only for the walk, which wants the MIME database and the standard paths: an answer
+  // of the running copy is done in less time than this costs.
+  QCoreApplication app(argc, argv);
+  return Walk(o, settings);
 }
 
 }  // namespace
@@ -113,7 +174,6 @@ int Run(const FindOptions& o) {
 
 int main(int argc, char** argv) {
   hopp::MapLargeBlocksApart();
-  QCoreApplication app(argc, argv);  // the MIME database and the standard paths want one
   try {
     const hopp::FindOptions options = hopp::ParseFindOptions(argc, argv);
     if (options.help) {
@@ -124,7 +184,7 @@ int main(int argc, char** argv) {
       std::cout << "hopp-find " HOPP_VERSION "\n";
       return 0;
     }
-    return hopp::Run(options);
+    return hopp::Run(options, argc, argv);
   } catch (const hopp::UsageError& e) {
     std::cerr << e.what() << (std::string_view(e.what()).ends_with('\n') ? "" : "\n");
     return 2;

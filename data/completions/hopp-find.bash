@@ -15,7 +15,7 @@ _hopp_find() {
   esac
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W '--ini --root --exclude --only-folders --threads --stats --list
-      --long --count --repeat -0 --help --version --' -- "$cur"))
+      --long --count --repeat --no-daemon -0 --help --version --' -- "$cur"))
   fi
 }
 complete -o filenames -F _hopp_find hopp-find

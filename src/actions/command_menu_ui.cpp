@@ -30,8 +30,8 @@ QString MenuText(const std::string& name) {
 
 }  // namespace
 
-CommandMenu::CommandMenu(QMenu* submenu, QWidget* keyTarget, QObject* parent)
-    : QObject(parent), submenu_(submenu), keyTarget_(keyTarget) {
+CommandMenu::CommandMenu(QMenu* submenu, QList<QWidget*> keyTargets, QObject* parent)
+    : QObject(parent), submenu_(submenu), keyTargets_(std::move(keyTargets)) {
   placeholder_ =
       submenu_->actions().isEmpty() ? submenu_->addAction(QString()) : submenu_->actions().front();
   placeholder_->setObjectName(QStringLiteral("dummy1"));
@@ -40,7 +40,7 @@ CommandMenu::CommandMenu(QMenu* submenu, QWidget* keyTarget, QObject* parent)
   connect(submenu_, &QMenu::aboutToShow, this, [this] {
     if (currentPath) Update(currentPath());
   });
-  keyTarget_->installEventFilter(this);
+  for (QWidget* target : keyTargets_) target->installEventFilter(this);
 }
 
 void CommandMenu::Clear() {
@@ -73,7 +73,8 @@ void CommandMenu::AddItem(size_t tag, const std::string& name, const std::string
 
 bool CommandMenu::eventFilter(QObject* watched, QEvent* event) {
   const bool override = event->type() == QEvent::ShortcutOverride;
-  if (watched != keyTarget_ || (!override && event->type() != QEvent::KeyPress))
+  if (!keyTargets_.contains(qobject_cast<QWidget*>(watched)) ||
+      (!override && event->type() != QEvent::KeyPress))
     return QObject::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);
   const QKeySequence pressed(

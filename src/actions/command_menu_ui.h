@@ -15,13 +15,14 @@ class QWidget;
 namespace hopp {
 
 // The "Command Line" submenu (NCommand) over the command table: one item per valid row, the
-// placeholder "None" when none applies, and each row's shortcut key on `keyTarget` (the result
-// list), where it works only while that widget itself has the focus, so never while a name is
-// edited in it. A row's key comes before the window's own shortcuts: the user chose it.
+// placeholder "None" when none applies, and each row's shortcut key on `keyTargets` (the result
+// list and the preview's location list), where it works only while one of them itself has the
+// focus, so never while a name is edited in the list. A row's key comes before the window's own
+// shortcuts: the user chose it.
 class CommandMenu : public QObject {
   Q_OBJECT
  public:
-  CommandMenu(QMenu* submenu, QWidget* keyTarget, QObject* parent = nullptr);
+  CommandMenu(QMenu* submenu, QList<QWidget*> keyTargets, QObject* parent = nullptr);
 
   // BuildCommandMenu: the items and shortcut keys for `table`; the placeholder gets
   // `placeholderText`.
@@ -48,7 +49,7 @@ class CommandMenu : public QObject {
                const std::string& shortcut);
 
   QMenu* submenu_;
-  QWidget* keyTarget_;
+  QList<QWidget*> keyTargets_;
   QAction* placeholder_;
   std::vector<std::string> table_;
   struct RowKey {

@@ -11,7 +11,8 @@ namespace {
 
 // The answers of one "Open", gathered until the last path has answered.
 struct OpenBatch {
-  std::vector<std::string> paths;
+  std::vector<std::string> paths;        // what is opened
+  std::vector<std::string> recentPaths;  // what joins the recent documents, path by path
   std::vector<std::optional<std::string>> failures;  // per path; nullopt: not answered yet
   size_t waiting = 0;
   RecentDocuments* recent = nullptr;
@@ -31,7 +32,7 @@ struct OpenBatch {
         continue;
       }
       try {
-        recent->AddToRecentDocs(paths[i]);
+        recent->AddToRecentDocs(recentPaths[i]);
       } catch (const UserError& error) {
         messages.emplace_back(error.what());
       }
@@ -40,12 +41,11 @@ struct OpenBatch {
   }
 };
 
-}  // namespace
-
-void OpenPaths(const std::vector<std::string>& paths, PathOpener& opener, RecentDocuments& recent,
-               OpenReport report) {
+void OpenEach(const std::vector<std::string>& paths, std::vector<std::string> recentPaths,
+              PathOpener& opener, RecentDocuments& recent, OpenReport report) {
   auto batch = std::make_shared<OpenBatch>();
   batch->paths = paths;
+  batch->recentPaths = std::move(recentPaths);
   batch->failures.resize(paths.size());
   batch->waiting = paths.size() + 1;  // and this loop, so that no early answer finishes it
   batch->recent = &recent;
@@ -57,12 +57,19 @@ void OpenPaths(const std::vector<std::string>& paths, PathOpener& opener, Recent
   if (--batch->waiting == 0) batch->Finish();
 }
 
-void OpenUpperFolders(const std::vector<std::string>& paths, PathOpener& opener,
+}  // namespace
+
+void OpenPaths(const std::vector<std::string>& paths, PathOpener& opener, RecentDocuments& recent,
+               OpenReport report) {
+  OpenEach(paths, paths, opener, recent, std::move(report));
+}
+
+void OpenUpperFolders(const std::vector<std::string>& paths, PathOpener& revealer,
                       RecentDocuments& recent, OpenReport report) {
   std::vector<std::string> folders;
   folders.reserve(paths.size());
   for (const std::string& path : paths) folders.push_back(UpperFolder(path));
-  OpenPaths(folders, opener, recent, std::move(report));
+  OpenEach(paths, std::move(folders), revealer, recent, std::move(report));
 }
 
 }  // namespace hopp

@@ -26,9 +26,9 @@ using OpenReport = std::function<void(std::vector<std::string> failures)>;
 void OpenPaths(const std::vector<std::string>& paths, PathOpener& opener, RecentDocuments& recent,
                OpenReport report);
 
-// "Open Upper Folder": the same with the folder that holds each path (UpperFolder); the
-// folder is what is opened and added to the recent documents.
-void OpenUpperFolders(const std::vector<std::string>& paths, PathOpener& opener,
+// "Open Upper Folder": the same, but `revealer` gets each path to show the folder that holds
+// it (UpperFolder), and that folder is what is added to the recent documents.
+void OpenUpperFolders(const std::vector<std::string>& paths, PathOpener& revealer,
                       RecentDocuments& recent, OpenReport report);
 
 }  // namespace hopp

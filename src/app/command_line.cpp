@@ -22,6 +22,8 @@ constexpr const char* kHelp =
     "  /r, --rebuild         rebuild the index (waits until it has finished)\n"
     "  /m, --mini            show the window shrunk to its search bar\n"
     "  /a, --stay            show the window and keep it on screen\n"
+    "      --toggle          show the window, or hide it when it is the active window\n"
+    "      --quit            save and end the running copy\n"
     "  /absolute/path        search the name of that existing file or folder\n"
     "      --help            print this help and end\n"
     "      --version         print the version and end\n"

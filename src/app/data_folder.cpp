@@ -42,16 +42,25 @@ std::string DataFolder(const std::string& executableDir) {
   if (!executableDir.empty() && fs::is_regular_file(Join(executableDir, kSettingsName), ec)) {
     return executableDir;
   }
+  return Join(ConfigHomeFolder(), "hopp");
+}
+
+std::string ConfigHomeFolder() {
   // A relative XDG_CONFIG_HOME is invalid by the base-directory rules and is ignored.
   std::string config = Environment("XDG_CONFIG_HOME");
   if (config.empty() || config.front() != '/') config = Join(HomeFolder(), ".config");
-  return Join(config, "hopp");
+  return config;
+}
+
+std::string ExecutablePath() {
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : exe.string();
 }
 
 std::string ExecutableFolder() {
-  std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string() : exe.parent_path().string();
+  const std::string exe = ExecutablePath();
+  return exe.empty() ? exe : fs::path(exe).parent_path().string();
 }
 
 std::string SettingsFilePath(const std::string& dataFolder) {

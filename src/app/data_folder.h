@@ -9,6 +9,12 @@ namespace hopp {
 // exist yet: it is created when something is first saved there (EnsureFolder).
 std::string DataFolder(const std::string& executableDir);
 
+// $XDG_CONFIG_HOME when it is an absolute path, else ~/.config.
+std::string ConfigHomeFolder();
+
+// The path of the running executable (from /proc/self/exe); empty when it cannot be told.
+std::string ExecutablePath();
+
 // The folder of the running executable (from /proc/self/exe); empty when it cannot be told.
 std::string ExecutableFolder();
 

@@ -3,12 +3,16 @@
 #include "actions/command_menu_ui.h"
 #include "actions/command_run.h"
 #include "app/hopp_main_ui.h"
+#include "preview/location_list_ui.h"
+#include "preview/preview_pane_ui.h"
 #include "search/result_list_view_ui.h"
 
 namespace hopp {
 
 void THoppMain::ConnectCommandMenu() {
-  commandMenu_ = new CommandMenu(menus_.NCommand, list_, this);
+  // The rows' keys work on the result list and on the preview's location list, each on what
+  // that list names.
+  commandMenu_ = new CommandMenu(menus_.NCommand, {list_, fsample_->LocationList()}, this);
   commandMenu_->currentPath = [this] {
     const QModelIndex focused = list_->currentIndex();
     return CommandMenuPath(CurrentSelection(),

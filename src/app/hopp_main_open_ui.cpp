@@ -2,6 +2,7 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include "actions/folder_reveal_qt.h"
 #include "actions/hit_path.h"
 #include "actions/open_actions.h"
 #include "actions/open_shell_qt.h"
@@ -15,16 +16,21 @@ namespace {
 // which owns the recent documents, lives.
 class WindowPathOpener : public PathOpener {
  public:
-  explicit WindowPathOpener(QObject* window) : window_(window) {}
+  explicit WindowPathOpener(QObject* window, PathOpener& opener)
+      : window_(window), opener_(opener) {}
   void Open(const std::string& path, Done done) override {
-    ShellOpenThen({}, path, [window = window_, done = std::move(done)](std::string failure) {
+    opener_.Open(path, [window = window_, done = std::move(done)](std::string failure) {
       if (window) done(std::move(failure));
     });
   }
 
  private:
   QPointer<QObject> window_;
+  PathOpener& opener_;
 };
+
+ShellPathOpener shellOpener;
+FolderRevealer folderRevealer;
 
 }  // namespace
 
@@ -38,20 +44,20 @@ std::vector<std::string> THoppMain::SelectedPaths() const {
 
 void THoppMain::NOpenClick() {
   if (list_->IsEditingName()) return;
-  WindowPathOpener opener(this);
+  WindowPathOpener opener(this, shellOpener);
   OpenPaths(SelectedPaths(), opener, recentDocs_,
             [this](std::vector<std::string> failures) { ReportOpenFailures(failures); });
 }
 
 void THoppMain::NOpenUpperFolderClick() {
   if (list_->IsEditingName()) return;
-  WindowPathOpener opener(this);
+  WindowPathOpener opener(this, folderRevealer);
   OpenUpperFolders(SelectedPaths(), opener, recentDocs_,
                    [this](std::vector<std::string> failures) { ReportOpenFailures(failures); });
 }
 
 void THoppMain::OpenRecentItem(const std::string& path) {
-  WindowPathOpener opener(this);
+  WindowPathOpener opener(this, shellOpener);
   OpenPaths({path}, opener, recentDocs_,
             [this](std::vector<std::string> failures) { ReportOpenFailures(failures); });
 }

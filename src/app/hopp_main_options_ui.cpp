@@ -9,12 +9,15 @@
 #include "app/hopp_main_ui.h"
 #include "app/settings.h"
 #include "base/errors.h"
+#include "options/autostart_entry.h"
 #include "options/language_list.h"
 #include "options/options_dialog_ui.h"
-#include "preview/colour_qt.h"
 #include "preview/preview_pane_ui.h"
+#include "preview/spi_host.h"
+#include "preview/spi_property_ui.h"
 #include "search/result_list_view_ui.h"
 #include "search/result_model_ui.h"
+#include "widgets/colour_qt.h"
 
 namespace hopp {
 namespace {
@@ -36,15 +39,23 @@ void AddNames(WordList& words, const std::vector<std::string>& names) {
 void THoppMain::BuildOptionsDialog() {
   form2_ = new TForm2(settings_, specialFolders_, this);
   form2_->showMessage = [this](const QString& message) { ReportError(message); };
+  form2_->autostartEntryPath = AutostartEntryPath(ConfigHomeFolder());
+  form2_->autostartExecutable = ExecutablePath();
   form2_->resetWordList = [this] { words_.Clear(); };
   form2_->addAllFileNames = [this] { AddAllFileNamesClick(); };
   form2_->languageFolders = [this] { return LanguageFolders(dataFolder_, ExecutableFolder()); };
   form2_->switchLanguage = [this](const std::string& path) {
     settings_.LangFile = std::filesystem::path(path).filename().string();
+    settings_.LangFileStored = true;
     ApplyLanguage();
     // The shown headers keep their texts until the columns are rebuilt (OK after the reset).
     rowTexts_.captions = {slots_.FileName, slots_.Path, slots_.Date, slots_.Size, slots_.Kind};
   };
+  form2_->loadedPlugins = [this] { return spis1_->plugins(); };
+  TFSPIproperty* plugins = form2_->SpiFrame();
+  plugins->loadedPlugins = [this] { return spis1_->plugins(); };
+  plugins->searchPlugins = [this](const std::string& folder) { SearchPlugins(folder); };
+  plugins->startFolder = QString::fromStdString(dataFolder_);
   form2_->columnCaption = [this](const std::string& name) {
     if (name == "Path") return slots_.Path;
     if (name == "Size") return slots_.Size;

@@ -5,11 +5,11 @@
 #include <QSplitter>
 
 #include "app/hopp_main_ui.h"
-#include "preview/colour_qt.h"
 #include "preview/location_list_ui.h"
 #include "preview/preview_pane_ui.h"
 #include "preview/spi_host.h"
 #include "search/result_list_view_ui.h"
+#include "widgets/colour_qt.h"
 
 namespace hopp {
 namespace {

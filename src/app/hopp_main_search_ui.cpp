@@ -13,6 +13,7 @@
 #include "search/search_box_ui.h"
 #include "search/search_runner.h"
 #include "shell/exact_path.h"
+#include "shell/shortcut.h"
 
 namespace hopp {
 
@@ -79,6 +80,7 @@ void THoppMain::IndexReady(RebuildResult result) {
   lastUpdate_ = result.LastUpdateTime;
   // The old hits go with the old index; the column orders are built after the swap.
   searchRunner_->Forget();  // stopped: their hits would be of the old index
+  firstIndexIn_ = true;
   session_.SetIndex(std::move(result.index));
   ReturnFreedMemory();
   if (!result.error.empty()) ReportError(QString::fromStdString(result.error));
@@ -91,7 +93,8 @@ void THoppMain::ListView1Change(int row) {
   if (!entry) return;
   const std::string path = GetExactPathName(session_.Index().FullPath(*entry));
   setWindowTitle(QString::fromStdString(path));
-  fsample_->ShowFile(path);
+  // A link (or a desktop entry of Type=Link) is previewed as what it points to.
+  fsample_->ShowFile(ResolveShortcut(path));
   captionNamesRow_ = true;
 }
 

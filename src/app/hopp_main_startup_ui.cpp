@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QSplitter>
 #include <QStyle>
+#include <QTimer>
 #include <algorithm>
 #include <iostream>
 
@@ -26,6 +27,7 @@
 #include "search/result_model_ui.h"
 #include "search/result_row_delegate_ui.h"
 #include "search/search_box_ui.h"
+#include "shell/desktop_entry.h"
 #include "tray/recent_source_qt.h"
 #include "tray/tray_icon_ui.h"
 
@@ -74,7 +76,8 @@ void THoppMain::ApplySettings() {
 
 void THoppMain::ApplyLanguage() {
   const std::vector<std::string> folders = LanguageFolders(dataFolder_, ExecutableFolder());
-  const std::string path = FindLanguageFile(settings_.LangFile, folders);
+  const std::string path =
+      StartLanguageFile(settings_.LangFile, settings_.LangFileStored, folders, MessageLocales());
   if (path.empty()) return;  // no language file: the built-in texts stay
   std::optional<LanguageFile> language;
   try {
@@ -179,16 +182,24 @@ void THoppMain::closeEvent(QCloseEvent* event) {
 void THoppMain::NQuitClick() {
   hide();
   const QString error = SaveFiles();
-  if (!error.isEmpty()) {
-    const auto answer = QMessageBox::warning(
-        nullptr, "Hopp", error + "\n\nQuit anyway? What could not be saved is lost.",
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    if (answer != QMessageBox::Yes) {
-      if (WithoutTray()) Present();  // else the tray icon calls it back
-      return;
-    }
-  }
-  EndProgram(0);
+  if (error.isEmpty()) return EndProgram(0);
+  AskQuitAnyway(error);
+}
+
+void THoppMain::QuitByCommand() {
+  hide();
+  const QString error = SaveFiles();
+  if (error.isEmpty()) return EndProgram(0);
+  // Asked from the event loop, so that the later start gets its answer meanwhile.
+  QTimer::singleShot(0, this, [this, error] { AskQuitAnyway(error); });
+}
+
+void THoppMain::AskQuitAnyway(const QString& error) {
+  const auto answer = QMessageBox::warning(
+      nullptr, "Hopp", error + "\n\nQuit anyway? What could not be saved is lost.",
+      QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+  if (answer == QMessageBox::Yes) return EndProgram(0);
+  if (WithoutTray()) Present();  // else the tray icon calls it back
 }
 
 void THoppMain::EndBySignal() {

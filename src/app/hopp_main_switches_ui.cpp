@@ -11,6 +11,15 @@ void THoppMain::WMCopyData(const std::string& text, HandoverReply reply) {
                    [answer] { answer->Done(); });
 }
 
+void THoppMain::TakeStartRequest(const StartRequest& request, HandoverReply reply) {
+  auto answer = std::make_shared<HandoverReply>(std::move(reply));
+  startTokens_ = {request.activationToken, request.startupId};
+  RunSwitchActions(ParseStartArguments(request.arguments), *this, [this, answer] {
+    startTokens_ = {};  // single use: a later show of the window is not this start's
+    answer->Done();
+  });
+}
+
 void THoppMain::HandleFirstStartSwitches(const std::vector<std::string>& args) {
   const std::string text = FirstStartSwitchText(args);
   if (!text.empty()) RunSwitchActions(ParseSwitches(text, SwitchSource::FirstStart), *this, {});
@@ -41,6 +50,12 @@ void THoppMain::Execute(const SwitchAction& action) {
       break;
     case SwitchAction::Kind::Rebuild:
       Rebuild({});
+      break;
+    case SwitchAction::Kind::Toggle:
+      Toggle();
+      break;
+    case SwitchAction::Kind::Quit:
+      QuitByCommand();
       break;
   }
 }

@@ -47,6 +47,10 @@ THoppMain::THoppMain(std::string dataFolder, std::function<bool()> trayProbe, QW
   session_.BuildOrdersInBackground(0, [this](std::function<void()> task) {
     QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
   });
+  // A new index or a renamed entry reaches the queries of other programs at once.
+  session_.AddListener([this](const SessionChange&) {
+    if (firstIndexIn_) published_.Publish(session_.SharedIndex(), reloadTimeMs_);
+  });
   BuildWidgets();
   BuildOptionsDialog();
   ConnectSignals();

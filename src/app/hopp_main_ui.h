@@ -10,12 +10,15 @@
 #include "actions/current_paths.h"
 #include "app/main_menus_ui.h"
 #include "app/settings.h"
+#include "app/start_tokens_qt.h"
 #include "app/switch_runner.h"
 #include "base/worker_pool.h"
 #include "index/kind_table.h"
 #include "index/rebuild.h"
 #include "instance/single_instance.h"
+#include "instance/start_request.h"
 #include "options/language_slots.h"
+#include "search/query_service.h"
 #include "search/row_icon_cache.h"
 #include "search/row_text.h"
 #include "search/search_session.h"
@@ -28,6 +31,7 @@
 class QMenu;
 class QMessageBox;
 class QSplitter;
+class QWindow;
 
 namespace hopp {
 
@@ -75,6 +79,8 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   // "Quit": the files saved, then the program ends. When a save fails the user is told why and
   // asked whether to quit anyway; "No" keeps the program running.
   void NQuitClick();
+  // "--quit" of a later start: the same, but a failed save is asked about after the answer.
+  void QuitByCommand();
   // The system's request to end (SIGTERM, SIGHUP, SIGINT): the files saved, a failure reported
   // on standard error, and the program ends whatever happened.
   void EndBySignal();
@@ -87,6 +93,9 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
 
   // A later start's command line: its switches are carried out, then `reply` answers it.
   void WMCopyData(const std::string& text, HandoverReply reply);
+  // A later start's request: its start-up tokens bring the window to the front when it is
+  // shown, then its actions are carried out and `reply` answers it.
+  void TakeStartRequest(const StartRequest& request, HandoverReply reply);
   // The first start's own switches, run once the first rebuild has ended.
   void HandleFirstStartSwitches(const std::vector<std::string>& args);
 
@@ -148,6 +157,9 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   TXpListView* List() const { return list_; }
   StatusBar1* StatusBar() const { return statusBar_; }
   const SearchSession& Session() const { return session_; }
+  // The index that queries from other programs run over: the session's, once the first
+  // rebuild has put one in place.
+  const PublishedIndex& Published() const { return published_; }
   IndexRebuilder& Rebuilder() { return *rebuilder_; }
   const MainMenus& Menus() const { return menus_; }
   const TrayMenu& Tray() const { return *trayMenu_; }
@@ -184,6 +196,7 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   void Expand();
   // Shows the window as it is sized, un-minimised, in front, with the search box focused.
   void Present();
+  QWindow* NativeWindow();
   void ResizeClient(int clientHeight);
   void NDontHideClick();
   void NStayOnTopClick();
@@ -193,6 +206,9 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   void ReportError(const QString& message);
   void ApplyTrayAvailability(bool available);
   void EndProgram(int status);
+  void AskQuitAnyway(const QString& error);
+  // "--toggle": hidden when it is the active window (minimised without a tray), else shown.
+  void Toggle();
   std::vector<std::string> SelectedPaths() const;
   // Where the file actions look (result list or location list) and what is selected there.
   ActionFocus CurrentFocus() const;
@@ -228,6 +244,8 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
             Qt::QueuedConnection);
       }};
   KindTable kinds_{typeNames_};
+  PublishedIndex published_;
+  bool firstIndexIn_ = false;
   WorkerPool pool_;
   SearchSession session_{kinds_, pool_};
   WordList words_;
@@ -242,6 +260,7 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   std::optional<QPoint> showFramePosition_;  // the frame's position when last shown from hidden
   bool busyCursor_ = false;
   std::optional<int> endStatus_;
+  StartTokens startTokens_;       // of the later start being served, for the next Present
   bool captionNamesRow_ = false;  // the caption is the current row's path
 
   Panel1* panel1_ = nullptr;

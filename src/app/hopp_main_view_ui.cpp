@@ -7,6 +7,7 @@
 #include <QSplitter>
 #include <QWheelEvent>
 #include <QWindow>
+#include <utility>
 
 #include "app/hopp_main_ui.h"
 #include "app/search_bar_ui.h"
@@ -24,14 +25,32 @@ void THoppMain::ShowWindow() {
 }
 
 void THoppMain::Present() {
+  // A later start's token makes the desktop's focus-stealing prevention let the window come
+  // to the front; it is used once.
+  const StartTokens tokens = std::exchange(startTokens_, {});
+  if (!tokens.Empty()) PrepareActivation(*NativeWindow(), tokens);
   // show() and raise() leave a window that the user minimised iconic.
   if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
   if (!isVisible()) showFramePosition_ = pos();
   show();
   raise();
   activateWindow();
+  if (!tokens.Empty()) CompleteActivation(*NativeWindow(), tokens);
   edit1_->setFocus();
   edit1_->selectAll();
+}
+
+QWindow* THoppMain::NativeWindow() {
+  (void)winId();  // creates the platform window when it was never shown
+  return windowHandle();
+}
+
+void THoppMain::Toggle() {
+  if (!isVisible() || isMinimized() || !isActiveWindow()) return ShowWindow();
+  if (WithoutTray())
+    showMinimized();  // a hidden window could not be called back
+  else
+    hide();
 }
 
 void THoppMain::showEvent(QShowEvent* event) {

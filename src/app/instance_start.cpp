@@ -1,6 +1,7 @@
 #include "app/instance_start.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "app/switches.h"
 #include "base/errors.h"
@@ -11,6 +12,7 @@ namespace {
 
 constexpr auto kRebuildWait = std::chrono::minutes(10);
 constexpr auto kCommandWait = std::chrono::seconds(20);
+constexpr auto kQuitWait = std::chrono::seconds(10);
 
 std::string Duration(std::chrono::milliseconds wait) {
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait).count();
@@ -18,34 +20,57 @@ std::string Duration(std::chrono::milliseconds wait) {
   return std::to_string(std::max<int64_t>(seconds, 1)) + (seconds == 1 ? " second" : " seconds");
 }
 
+bool Has(const std::vector<SwitchAction>& actions, SwitchAction::Kind kind) {
+  return std::any_of(actions.begin(), actions.end(),
+                     [kind](const SwitchAction& a) { return a.kind == kind; });
+}
+
+// A token that cannot travel is left behind: the window then comes up without it.
+std::string UsableToken(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && IsUsableStartToken(value) ? value : "";
+}
+
 }  // namespace
 
-HandoverWait HandoverWaitFor(std::string_view handoverText) {
-  const std::vector<SwitchAction> actions = ParseSwitches(handoverText, SwitchSource::HandedOver);
-  const bool rebuilds = std::any_of(actions.begin(), actions.end(), [](const SwitchAction& a) {
-    return a.kind == SwitchAction::Kind::Rebuild;
-  });
+HandoverWait HandoverWaitFor(const std::vector<SwitchAction>& actions) {
   HandoverWait wait;
-  wait.answerWithin = rebuilds ? kRebuildWait : kCommandWait;
+  wait.answerWithin = Has(actions, SwitchAction::Kind::Rebuild) ? kRebuildWait : kCommandWait;
   return wait;
 }
 
-int HandOverAndEnd(const InstanceLocation& location, std::string_view text, HandoverWait wait,
-                   std::ostream& errors) {
-  if (HandOver(location, text, wait) != HandoverResult::TimedOut) return 0;
-  errors << "Hopp: the running copy did not answer within " << Duration(wait.answerWithin)
+StartRequest StartRequestOfThisStart(int argc, const char* const* argv) {
+  StartRequest request;
+  request.activationToken = UsableToken("XDG_ACTIVATION_TOKEN");
+  request.startupId = UsableToken("DESKTOP_STARTUP_ID");
+  request.arguments = CommandLineArguments(argc, argv);
+  return request;
+}
+
+int HandOverAndEnd(const InstanceLocation& location, const StartRequest& request,
+                   std::ostream& errors, std::optional<HandoverWait> wait) {
+  const std::vector<SwitchAction> actions = ParseStartArguments(request.arguments);
+  if (!wait) wait = HandoverWaitFor(actions);
+  const HandoverResult result = HandOverStart(location, request, *wait);
+  if (result == HandoverResult::Answered && Has(actions, SwitchAction::Kind::Quit))
+    AwaitInstanceEnd(location, kQuitWait);  // so that a script may start Hopp again at once
+  if (result != HandoverResult::TimedOut) return 0;
+  errors << "Hopp: the running copy did not answer within " << Duration(wait->answerWithin)
          << "; it may be hung. Quit it (or end its process) and start Hopp again.\n";
   return 1;
 }
 
 InstanceStart ClaimInstance(int argc, const char* const* argv, std::ostream& errors) {
   InstanceStart start;
+  const StartRequest request = StartRequestOfThisStart(argc, argv);
   try {
     const InstanceLocation location = DefaultInstanceLocation();
     start.server = InstanceServer::TryClaim(location);
     if (!start.server) {
-      const std::string text = HandoverTextOfThisStart(argc, argv);
-      start.exitStatus = HandOverAndEnd(location, text, HandoverWaitFor(text), errors);
+      start.exitStatus = HandOverAndEnd(location, request, errors);
+    } else if (Has(ParseStartArguments(request.arguments), SwitchAction::Kind::Quit)) {
+      start.server.reset();
+      start.exitStatus = 0;
     }
   } catch (const UserError& e) {
     start.problem = e.what();

@@ -3,10 +3,12 @@
 #include <optional>
 #include <ostream>
 #include <string>
-#include <string_view>
+#include <vector>
 
+#include "app/switches.h"
 #include "instance/instance_client.h"
 #include "instance/single_instance.h"
+#include "instance/start_request.h"
 
 namespace hopp {
 
@@ -17,17 +19,23 @@ struct InstanceStart {
   std::optional<int> exitStatus;           // set: a later start that is done; ends with it
 };
 
-// Takes the instance, or hands this start's switches to the copy that holds it.
+// Takes the instance, or hands this start's request to the copy that holds it. "--quit" with
+// no copy running ends at once: there is nothing to quit.
 InstanceStart ClaimInstance(int argc, const char* const* argv, std::ostream& errors);
 
-// How long a later start waits for the first copy: long enough for a rebuild when one of its
-// switches asks for it, short otherwise.
-HandoverWait HandoverWaitFor(std::string_view handoverText);
+// This start's request: its arguments as the switch table reads them, and the start-up tokens
+// that the desktop gave it (XDG_ACTIVATION_TOKEN, DESKTOP_STARTUP_ID), when usable.
+StartRequest StartRequestOfThisStart(int argc, const char* const* argv);
 
-// Hands `text` over; the exit status of this start. A first copy that does not answer in time
-// is reported on `errors` and ends the start with status 1. As on a first start of a copy that
-// is just starting or ending, a copy that takes nothing ends the start quietly with 0.
-int HandOverAndEnd(const InstanceLocation& location, std::string_view text, HandoverWait wait,
-                   std::ostream& errors);
+// How long a later start waits for the first copy: long enough for a rebuild when one of the
+// actions asks for it, short otherwise.
+HandoverWait HandoverWaitFor(const std::vector<SwitchAction>& actions);
+
+// Hands `request` over; the exit status of this start. A first copy that does not answer in
+// time is reported on `errors` and ends the start with status 1. As on a first start of a copy
+// that is just starting or ending, a copy that takes nothing ends the start quietly with 0.
+// After "--quit" the start ends once the first copy has (within a few seconds).
+int HandOverAndEnd(const InstanceLocation& location, const StartRequest& request,
+                   std::ostream& errors, std::optional<HandoverWait> wait = std::nullopt);
 
 }  // namespace hopp

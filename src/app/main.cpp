@@ -13,6 +13,7 @@
 #include "app/switches.h"
 #include "instance/instance_receiver_qt.h"
 #include "search/icon_source_qt.h"
+#include "search/query_service.h"
 #include "tray/tray_icons_ui.h"
 
 namespace {
@@ -30,11 +31,21 @@ int RunFirstCopy(hopp::InstanceStart& instance, int argc, char** argv) {
   hopp::QuitSignals quitSignals;
   QObject::connect(&quitSignals, &hopp::QuitSignals::quitRequested, &window,
                    &hopp::THoppMain::EndBySignal);
+  // Declared before the receiver: its listener, which hands queries on, stops first.
+  hopp::QueryService queries(window.Published(), window.Session().Kinds());
   std::unique_ptr<hopp::HandoverReceiver> receiver;
   if (instance.server)
     receiver = std::make_unique<hopp::HandoverReceiver>(
-        *instance.server, [&window](const std::string& text, hopp::HandoverReply reply) {
+        *instance.server,
+        [&window](const std::string& text, hopp::HandoverReply reply) {
           window.WMCopyData(text, std::move(reply));
+        },
+        [&window](const hopp::StartRequest& request, hopp::HandoverReply reply) {
+          window.TakeStartRequest(request, std::move(reply));
+        },
+        [&queries](hopp::HandoverFrame frame, hopp::UniqueFd connection,
+                   std::shared_ptr<void> slot) {
+          queries.Serve(frame, std::move(connection), std::move(slot));
         });
   const std::vector<std::string> args = hopp::CommandLineArguments(argc, argv);
   window.FormCreate([&window, args] { window.HandleFirstStartSwitches(args); });

@@ -36,6 +36,7 @@ void LoadProperty(const IniFile& ini, Settings& s) {
   s.ResetRecentCount = ini.ReadInteger(kProperty, "ResetRecentCount", s.ResetRecentCount);
   s.CpuUsage = ini.ReadInteger(kProperty, "CpuUsage", s.CpuUsage);
   s.RecentShowCount = ini.ReadInteger(kProperty, "RecentShowCount", s.RecentShowCount);
+  s.LangFileStored = ini.Find(kProperty, "LangFile").has_value();
   s.LangFile = ini.ReadString(kProperty, "LangFile", s.LangFile);
   s.UseReverseDirectory = ini.ReadFlag(kProperty, "UseReverseDirectory", s.UseReverseDirectory);
 }
@@ -125,7 +126,7 @@ void SaveProperty(const Settings& s, IniFile& ini) {
   ini.WriteInteger(kProperty, "ResetRecentCount", s.ResetRecentCount);
   ini.WriteInteger(kProperty, "CpuUsage", s.CpuUsage);
   ini.WriteInteger(kProperty, "RecentShowCount", s.RecentShowCount);
-  ini.WriteString(kProperty, "LangFile", s.LangFile);
+  if (s.LangFileStored) ini.WriteString(kProperty, "LangFile", s.LangFile);
   ini.WriteFlag(kProperty, "UseReverseDirectory", s.UseReverseDirectory);
 }
 

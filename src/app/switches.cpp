@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "app/command_line.h"
 
 namespace hopp {
@@ -48,6 +50,26 @@ std::vector<SwitchAction> ParseSwitches(std::string_view text, SwitchSource sour
       continue;
     }
     AddLineActions(lines[i], actions);
+  }
+  return actions;
+}
+
+std::vector<SwitchAction> ParseStartArguments(const std::vector<std::string>& arguments) {
+  using Kind = SwitchAction::Kind;
+  const bool windowCommand =
+      std::any_of(arguments.begin(), arguments.end(),
+                  [](const std::string& a) { return a == "--quit" || a == "--toggle"; });
+  std::vector<SwitchAction> actions;
+  if (!windowCommand) actions.push_back({Kind::Show, std::nullopt});
+  for (const std::string& argument : arguments) {
+    if (argument == "--quit") {
+      actions.push_back({Kind::Quit, std::nullopt});
+    } else if (argument == "--toggle") {
+      actions.push_back({Kind::Toggle, std::nullopt});
+    } else {
+      for (const SwitchAction& action : ParseSwitches(argument, SwitchSource::FirstStart))
+        actions.push_back(action);
+    }
   }
   return actions;
 }

@@ -16,6 +16,8 @@ struct SwitchAction {
     SearchAll,     // "/n": run the search with the empty text, show, bring to the foreground
     Rebuild,       // "/r": rebuild the index (never inside a running one); no show, no search
     Collapse,      // "/m": client height becomes the search bar's, show, bring to foreground
+    Toggle,        // "--toggle": hide the window when it is the active one, else show it
+    Quit,          // "--quit": save and end, as the tray's "Quit"
   };
   Kind kind = Kind::Show;
   std::optional<std::string> searchText;  // Search only: the rest of the line after "/s"
@@ -31,6 +33,11 @@ enum class SwitchSource { HandedOver, FirstStart };
 // The actions for `text`: cut into lines at CR LF, CR or LF; lines of at most one character
 // skipped; each line checked against every test, case-sensitive, untrimmed.
 std::vector<SwitchAction> ParseSwitches(std::string_view text, SwitchSource source);
+
+// The actions of a later start's request: each argument as a line of the switch table, but
+// "--quit" and "--toggle" as what they say. As the program path line of a hand-over text
+// does, the request first shows the window, unless it quits or toggles.
+std::vector<SwitchAction> ParseStartArguments(const std::vector<std::string>& arguments);
 
 // The hand-over text of a later start: the program path, then every argument, each followed
 // by CR LF.

@@ -21,6 +21,7 @@ uint32_t CheckedOffset(size_t size) {
 FileIndex IndexAssembler::Assemble(const std::vector<std::string>& targets) {
   index_.entries_.reserve(tree_.entryCount);
   slotLengths_.reserve(tree_.entryCount);
+  index_.dirs_.Reserve(tree_.nodes.size());  // one row per folder entered: no slack to keep
   size_t nameBytes = 0;
   for (const auto& node : tree_.nodes)
     if (node) nameBytes += node->names.size() + 2 * node->children.size();
@@ -58,14 +59,14 @@ void IndexAssembler::Append(const FolderListing& listing, const ListedChild& chi
   e.folder = (child.attr & kAttrFolder) != 0;
   e.readOnly = (child.attr & kAttrReadOnly) != 0;
   e.link = (child.attr & kAttrLink) != 0;
-  e.nameDiffers = child.lowerLength != 0;
+  const std::string_view name = listing.Name(child), lower = listing.LowerName(child);
   e.LowerOffset = CheckedOffset(slots_.size());
   const size_t before = slots_.size();
-  slots_.append(listing.LowerName(child));
-  if (e.nameDiffers) {
+  if (child.lowerLength != 0 && !FileIndex::LowersByAsciiAlone(name, lower)) {
+    slots_.append(lower);
     slots_.push_back(FileIndex::kSpellingSeparator);
-    slots_.append(listing.Name(child));
   }
+  slots_.append(name);
   slotLengths_.push_back(static_cast<uint16_t>(slots_.size() - before));
   slots_.push_back('\0');
   index_.entries_.push_back(e);

@@ -7,8 +7,10 @@
 // One message on the instance socket. Every number is little-endian:
 //
 //   offset 0   4 bytes  magic "HOPP" (0x48 0x4F 0x50 0x50)
-//   offset 4   4 bytes  kind: 1 = hand-over text (second copy to first), 2 = done (first to
-//                       second, empty payload, sent once the commands have been carried out)
+//   offset 4   4 bytes  kind. From the second copy to the first: 1 = hand-over text, 2 = start
+//                       request (instance/start_request.h), 3 = query (instance/query_frame.h,
+//                       answered with frames of kind 3). From the first to the second:
+//                       2 = done (empty payload, sent once the commands have been carried out)
 //   offset 8   4 bytes  payload length n, at most kMaxFramePayload (1 MiB)
 //   offset 12  n bytes  payload; for kind 1 the hand-over text followed by one NUL byte
 //

@@ -1,9 +1,12 @@
 #include "instance/instance_client.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 
 #include <cerrno>
+#include <stdexcept>
 #include <thread>
 
 #include "instance/frame_stream.h"
@@ -64,18 +67,47 @@ HandoverResult AwaitDone(int fd, Clock::time_point deadline) {
              : HandoverResult::NoAnswer;
 }
 
+HandoverResult SendFrame(const InstanceLocation& location, const std::string& frame,
+                         HandoverWait wait) {
+  const UniqueFd connection = ConnectWithin(location.socketPath, wait.connectFor);
+  if (!connection || !PeerIsOwnUser(connection.Get())) return HandoverResult::NoCopy;
+  const Clock::time_point deadline = Clock::now() + wait.answerWithin;
+  const Wait sent = SendAll(connection.Get(), frame, deadline);
+  if (sent == Wait::TimedOut) return HandoverResult::TimedOut;
+  if (sent == Wait::Closed) return HandoverResult::NoAnswer;
+  return AwaitDone(connection.Get(), deadline);
+}
+
 }  // namespace
 
 HandoverResult HandOver(const InstanceLocation& location, std::string_view text,
                         HandoverWait wait) {
   if (text.size() >= kMaxFramePayload) return HandoverResult::NoAnswer;
-  const UniqueFd connection = ConnectWithin(location.socketPath, wait.connectFor);
-  if (!connection || !PeerIsOwnUser(connection.Get())) return HandoverResult::NoCopy;
-  const Clock::time_point deadline = Clock::now() + wait.answerWithin;
-  const Wait sent = SendAll(connection.Get(), EncodeHandover(text), deadline);
-  if (sent == Wait::TimedOut) return HandoverResult::TimedOut;
-  if (sent == Wait::Closed) return HandoverResult::NoAnswer;
-  return AwaitDone(connection.Get(), deadline);
+  return SendFrame(location, EncodeHandover(text), wait);
+}
+
+HandoverResult HandOverStart(const InstanceLocation& location, const StartRequest& request,
+                             HandoverWait wait) {
+  std::string frame;
+  try {
+    frame = EncodeStartRequest(request);
+  } catch (const std::length_error&) {
+    return HandoverResult::NoAnswer;
+  }
+  return SendFrame(location, frame, wait);
+}
+
+bool AwaitInstanceEnd(const InstanceLocation& location, std::chrono::milliseconds within) {
+  const Clock::time_point giveUp = Clock::now() + within;
+  for (;;) {
+    const UniqueFd lock(
+        open(location.lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (!lock) return errno == ENOENT;
+    // A shared lock for an instant: taken only once the first copy's exclusive one is gone.
+    if (flock(lock.Get(), LOCK_SH | LOCK_NB) == 0) return true;
+    if (Clock::now() >= giveUp) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
 }
 
 }  // namespace hopp

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "instance/instance_location.h"
+#include "instance/start_request.h"
 
 namespace hopp {
 
@@ -26,5 +27,14 @@ struct HandoverWait {
 // written to. A text too large for one frame is not sent (NoAnswer).
 HandoverResult HandOver(const InstanceLocation& location, std::string_view text,
                         HandoverWait wait = {});
+
+// The same with a start request (kind 2): tokens and long options travel with the arguments.
+// A request that does not fit one frame is not sent (NoAnswer).
+HandoverResult HandOverStart(const InstanceLocation& location, const StartRequest& request,
+                             HandoverWait wait = {});
+
+// After an answered "--quit": waits until the first copy has ended (its lock is free) or
+// `within` has passed; true when it has ended.
+bool AwaitInstanceEnd(const InstanceLocation& location, std::chrono::milliseconds within);
 
 }  // namespace hopp

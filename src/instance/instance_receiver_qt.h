@@ -14,15 +14,19 @@ namespace hopp {
 class HandoverReceiver : public QObject {
  public:
   using Handler = std::function<void(const std::string& text, HandoverReply reply)>;
+  using StartHandler = std::function<void(const StartRequest& request, HandoverReply reply)>;
 
-  // Starts the server's listener.
-  HandoverReceiver(InstanceServer& server, Handler handler, QObject* parent = nullptr);
+  // Starts the server's listener; start requests go to `startHandler`. Queries go to `onQuery`
+  // on the listener's thread, never through this thread.
+  HandoverReceiver(InstanceServer& server, Handler handler, StartHandler startHandler = {},
+                   InstanceServer::QueryHandler onQuery = {}, QObject* parent = nullptr);
   // Stops the listener; hand-overs not yet run are dropped unanswered.
   ~HandoverReceiver() override;
 
  private:
   InstanceServer& server_;
   Handler handler_;
+  StartHandler startHandler_;
 };
 
 }  // namespace hopp

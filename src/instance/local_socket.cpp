@@ -1,9 +1,11 @@
 #include "instance/local_socket.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -82,6 +84,38 @@ bool PeerIsOwnUser(int connectedFd) {
   socklen_t length = sizeof(peer);
   return getsockopt(connectedFd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 &&
          length == sizeof(peer) && peer.pid > 0 && peer.uid == geteuid();
+}
+
+SocketWait WaitForSocket(int fd, short events, std::chrono::steady_clock::time_point deadline,
+                         const std::atomic<bool>* stop) {
+  using namespace std::chrono;
+  for (;;) {
+    if (stop != nullptr && stop->load()) return SocketWait::Stopped;
+    auto left = ceil<milliseconds>(deadline - steady_clock::now()).count();
+    if (left <= 0) return SocketWait::TimedOut;
+    left = std::min<int64_t>(left, stop != nullptr ? 100 : 60000);
+    pollfd polled{fd, events, 0};
+    const int ready = poll(&polled, 1, static_cast<int>(left));
+    if (ready < 0 && errno != EINTR) return SocketWait::Closed;
+    if (ready > 0) return (polled.revents & events) != 0 ? SocketWait::Ready : SocketWait::Closed;
+  }
+}
+
+SocketWait SendWithin(int fd, std::string_view bytes,
+                      std::chrono::steady_clock::time_point deadline,
+                      const std::atomic<bool>* stop) {
+  while (!bytes.empty()) {
+    const ssize_t sent = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (sent > 0) {
+      bytes.remove_prefix(static_cast<size_t>(sent));
+    } else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      const SocketWait wait = WaitForSocket(fd, POLLOUT, deadline, stop);
+      if (wait != SocketWait::Ready) return wait;
+    } else if (sent < 0 && errno != EINTR) {
+      return SocketWait::Closed;
+    }
+  }
+  return SocketWait::Ready;
 }
 
 }  // namespace hopp

@@ -1,5 +1,8 @@
 #pragma once
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <string_view>
 
 #include "base/unique_fd.h"
 
@@ -24,5 +27,18 @@ UniqueFd AcceptLocal(int listenFd);
 // credentials as the kernel recorded them at connect time). False for anything that is no
 // connected local socket.
 bool PeerIsOwnUser(int connectedFd);
+
+enum class SocketWait { Ready, Closed, TimedOut, Stopped };
+
+// Waits until the non-blocking `fd` is ready for `events` (poll's) or `deadline` passes.
+// With `stop`, looks at it every 100 ms and gives up (Stopped) once it is set.
+SocketWait WaitForSocket(int fd, short events, std::chrono::steady_clock::time_point deadline,
+                         const std::atomic<bool>* stop = nullptr);
+
+// Sends all of `bytes` on the non-blocking `fd` by `deadline`; a peer that is gone gives
+// Closed (never SIGPIPE).
+SocketWait SendWithin(int fd, std::string_view bytes,
+                      std::chrono::steady_clock::time_point deadline,
+                      const std::atomic<bool>* stop = nullptr);
 
 }  // namespace hopp

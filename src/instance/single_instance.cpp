@@ -15,6 +15,7 @@
 #include "instance/frame_stream.h"
 #include "instance/handover_frame.h"
 #include "instance/local_socket.h"
+#include "instance/query_frame.h"
 
 namespace hopp {
 
@@ -74,18 +75,35 @@ struct Peer {
   FrameStream stream;
 };
 
+struct Handlers {
+  const InstanceServer::HandoverHandler& handover;
+  const InstanceServer::StartHandler& start;
+  const InstanceServer::QueryHandler& query;
+  const std::function<std::shared_ptr<void>()>& takeSlot;
+};
+
 // Reads what the peer has sent so far; true when it is done with (dropped or handed over).
-bool ServePeer(Peer& peer, const InstanceServer::HandoverHandler& handler,
-               const std::function<std::shared_ptr<void>()>& takeSlot) {
+bool ServePeer(Peer& peer, const Handlers& handlers) {
   const FrameStream::Status status = peer.stream.ReadFrom(peer.fd.Get());
   if (status == FrameStream::Status::Waiting) return Clock::now() >= peer.deadline;
   if (status == FrameStream::Status::Failed) return true;
   const HandoverFrame& frame = peer.stream.Frame();
-  if (frame.kind != kCopyDataKind) return true;
-  std::optional<std::string> text = HandoverTextOf(frame);
-  if (!text) return true;
+  if (frame.kind == kQueryKind && handlers.query) {
+    try {
+      handlers.query(frame, std::move(peer.fd), handlers.takeSlot());
+    } catch (...) {
+      // As for a hand-over: the connection closes, the server goes on.
+    }
+    return true;
+  }
   try {
-    handler(std::move(*text), HandoverReply(std::move(peer.fd), takeSlot()));
+    if (frame.kind == kCopyDataKind) {
+      if (std::optional<std::string> text = HandoverTextOf(frame))
+        handlers.handover(std::move(*text), HandoverReply(std::move(peer.fd), handlers.takeSlot()));
+    } else if (frame.kind == kStartRequestKind && handlers.start) {
+      if (std::optional<StartRequest> request = DecodeStartRequest(frame.payload))
+        handlers.start(std::move(*request), HandoverReply(std::move(peer.fd), handlers.takeSlot()));
+    }
   } catch (...) {
     // The reply went out of scope and closed the connection; the server goes on.
   }
@@ -165,7 +183,8 @@ InstanceServer::~InstanceServer() {
   lock_.Reset();  // releases the flock: the next start becomes the first copy
 }
 
-void InstanceServer::Start(HandoverHandler handler, ServerLimits limits) {
+void InstanceServer::Start(HandoverHandler handler, ServerLimits limits, StartHandler startHandler,
+                           QueryHandler onQuery) {
   if (listener_.joinable()) return;
   int wake[2];
   if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
@@ -176,6 +195,8 @@ void InstanceServer::Start(HandoverHandler handler, ServerLimits limits) {
   wakeup_->write.Reset(wake[1]);
   stopping_ = false;
   handler_ = std::move(handler);
+  startHandler_ = std::move(startHandler);
+  queryHandler_ = std::move(onQuery);
   if (limits.maxPeers == 0) limits.maxPeers = 1;
   listener_ = std::thread([this, limits] { Listen(limits); });
 }
@@ -202,6 +223,7 @@ void InstanceServer::Listen(ServerLimits limits) {
     const size_t busy = peers.size() + wakeup->repliesOut;
     return busy < limits.maxPeers ? limits.maxPeers - busy : 0;
   };
+  const Handlers handlers{handler_, startHandler_, queryHandler_, takeSlot};
   std::vector<Peer> peers;
   std::vector<pollfd> polled;
   while (!stopping_) {
@@ -215,8 +237,7 @@ void InstanceServer::Listen(ServerLimits limits) {
     for (size_t i = 0; i < peers.size(); ++i) {
       Peer& p = peers[i];
       const bool readable = polled[i + 2].revents != 0;
-      const bool finished =
-          readable ? ServePeer(p, handler_, takeSlot) : Clock::now() >= p.deadline;
+      const bool finished = readable ? ServePeer(p, handlers) : Clock::now() >= p.deadline;
       if (!finished) kept.push_back(std::move(p));
     }
     peers = std::move(kept);

@@ -8,7 +8,9 @@
 #include <thread>
 
 #include "base/unique_fd.h"
+#include "instance/handover_frame.h"
 #include "instance/instance_location.h"
+#include "instance/start_request.h"
 
 namespace hopp {
 
@@ -51,6 +53,12 @@ class InstanceServer {
  public:
   // Runs on the listener thread for every complete hand-over text from a peer of this user.
   using HandoverHandler = std::function<void(std::string text, HandoverReply reply)>;
+  // Runs on the listener thread for every valid start request (kind 2) from such a peer.
+  using StartHandler = std::function<void(StartRequest request, HandoverReply reply)>;
+  // Runs on the listener thread for a complete query frame (kind 3) from a peer of this user.
+  // It takes the connection; `slot` counts against ServerLimits::maxPeers until released.
+  using QueryHandler =
+      std::function<void(HandoverFrame frame, UniqueFd connection, std::shared_ptr<void> slot)>;
 
   // Takes the instance when no other copy holds it: removes a socket left by a crashed copy
   // and listens. nullptr when another copy holds it. Throws UserError when the instance
@@ -63,9 +71,11 @@ class InstanceServer {
 
   // Starts the listener thread. Until then connections wait in the socket's backlog, so a
   // second copy that starts while this one is still starting up is served afterwards.
-  // Frames of another kind, malformed or oversized frames, peers of another user and
-  // peers too slow for `limits.frameTimeout` are dropped unanswered.
-  void Start(HandoverHandler handler, ServerLimits limits = {});
+  // Frames of another kind, malformed or oversized frames, start requests of another version,
+  // peers of another user and peers too slow for `limits.frameTimeout` are dropped unanswered;
+  // so are start requests when `startHandler` is empty and query frames without `onQuery`.
+  void Start(HandoverHandler handler, ServerLimits limits = {}, StartHandler startHandler = {},
+             QueryHandler onQuery = {});
 
   // Stops the listener thread (joined: no handler runs after this returns). Replies already
   // handed out stay valid.
@@ -86,6 +96,8 @@ class InstanceServer {
   std::shared_ptr<Wakeup> wakeup_;
   std::atomic<bool> stopping_ = false;
   HandoverHandler handler_;
+  StartHandler startHandler_;
+  QueryHandler queryHandler_;
   std::thread listener_;
 };
 

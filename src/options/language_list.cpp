@@ -11,6 +11,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr const char* kDefaultLanguageFile = "Default.lng";
+
 bool IsLanguageFileName(const std::string& name) {
   return !name.starts_with('.') && name.size() > 4 &&
          LowerCase(std::string_view(name).substr(name.size() - 4)) == ".lng";
@@ -59,6 +61,22 @@ std::string FindLanguageFile(const std::string& name, const std::vector<std::str
     if (fs::is_regular_file(path, ec)) return path.string();
   }
   return {};
+}
+
+std::string LocaleLanguageFileName(const std::vector<std::string>& locales) {
+  if (locales.empty()) return "English.lng";
+  const std::string& locale = locales.front();
+  const std::string language = locale.substr(0, locale.find_first_of("_.@"));
+  return language == "ja" ? "Japanese.lng" : "English.lng";
+}
+
+std::string StartLanguageFile(const std::string& langFile, bool chosen,
+                              const std::vector<std::string>& folders,
+                              const std::vector<std::string>& locales) {
+  if (chosen) return FindLanguageFile(langFile, folders);
+  if (std::string path = FindLanguageFile(kDefaultLanguageFile, folders); !path.empty())
+    return path;
+  return FindLanguageFile(LocaleLanguageFileName(locales), folders);
 }
 
 }  // namespace hopp

@@ -21,4 +21,16 @@ std::vector<std::string> ListLanguageFiles(const std::vector<std::string>& folde
 // folder that has it; empty when none has, or when `name` is not a bare file name.
 std::string FindLanguageFile(const std::string& name, const std::vector<std::string>& folders);
 
+// The language file a start without a chosen one follows, by the first of `locales` (as
+// MessageLocales gives them): "Japanese.lng" when its language is "ja" ("ja", "ja_JP.UTF-8",
+// "ja_JP@x"), else "English.lng".
+std::string LocaleLanguageFileName(const std::vector<std::string>& locales);
+
+// Full path of the language file that start-up applies, empty for none (the built-in texts
+// stay): the file `langFile` when the user chose it (`chosen`), even when it is gone; else
+// "Default.lng" from the first folder that has it, else the file for the user's locale.
+std::string StartLanguageFile(const std::string& langFile, bool chosen,
+                              const std::vector<std::string>& folders,
+                              const std::vector<std::string>& locales);
+
 }  // namespace hopp

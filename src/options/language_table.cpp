@@ -164,6 +164,7 @@ constexpr auto kOptionsDialogRows = std::to_array<LanguageRow>({
     Dialog("Windows", "LWindows2", "LWindows2",
            "How Many Files Show On PopUp Recent Files and Folders"),
     Dialog("Windows", "LWindows3", "LWindows3", ""),
+    Dialog("Windows", "StartAtLogin", "CStartAtLogin", "Start at login"),
     Dialog("Windows", "Language", "Language", "Language"),
 
     Dialog("Commandline", "Commandline", "TSCommandline", "Command Line"),

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -54,8 +55,17 @@ void SetIndexedText(QObject* target, const LanguageRow& row, const QString& text
   }
 }
 
+bool InsideFrame(const QObject* object, const QObject& root) {
+  for (const QObject* up = object->parent(); up && up != &root; up = up->parent())
+    if (up->property(kLanguageFrame).toBool()) return true;
+  return false;
+}
+
 QObject* Target(QObject& root, const LanguageRow& row) {
-  return root.findChild<QObject*>(QString::fromUtf8(row.object.data(), row.object.size()));
+  const QString name = QString::fromUtf8(row.object.data(), row.object.size());
+  for (QObject* object : root.findChildren<QObject*>(name))
+    if (!InsideFrame(object, root)) return object;
+  return nullptr;
 }
 
 std::optional<QString> CaptionOf(QObject* target) {
@@ -87,10 +97,12 @@ std::optional<QString> HintOf(QObject* target) {
 }
 
 void SetHint(QObject* target, const QString& text) {
-  if (auto* action = qobject_cast<QAction*>(target))
-    action->setToolTip(text);
-  else if (auto* widget = qobject_cast<QWidget*>(target))
-    widget->setToolTip(text);
+  if (auto* action = qobject_cast<QAction*>(target)) return action->setToolTip(text);
+  // An edit that shows its hint while empty shows the new one.
+  if (auto* edit = qobject_cast<QLineEdit*>(target);
+      edit && edit->placeholderText() == edit->toolTip())
+    edit->setPlaceholderText(text);
+  if (auto* widget = qobject_cast<QWidget*>(target)) widget->setToolTip(text);
 }
 
 }  // namespace

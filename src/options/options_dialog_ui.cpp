@@ -20,11 +20,13 @@
 #include "actions/ext_frame_ui.h"
 #include "actions/form_text_ui.h"
 #include "base/errors.h"
+#include "options/autostart_entry.h"
 #include "options/language_file.h"
 #include "options/language_list.h"
 #include "options/language_widgets_ui.h"
 #include "options/option_controls.h"
 #include "options/spin_field_ui.h"
+#include "preview/spi_property_ui.h"
 #include "search/day_format.h"
 #include "search/day_format_locale.h"
 #include "shell/memory_status.h"
@@ -103,10 +105,12 @@ TForm2::TForm2(Settings& settings, SpecialFolders& folders, QWidget* owner)
   pages_->addTab(BuildTimerPage(), "Timer");
   pages_->addTab(BuildWindowsPage(), "Windows");
   extFrame_ = new TExtFrame1(this);
+  extFrame_->setProperty(kLanguageFrame, true);
   QWidget* commandPage = Named(new QWidget(this), "TSCommandline");
   (new QVBoxLayout(commandPage))->addWidget(extFrame_);
   pages_->addTab(commandPage, "Command Line");
   pages_->addTab(BuildFileListPage(), "File List");
+  pages_->addTab(BuildPreViewPage(), "PreView");
   pages_->addTab(BuildVersionPage(), "Version");
   connect(pages_, &QTabWidget::currentChanged, this, [this](int) {
     const QString page = pages_->currentWidget()->objectName();
@@ -243,10 +247,11 @@ QWidget* TForm2::BuildWindowsPage() {
                   3, 0, 1, 3);
   grid->addWidget(new SpinField("SRecentShowCount", std::nullopt, page), 4, 1);
   grid->addWidget(Label("LWindows3", "", page), 4, 2);
-  grid->addWidget(Label("Language", "Language", page), 5, 0);
+  grid->addWidget(CheckBox("CStartAtLogin", "Start at login", page), 5, 0, 1, 3);
+  grid->addWidget(Label("Language", "Language", page), 6, 0);
   listBox1_ = Named(new QListWidget(page), "ListBox1");
   connect(listBox1_, &QListWidget::itemActivated, this, &TForm2::ListBox1DblClick);
-  grid->addWidget(listBox1_, 6, 0, 1, 3);
+  grid->addWidget(listBox1_, 7, 0, 1, 3);
   return page;
 }
 
@@ -276,6 +281,16 @@ QWidget* TForm2::BuildFileListPage() {
   connect(reset, &QPushButton::clicked, this, &TForm2::BtnResetClick);
   grid->addWidget(reset, 2, 1, Qt::AlignRight);
   layout->addWidget(items);
+  return page;
+}
+
+QWidget* TForm2::BuildPreViewPage() {
+  QWidget* page = Named(new QWidget(this), "TSPrev");
+  spiFrame_ = new TFSPIproperty(page);
+  spiFrame_->setProperty(kLanguageFrame, true);
+  (new QVBoxLayout(page))->addWidget(spiFrame_);
+  // "..." sets SusiePath at once, whether or not the dialog is then closed with OK.
+  spiFrame_->susiePathChosen = [this](const std::string& folder) { settings_.SusiePath = folder; };
   return page;
 }
 
@@ -337,7 +352,14 @@ void TForm2::LoadControls() {
   Spin("SRecentShowCount")->SetValue(s.RecentShowCount);
   extFrame_->SetRowsText(JoinTextLines(s.CommadLine));
   Check("CBUseReverseDir")->setChecked(s.UseReverseDirectory);
+  spiFrame_->FillPluginList(loadedPlugins ? loadedPlugins() : SpiPlugins());
+  spiFrame_->SetBackground(s.BackColor, s.AutoBackColor);
+  spiFrame_->SetSusiePath(s.SusiePath);
+  spiFrame_->SetPreViewPos(s.PreViewPos);
   FillFileListPage(s.UseListNames);
+  QCheckBox* startAtLogin = Check("CStartAtLogin");
+  startAtLogin->setEnabled(!autostartEntryPath.empty() && !autostartExecutable.empty());
+  startAtLogin->setChecked(!autostartEntryPath.empty() && AutostartEntryExists(autostartEntryPath));
 }
 
 void TForm2::StoreControls() {
@@ -365,11 +387,31 @@ void TForm2::StoreControls() {
   s.CommadLine = SplitTextLines(extFrame_->GetRowsText());
   s.UseReverseDirectory = Check("CBUseReverseDir")->isChecked();
   if (fileListChanged_) s.UseListNames = UseListNames();
+  s.BackColor = spiFrame_->ChosenColor();
+  s.AutoBackColor = spiFrame_->AutoBackColor();
+  s.SusiePath = spiFrame_->SusiePath();
+  s.PreViewPos = spiFrame_->PreViewPos();
 }
 
 void TForm2::BtnOkClick() {
   StoreControls();
+  StoreStartAtLogin();
   accept();
+}
+
+void TForm2::StoreStartAtLogin() {
+  QCheckBox* startAtLogin = Check("CStartAtLogin");
+  if (!startAtLogin->isEnabled()) return;
+  const bool wanted = startAtLogin->isChecked();
+  if (wanted == AutostartEntryExists(autostartEntryPath)) return;  // a hand-made entry stays
+  try {
+    if (wanted)
+      WriteAutostartEntry(autostartEntryPath, autostartExecutable);
+    else
+      RemoveAutostartEntry(autostartEntryPath);
+  } catch (const UserError& e) {
+    if (showMessage) showMessage(Q(e.what()));
+  }
 }
 
 void TForm2::BtnAddClick() {
@@ -465,13 +507,15 @@ void TForm2::ListBox1DblClick() {
 }
 
 void TForm2::ApplyLanguage(const LanguageFile& language) {
-  std::vector<LanguageRow> own, frame;
+  std::vector<LanguageRow> own, frame, spiFrame;
   for (const LanguageRow& row : OptionsDialogLanguageRows()) {
     if (row.owner == "TForm2") own.push_back(row);
     if (row.owner == "TExtFrame1") frame.push_back(row);
+    if (row.owner == "TFSPIproperty") spiFrame.push_back(row);
   }
   ApplyLanguageToWidgets(language, own, *this);
   ApplyLanguageToWidgets(language, frame, *extFrame_);
+  ApplyLanguageToWidgets(language, spiFrame, *spiFrame_);
 }
 
 std::vector<std::string> TForm2::UseListNames() const {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "options/settings_data.h"
+#include "preview/spi_host.h"
 
 class QCheckBox;
 class QComboBox;
@@ -20,6 +21,7 @@ class LanguageFile;
 class SpecialFolders;
 class SpinField;
 class TExtFrame1;
+class TFSPIproperty;
 
 // The options dialog: created once, shown modally at each opening. It edits the main window's
 // settings in memory: every control is reloaded at each opening and stored back only by OK;
@@ -63,6 +65,12 @@ class TForm2 : public QDialog {
   std::function<void(const std::string& path)> switchLanguage;
   // The header a column of the result list shows for its internal name ("Path", "Size"...).
   std::function<std::string(const std::string& name)> columnCaption;
+  // The plug-ins loaded now, for the PreView page's list.
+  std::function<SpiPlugins()> loadedPlugins;
+  // "Start at login": the autostart entry and the program it runs; without a path the check
+  // box is disabled.
+  std::string autostartEntryPath;
+  std::string autostartExecutable;
   // A failure to show (a special folder that cannot be found).
   std::function<void(const QString&)> showMessage;
 
@@ -78,6 +86,7 @@ class TForm2 : public QDialog {
   QListWidget* LBFLDontUseList() const { return dontUseList_; }
   QListWidget* ListBox1() const { return listBox1_; }
   TExtFrame1* ExtFrame() const { return extFrame_; }
+  TFSPIproperty* SpiFrame() const { return spiFrame_; }
   QCheckBox* Check(const char* objectName) const;
   SpinField* Spin(const char* objectName) const;
 
@@ -90,7 +99,9 @@ class TForm2 : public QDialog {
   QWidget* BuildTimerPage();
   QWidget* BuildWindowsPage();
   QWidget* BuildFileListPage();
+  QWidget* BuildPreViewPage();
   QWidget* BuildVersionPage();
+  void StoreStartAtLogin();
   void FillFileListPage(const std::vector<std::string>& useNames);
   std::vector<std::string> UseListNames() const;
 
@@ -111,6 +122,7 @@ class TForm2 : public QDialog {
   QListWidget* dontUseList_ = nullptr;
   QListWidget* listBox1_ = nullptr;
   TExtFrame1* extFrame_ = nullptr;
+  TFSPIproperty* spiFrame_ = nullptr;
 };
 
 }  // namespace hopp

@@ -40,6 +40,9 @@ struct Settings {
   int32_t CpuUsage = 70;
   int32_t RecentShowCount = 10;
   std::string LangFile = "Default.lng";
+  // Whether the user chose LangFile (the file held it, or a switch set it). Only a chosen one is
+  // written: without one, each start follows "Default.lng" or else the user's locale.
+  bool LangFileStored = false;
   bool UseReverseDirectory = true;
   bool StayOnTop = true;
   bool DontHide = false;

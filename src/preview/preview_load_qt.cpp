@@ -11,6 +11,8 @@
 #include "base/errors.h"
 #include "base/file_io.h"
 #include "preview/bitmap_utils.h"
+#include "preview/emf_reader_qt.h"
+#include "preview/emf_records.h"
 #include "preview/text_preview.h"
 #include "shell/file_probe.h"
 #include "shell/shell_strings.h"
@@ -18,8 +20,8 @@
 namespace hopp {
 namespace {
 
-std::string ReadPictureFile(const std::string& path) {
-  std::optional<std::string> bytes = ReadFileIfExists(path, kMaxPictureFileBytes);
+std::string ReadPictureFile(const std::string& path, size_t maxBytes = kMaxPictureFileBytes) {
+  std::optional<std::string> bytes = ReadFileIfExists(path, maxBytes);
   if (!bytes) throw UserError("\"" + path + "\" no longer exists");
   return std::move(*bytes);
 }
@@ -48,8 +50,10 @@ Bitmap DecodeByFormat(PictureFormat format, const std::string& path, StopRequest
     case PictureFormat::Bmp:
     case PictureFormat::Icon:
       return ReadWithQt(path, stop);
+    case PictureFormat::Emf:
+      return ReadEmf(ReadPictureFile(path, kMaxEmfBytes), stop);
     default:
-      throw UserError("Enhanced metafiles cannot be shown yet");
+      throw UserError("\"" + path + "\" is of no picture format shown here");
   }
 }
 

@@ -12,8 +12,8 @@ namespace hopp {
 // The scans read only the blocks of the arena that its filter lets through, and check `stop`
 // between blocks: once it is set they throw SearchStopped.
 
-// Entries, newest first, whose lowered name contains `word` (whole characters: a valid UTF-8
-// word cannot match half a character).
+// Entries, newest first, whose lowered name contains `word`, a lowered word (whole characters:
+// a valid UTF-8 word cannot match half a character).
 std::vector<uint32_t> EntriesContaining(const FileIndex& index, std::string_view word,
                                         WorkerPool& pool, const std::stop_token& stop = {});
 

@@ -15,6 +15,7 @@
 #include <QDeadlineTimer>
 #include <optional>
 
+#include "actions/folder_reveal_qt.h"
 #include "actions/open_actions.h"
 #include "shell/recent_docs_qt.h"
 #include "shell/xdg_test_env.h"
@@ -212,9 +213,11 @@ TEST_F(ShellOpenTest, OpenActionsOpenEveryPathAndRememberWhatOpened) {
   EXPECT_THAT(BookmarkedPaths(), UnorderedElementsAreArray({doc_, folder_}));
 }
 
+// Without a file manager on the bus to show the entry, its folder opens as any other.
 TEST_F(ShellOpenTest, OpenUpperFolderOpensTheFolderThatHoldsEachPath) {
+  env_.Set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + tree().Path("no-bus"));
   OpenReportWait wait;
-  ShellPathOpener opener;
+  FolderRevealer opener;
   XbelRecentDocuments recent;
   const std::string docs = tree().Path("Docs Folder");
   const std::string link = tree().Symlink(doc_, "Links/report link");

@@ -19,6 +19,8 @@
 #include "actions/ext_frame_ui.h"
 #include "app/hopp_main_ui.h"
 #include "app/settings.h"
+#include "preview/location_list_ui.h"
+#include "preview/preview_pane_ui.h"
 #include "search/result_list_view_ui.h"
 #include "search/search_box_ui.h"
 #include "support/temp_tree.h"
@@ -231,6 +233,19 @@ class HoppMainCommandsTest : public QObject {
     });
     QTest::keyClick(w->List(), Qt::Key_F9);
     QVERIFY2(shown.contains("Missing") && shown.contains("bin/gone"), qPrintable(shown));
+  }
+
+  void aRowsKeyOnTheLocationListRunsOnTheChosenLevel() {
+    WriteSettings({"*|Rec|" + recorder_ + "|--at #file|Ctrl+E"});
+    auto w = StartWindow();
+    SelectRows(*w, "plain", {0});
+    QTRY_COMPARE(w->PreviewPane()->ShownPath(), plain_);
+    hopp::TWListBox* location = w->PreviewPane()->LocationList();
+    location->setFocus();
+    location->setCurrentRow(location->count() - 2);  // the folder "files"
+    QTest::keyClick(location, Qt::Key_E, Qt::ControlModifier);
+    QCOMPARE(AwaitRuns(1),
+             std::vector<QStringList>({{"--at", QString::fromStdString(tree_->Path("files"))}}));
   }
 
   void aRowsKeyComesBeforeTheWindowsOwnKeys() {

@@ -1,5 +1,6 @@
 // The preview pane in the window, offscreen: F8 hides and shows it, a pane dragged shut hides
 // and is saved so, the left side docks it first, and the location list drives the file actions.
+#include <unistd.h>
 #include <QAction>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -92,6 +93,24 @@ class HoppMainPreviewTest : public QObject {
     location->setFocus();
     location->setCurrentRow(location->count() - 2);
     QCOMPARE(w->PreviewPane()->GetLocationPath(), tree_->Path("files/deep/er"));
+  }
+
+  void linksArePreviewedAsTheirTargets() {
+    const std::string target = tree_->Path("files/deep/er/preview-me.txt");
+    tree_->WriteFile("files/entry-link.desktop",
+                     "[Desktop Entry]\nType=Link\nName=L\nURL=file://" + target + "\n");
+    QVERIFY(symlink(target.c_str(), tree_->Path("files/symbolic-link").c_str()) == 0);
+    auto w = StartWindow();
+    for (const char* query : {"entry-link", "symbolic-link"}) {
+      w->RunSearch(query);
+      QTRY_COMPARE(w->List()->model()->rowCount(), 1);
+      w->List()->setFocus();
+      w->List()->setCurrentIndex(w->List()->model()->index(0, 0));
+      QTRY_COMPARE(w->PreviewPane()->ShownPath(), target);
+      w->List()->setCurrentIndex(QModelIndex());
+      w->PreviewPane()->ShowFile(tree_->Path("files"));  // away, so the next one is a change
+      QTRY_VERIFY(!w->PreviewPane()->LoaderRunning());
+    }
   }
 
   void cleanup() { tree_.reset(); }

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <sstream>
+#include <thread>
 
 #include "app/switches.h"
+#include "shell/xdg_test_env.h"
 #include "support/temp_tree.h"
 
 namespace hopp {
@@ -19,10 +22,10 @@ TEST(InstanceStartTest, OnlyARebuildWaitsLong) {
   } cases[] = {
       {{}, false},      {{"/sreport"}, false},       {{"/m", "/n"}, false},
       {{"/r"}, true},   {{"/sx", "/rebuild"}, true},  // "begins with /r" is a rebuild
-      {{"x/r"}, false},
+      {{"x/r"}, false}, {{"--quit"}, false},         {{"--toggle", "/r"}, true},
   };
   for (const Case& c : cases) {
-    const HandoverWait wait = HandoverWaitFor(HandoverText("/usr/bin/hopp", c.args));
+    const HandoverWait wait = HandoverWaitFor(ParseStartArguments(c.args));
     EXPECT_EQ(wait.answerWithin >= 5min, c.longWait) << testing::PrintToString(c.args);
     EXPECT_GE(wait.answerWithin, 10s);
   }
@@ -33,14 +36,48 @@ TEST(InstanceStartTest, HungFirstCopyIsReportedWithAFailingStatus) {
   const InstanceLocation location = InstanceLocationIn(tree.root());
   const std::unique_ptr<InstanceServer> hung = InstanceServer::TryClaim(location);
   std::ostringstream errors;
-  EXPECT_EQ(HandOverAndEnd(location, "/usr/bin/hopp\r\n/s\r\n", {.answerWithin = 200ms}, errors),
+  EXPECT_EQ(HandOverAndEnd(location, {{}, {}, {"/s"}}, errors, HandoverWait{.answerWithin = 200ms}),
             1);
   EXPECT_NE(errors.str().find("did not answer"), std::string::npos) << errors.str();
 
   std::ostringstream none;
   const InstanceLocation nobody = InstanceLocationIn(tree.MakeDir("empty"));
-  EXPECT_EQ(HandOverAndEnd(nobody, "/usr/bin/hopp\r\n", {.connectFor = 100ms}, none), 0);
+  EXPECT_EQ(HandOverAndEnd(nobody, {}, none, HandoverWait{.connectFor = 100ms}), 0);
   EXPECT_EQ(none.str(), "") << "no copy to take it: quiet, as when the first copy is ending";
+}
+
+// "--quit" returns once the first copy has ended, so that a script can start it again at once.
+TEST(InstanceStartTest, QuitWaitsUntilTheFirstCopyHasEnded) {
+  test::TempTree tree;
+  const InstanceLocation location = InstanceLocationIn(tree.root());
+  std::unique_ptr<InstanceServer> first = InstanceServer::TryClaim(location);
+  std::atomic<bool> ended = false;
+  std::thread ending;
+  first->Start([](std::string, HandoverReply) {}, {},
+               [&](StartRequest request, HandoverReply reply) {
+                 EXPECT_EQ(request.arguments, std::vector<std::string>{"--quit"});
+                 reply.Done();
+                 ending = std::thread([&] {
+                   std::this_thread::sleep_for(300ms);
+                   ended = true;
+                   first.reset();  // the lock is released last
+                 });
+               });
+  std::ostringstream errors;
+  EXPECT_EQ(HandOverAndEnd(location, {{}, {}, {"--quit"}}, errors), 0);
+  EXPECT_TRUE(ended) << "returned while the first copy still held the instance";
+  ending.join();
+  EXPECT_NE(InstanceServer::TryClaim(location), nullptr);
+}
+
+TEST(InstanceStartTest, QuitWithoutARunningCopyStartsNothing) {
+  test::XdgTestEnvironment env;
+  const char* argv[] = {"/usr/bin/hopp", "--quit"};
+  std::ostringstream errors;
+  const InstanceStart start = ClaimInstance(2, argv, errors);
+  EXPECT_EQ(start.exitStatus, 0);
+  EXPECT_EQ(start.server, nullptr) << "the instance is left for the next start";
+  EXPECT_EQ(errors.str(), "");
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ TEST_F(SettingsFile, FreshSaveWritesEveryKeyInOrder) {
             "ScanDeskTop=1\r\nIgnoreSystem=1\r\nDayFormat=c\r\nSearchText=\r\nCheckSleep=1\r\n"
             "CheckMemory=1\r\nCheckSleepTime=20\r\nCheckMemoryTime=30\r\nResetRecent=0\r\n"
             "ResetRecentCount=30\r\nCpuUsage=70\r\nRecentShowCount=10\r\n"
-            "LangFile=Default.lng\r\nUseReverseDirectory=1\r\nStayOnTop=1\r\nDontHide=0\r\n"
+            "UseReverseDirectory=1\r\nStayOnTop=1\r\nDontHide=0\r\n"
             "PreViewPos=0\r\n"
             "[Location]\r\nListViewColumns0=200\r\nListViewColumns1=90\r\nWidth=464\r\n"
             "Height=236\r\n"  // no position known yet: none stored
@@ -89,6 +89,7 @@ TEST_F(SettingsFile, EveryValueSurvivesARoundTrip) {
   s.CpuUsage = 100;
   s.RecentShowCount = 3;
   s.LangFile = "Japanese.lng";
+  s.LangFileStored = true;
   s.UseReverseDirectory = s.StayOnTop = false;
   s.DontHide = true;
   s.PreViewPos = 7;
@@ -112,6 +113,22 @@ TEST_F(SettingsFile, EveryValueSurvivesARoundTrip) {
   Settings loaded = LoadAt(path_);
   loaded.ShownColumnWidths = s.ShownColumnWidths;  // written only, never read
   EXPECT_EQ(loaded, s);
+}
+
+// An unchosen language is never written, so that each start follows the locale until the user
+// picks one; a chosen one is written and read back as chosen.
+TEST_F(SettingsFile, LangFileIsWrittenOnlyWhenChosen) {
+  Settings s = Load("[Property]\r\nListUpCount=5\r\n");
+  EXPECT_FALSE(s.LangFileStored);
+  EXPECT_EQ(s.LangFile, "Default.lng");
+  EXPECT_THAT(Saved(s), Not(HasSubstr("LangFile")));
+  s.LangFile = "Japanese.lng";
+  s.LangFileStored = true;
+  EXPECT_THAT(Saved(s), HasSubstr("LangFile=Japanese.lng\r\n"));
+  const Settings loaded = LoadAt(path_);
+  EXPECT_TRUE(loaded.LangFileStored);
+  EXPECT_EQ(loaded.LangFile, "Japanese.lng");
+  EXPECT_TRUE(Load("[Property]\r\nLangFile=\r\n").LangFileStored);  // an empty choice stays
 }
 
 // The numbered keys make the list; "Count" only tells an empty list from a missing one.

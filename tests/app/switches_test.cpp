@@ -59,6 +59,28 @@ TEST(SwitchesTest, HandedOverProgramPathLineOnlyShowsTheWindow) {
   EXPECT_EQ(ParseSwitches("", SwitchSource::HandedOver), std::vector<SwitchAction>{});
 }
 
+// A start request reads each argument as a kind-1 line would be read, and shows the window first
+// as the program path line does, unless it quits or toggles.
+TEST(SwitchesTest, StartArgumentsShowFirstUnlessTheyQuitOrToggle) {
+  const SwitchAction quit{Kind::Quit, std::nullopt};
+  const SwitchAction toggle{Kind::Toggle, std::nullopt};
+  const struct {
+    std::vector<std::string> args;
+    std::vector<SwitchAction> expected;
+  } cases[] = {
+      {{}, {kShow}},
+      {{"/sreport", "/r"}, {kShow, Search("report"), {Kind::Rebuild, std::nullopt}}},
+      {{"--quit"}, {quit}},
+      {{"--toggle"}, {toggle}},
+      {{"/sx", "--toggle"}, {Search("x"), toggle}},
+      {{"--quit=now"}, {kShow, kShow}},            // not the option: a line without "/" shows
+      {{"/sa\nbc"}, {kShow, Search("a"), kShow}},  // cut into lines as a kind-1 text is
+      {{"/sa\r\n/m"}, {kShow, Search("a"), {Kind::Collapse, std::nullopt}}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ParseStartArguments(c.args), c.expected) << testing::PrintToString(c.args);
+}
+
 TEST(SwitchesTest, HandoverTextEndsEveryElementWithCrLf) {
   EXPECT_EQ(HandoverText("/usr/bin/hopp", {"/sreport", "two words"}),
             "/usr/bin/hopp\r\n/sreport\r\ntwo words\r\n");

@@ -314,7 +314,9 @@ TEST_F(WalkTest, RenameUpdatesBothSpellingsAndFolderPaths) {
       EXPECT_EQ(index.LowerName(i), "zzz.txt");
     }
   }
-  EXPECT_NE(index.SearchArena().find("brand-new-name"), std::string_view::npos);
+  // Lowering changes only A-Z: the slot keeps the one spelling, the scan folds the rest.
+  EXPECT_NE(index.SearchArena().find("Brand-NEW-Name"), std::string_view::npos);
+  EXPECT_EQ(index.SearchArena().find("brand-new-name"), std::string_view::npos);
   EXPECT_THROW(index.Rename(old, "a/b"), UserError);
 }
 

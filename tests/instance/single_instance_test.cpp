@@ -21,6 +21,7 @@
 #include "instance/instance_client.h"
 #include "instance/instance_test_child.h"
 #include "instance/local_socket.h"
+#include "instance/start_request.h"
 #include "shell/xdg_test_env.h"
 #include "support/temp_tree.h"
 
@@ -175,6 +176,35 @@ TEST_F(SingleInstanceTest, OtherFramesChangeNothing) {
   ASSERT_TRUE(WaitUntil([&] { return inbox.Count() == 1; }));
   inbox.AnswerAll();
   EXPECT_EQ(WaitForChild(second), static_cast<int>(HandoverResult::Answered));
+}
+
+// A start request reaches its own handler whole; one of another version, or one that breaks
+// its bounds, is dropped unanswered like any other frame the server cannot read.
+TEST_F(SingleInstanceTest, StartRequestsReachTheirHandlerAndOtherVersionsAreDropped) {
+  std::mutex mutex;
+  std::vector<StartRequest> received;
+  std::unique_ptr<InstanceServer> first = InstanceServer::TryClaim(location_);
+  first->Start(
+      [](std::string, HandoverReply) { ADD_FAILURE() << "a start request is no kind-1 text"; },
+      {.frameTimeout = 300ms},
+      [&](StartRequest request, HandoverReply reply) {
+        const std::lock_guard lock(mutex);
+        received.push_back(std::move(request));
+        reply.Done();
+      });
+  std::string otherVersion = EncodeStartRequest({"tok", "", {"/r"}});
+  otherVersion[kFrameHeaderBytes] = 2;
+  std::string unusableToken = EncodeStartRequest({"tok", "", {"/r"}});
+  unusableToken[kFrameHeaderBytes + 8] = ' ';
+  for (const std::string& bytes : {otherVersion, unusableToken}) {
+    const int fd = RawConnect(location_.socketPath);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(SendAndReadUntilClosed(fd, bytes), "");
+  }
+  const StartRequest request{"wl-token", "host-1_TIME5", {"--toggle", "/sreport"}};
+  EXPECT_EQ(HandOverStart(location_, request), HandoverResult::Answered);
+  const std::lock_guard lock(mutex);
+  EXPECT_EQ(received, std::vector<StartRequest>{request});
 }
 
 TEST_F(SingleInstanceTest, SilentPeerDoesNotHoldUpOtherHandOvers) {

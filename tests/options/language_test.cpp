@@ -198,6 +198,40 @@ TEST(LanguageList, ListsLanguageFilesEarlierFoldersFirst) {
               ElementsAre("/home/ann/.config/hopp", "/opt/hopp/share/hopp/lng", "/src/data/lng"));
 }
 
+TEST(LanguageList, StartFollowsTheChoiceThenDefaultThenTheLocale) {
+  test::TempTree tree;
+  tree.WriteFile("shared/English.lng");
+  tree.WriteFile("shared/Japanese.lng");
+  tree.WriteFile("shared/mine.lng");
+  const std::vector<std::string> shipped{tree.Path("user"), tree.Path("shared")};
+  const std::vector<std::string> ja{"ja_JP.UTF-8", "ja_JP", "ja"};
+  struct Case {
+    std::string langFile;
+    bool chosen;
+    std::vector<std::string> locales;
+    std::string expected;  // relative to the tree, "" for none
+  } cases[] = {
+      {"Default.lng", false, ja, "shared/Japanese.lng"},
+      {"Default.lng", false, {"ja"}, "shared/Japanese.lng"},
+      {"Default.lng", false, {"ja@x"}, "shared/Japanese.lng"},
+      {"Default.lng", false, {"jam_XX"}, "shared/English.lng"},
+      {"Default.lng", false, {"de_DE.UTF-8", "ja"}, "shared/English.lng"},  // the first decides
+      {"Default.lng", false, {"C"}, "shared/English.lng"},
+      {"Default.lng", false, {}, "shared/English.lng"},
+      {"mine.lng", true, ja, "shared/mine.lng"},
+      {"gone.lng", true, ja, ""},     // a chosen file that is gone: built-in texts, no guess
+      {"Default.lng", true, ja, ""},  // chosen by name, found nowhere
+  };
+  for (const Case& c : cases) {
+    const std::string path = StartLanguageFile(c.langFile, c.chosen, shipped, c.locales);
+    EXPECT_EQ(path, c.expected.empty() ? "" : tree.Path(c.expected))
+        << c.langFile << " " << c.chosen << " " << (c.locales.empty() ? "" : c.locales[0]);
+  }
+  tree.WriteFile("user/Default.lng");
+  EXPECT_EQ(StartLanguageFile("Default.lng", false, shipped, ja), tree.Path("user/Default.lng"));
+  EXPECT_EQ(StartLanguageFile("Default.lng", false, {tree.Path("none")}, ja), "");
+}
+
 TEST(LanguageList, ShippedFilesAreFoundAndLoad) {
   EXPECT_THAT(ListLanguageFiles({kShippedFolder}), ElementsAre("English.lng", "Japanese.lng"));
   test::TempTree tree;

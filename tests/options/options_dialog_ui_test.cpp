@@ -2,19 +2,26 @@
 // OK stores them back; the close box drops what only OK stores; the at-once buttons.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
 #include <filesystem>
 
 #include "actions/ext_frame_ui.h"
+#include "options/language_file.h"
 #include "options/options_dialog_ui.h"
 #include "options/spin_field_ui.h"
+#include "preview/spi_property_ui.h"
 #include "support/fake_services.h"
+#include "support/temp_tree.h"
+#include "widgets/colour_combo_box_ui.h"
 
 using hopp::Settings;
 using hopp::SpecialFolder;
@@ -206,6 +213,17 @@ class OptionsDialogTest : public QObject {
     QVERIFY(form.ComboBox1()->count() == 8 && form.ComboBox1()->currentIndex() == -1);
     QVERIFY(form.ExtFrame()->ListView1()->headerItem()->text(0) != QString("Extension"));
     QVERIFY(form.findChild<QLabel*>("Memo2")->text().startsWith("日本語"));
+    // The PreView page's frame too; its "ReLoad" and the Timer page's have texts of their own.
+    hopp::TFSPIproperty* page = form.SpiFrame();
+    QCOMPARE(form.PageControl1()->tabText(form.PageControl1()->indexOf(page->parentWidget())),
+             QString("プレビュー"));
+    QCOMPARE(page->findChild<QGroupBox*>("GPSusiePath")->title(),
+             QString("Susie プラグインのフォルダ"));
+    QCOMPARE(page->LVSpi()->headerItem()->text(2), QString("拡張子"));
+    QCOMPARE(page->RBAuto()->toolTip(), QString("画像の左上 (X:0, Y:0) の色を使います"));
+    QCOMPARE(page->findChild<QPushButton*>("BtnReLoad")->text(), QString("再読込"));
+    QCOMPARE(form.findChild<QWidget*>("TSTimer")->findChild<QPushButton*>("BtnReLoad")->text(),
+             QString("更新"));
     // The File List page is reset at once, with the new headers.
     QCOMPARE(settings.UseListNames,
              (std::vector<std::string>{"FileName", "Path", "Size", "Kind", "Date"}));
@@ -217,6 +235,107 @@ class OptionsDialogTest : public QObject {
     form.ListBox1DblClick();
     QCOMPARE(form.PageControl1()->tabText(0), QString("Target Directory"));
     QCOMPARE(form.ExtFrame()->ListView1()->headerItem()->text(0), QString("Extension"));
+  }
+
+  void thePreViewPageLoadsAndStoresItsSettings() {
+    Settings settings = Stored();
+    settings.PreViewPos = 7;  // not a side: shown and stored as the right
+    settings.AutoBackColor = true;
+    settings.SusiePath = "/plugins";
+    TForm2 form(settings, folders_, nullptr);
+    hopp::TFSPIproperty* page = form.SpiFrame();
+    form.show();
+    QCOMPARE(form.PageControl1()->tabText(form.PageControl1()->indexOf(page->parentWidget())),
+             QString("PreView"));
+    QVERIFY(page->RBRight()->isChecked() && page->RBAuto()->isChecked());
+    QCOMPARE(page->CBPVBackGround()->currentText(), QString("Window"));
+    QCOMPARE(page->ESusiepath()->text(), QString("/plugins"));
+    PressOk(form);
+    QCOMPARE(settings.PreViewPos, 0);
+    QCOMPARE(settings.BackColor, Stored().BackColor);
+
+    form.show();
+    page->RBLeft()->setChecked(true);
+    page->RBManual()->setChecked(true);
+    emit page->CBPVBackGround()->activated(page->CBPVBackGround()->findText("Teal"));
+    page->ESusiepath()->setText("/typed");
+    form.close();  // the close box drops them
+    QCOMPARE(settings.PreViewPos, 0);
+    QCOMPARE(settings.SusiePath, std::string("/plugins"));
+
+    form.show();
+    QVERIFY(page->RBRight()->isChecked());
+    page->RBLeft()->setChecked(true);
+    page->RBManual()->setChecked(true);
+    emit page->CBPVBackGround()->activated(page->CBPVBackGround()->findText("Teal"));
+    page->ESusiepath()->setText("/typed");
+    PressOk(form);
+    QCOMPARE(settings.PreViewPos, 1);
+    QCOMPARE(settings.AutoBackColor, false);
+    QCOMPARE(settings.BackColor, 0x00808000);
+    QCOMPARE(settings.SusiePath, std::string("/typed"));
+
+    // A cancelled browse empties SusiePath at once, OK or not.
+    page->chooseFolder = [](const QString&) { return QString(); };
+    form.show();
+    page->Button15Click();
+    form.close();
+    QCOMPARE(settings.SusiePath, std::string());
+  }
+
+  // The check box shows whether the session's autostart entry exists; OK writes or removes it,
+  // the close box leaves it.
+  void startAtLoginWritesAndRemovesTheAutostartEntry() {
+    hopp::test::TempTree tree;
+    Settings settings = Stored();
+    TForm2 form(settings, folders_, nullptr);
+    QString message;
+    form.showMessage = [&](const QString& text) { message = text; };
+    form.autostartEntryPath = tree.Path("config/autostart/hopp.desktop");
+    form.autostartExecutable = "/opt/my apps/hopp";
+    QCheckBox* box = form.Check("CStartAtLogin");
+    form.show();
+    QVERIFY(box->isEnabled() && !box->isChecked());
+    box->setChecked(true);
+    form.close();
+    QVERIFY(!std::filesystem::exists(form.autostartEntryPath));
+    form.show();
+    QVERIFY(!box->isChecked());
+    box->setChecked(true);
+    PressOk(form);
+    QVERIFY(hopp::test::ReadText(form.autostartEntryPath).find("Exec=\"/opt/my apps/hopp\"\n") !=
+            std::string::npos);
+    form.show();
+    QVERIFY(box->isChecked());
+    box->setChecked(false);
+    PressOk(form);
+    QVERIFY(!std::filesystem::exists(form.autostartEntryPath));
+    QVERIFY(message.isEmpty());
+
+    tree.WriteFile("blocked/autostart", "a file where the folder belongs");
+    form.autostartEntryPath = tree.Path("blocked/autostart/hopp.desktop");
+    form.show();
+    box->setChecked(true);
+    PressOk(form);
+    QVERIFY(message.contains(QString::fromStdString(form.autostartEntryPath)));
+    QVERIFY(settings == Stored());  // the other settings are still stored
+
+    form.autostartEntryPath.clear();  // no place known: nothing to offer
+    form.show();
+    QVERIFY(!box->isEnabled());
+    form.close();
+  }
+
+  // The dialog's "Add" and its command frame's "Add" share a widget name; each takes the text
+  // of its own section.
+  void sameNamedButtonsTakeTheirOwnSectionsText() {
+    Settings settings = Stored();
+    TForm2 form(settings, folders_, nullptr);
+    form.ApplyLanguage(hopp::LanguageFile::Parse(
+        "[Search Directory]\nAdd=Put first\n[Commandline]\nAdd=Insert row\n"));
+    QCOMPARE(form.findChild<QWidget*>("TSTargetDir")->findChild<QPushButton*>("BtnAdd")->text(),
+             QString("Put first"));
+    QCOMPARE(form.ExtFrame()->findChild<QPushButton*>("BtnAdd")->text(), QString("Insert row"));
   }
 
   void theSampleFollowsTheFormat() {

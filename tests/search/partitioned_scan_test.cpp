@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/text_case.h"
 #include "index/index_assembler.h"
 #include "search/query.h"
 #include "search/search_stop.h"
@@ -16,7 +17,7 @@ HitList PlainSearch(const FileIndex& index, const std::vector<std::string>& word
   };
   HitList hits;
   for (uint32_t e : index.NewestFirst()) {
-    const std::string_view name = index.LowerName(e);
+    const std::string name = LowerCase(index.Name(e));
     bool match;
     if (words.size() == 1 && words[0] == "$f") {
       match = index[e].IsFolder();
@@ -50,7 +51,10 @@ TEST(PartitionedScan, EightPartsFindWhatOnePartAndThePlainRulesFind) {
   const std::string someName(index.LowerName(index.NewestFirst()[index.size() / 2]));
   for (const std::string& query : std::vector<std::string>{
            "report", "ärger", "日本", "g_d", "x", "\"" + someName + "\"", someName, "build data",
-           "report ärger log", "$f final", "/t/ notes", "0/ final"}) {
+           "report ärger log", "$f final", "/t/ notes", "0/ final", "caf\xe9",
+           "\xe9"
+           "d",
+           "kb", "\xff", "\xffk", "k", "data caf\xe9"}) {
     const auto words = QueryWords(query);
     const HitList expected = PlainSearch(index, words);
     EXPECT_FALSE(expected.empty()) << query;

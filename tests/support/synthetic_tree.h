@@ -14,8 +14,11 @@ namespace hopp::test {
 // nested a few deep, names from a small mixed-case vocabulary (so that words recur in names and
 // in folder paths), times with many ties. The same seed gives the same tree.
 inline WalkedTree SyntheticWalk(size_t entries, uint32_t seed = 1) {
-  static const char* const kWords[] = {"Report", "build", "DATA", "notes", "Ärger", "img_",
-                                       "draft",  "x",     "Über", "Final", "log",   "日本"};
+  // Case that differs in ASCII only, in other letters only, in both; bytes that are not UTF-8
+  // ("caf\xe9"); a Kelvin sign, which lowers to the one byte "k".
+  static const char* const kWords[] = {"Report", "build", "DATA",    "notes",   "Ärger",
+                                       "img_",   "draft", "x",       "Über",    "Final",
+                                       "log",    "日本",  "CAF\xe9", "\u212AB", "\xffK"};
   static const char* const kExts[] = {".txt", ".TXT", ".md", "", ".tar.gz", ".Jpg"};
   std::mt19937 random(seed);
   const auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };

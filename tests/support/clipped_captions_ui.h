@@ -1,0 +1,85 @@
+#pragma once
+// Finds captions that their widgets cannot show whole, for the layout tests.
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStringList>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTabBar>
+#include <QWidget>
+
+namespace hopp::test {
+
+inline QString Described(const QWidget& widget, const QString& text, QSize has, QSize needs) {
+  return QStringLiteral("%1 \"%2\": %3x%4, needs %5x%6")
+      .arg(widget.objectName().isEmpty() ? widget.metaObject()->className() : widget.objectName(),
+           text)
+      .arg(has.width())
+      .arg(has.height())
+      .arg(needs.width())
+      .arg(needs.height());
+}
+
+// The room a button's style leaves for its text and icon at the button's present size, and
+// the room they need. A push button's size hint also holds the style's minimum width, which
+// is no text's need.
+inline std::pair<QSize, QSize> ButtonRoom(const QAbstractButton& button) {
+  QStyleOptionButton option;
+  option.initFrom(&button);
+  option.text = button.text();
+  option.icon = button.icon();
+  option.iconSize = button.iconSize();
+  QStyle::SubElement contents = QStyle::SE_PushButtonContents;
+  if (qobject_cast<const QCheckBox*>(&button)) contents = QStyle::SE_CheckBoxContents;
+  if (qobject_cast<const QRadioButton*>(&button)) contents = QStyle::SE_RadioButtonContents;
+  const QRect room = button.style()->subElementRect(contents, &option, &button);
+  QSize needs = button.fontMetrics().size(Qt::TextShowMnemonic, button.text());
+  if (!button.icon().isNull() && contents == QStyle::SE_PushButtonContents)
+    needs.rwidth() += button.iconSize().width() + 4;
+  return {room.size(), needs};
+}
+
+// One line for each caption shown under `root` that is cut: a label lower or narrower than its
+// text (a word-wrapped one: lower than its height for its width), a button or check box whose
+// style leaves less room than its text needs, a group box narrower than its title, a tab bar
+// narrower than its tabs.
+inline QStringList ClippedCaptions(const QWidget& root) {
+  QStringList clipped;
+  auto check = [&](const QWidget& widget, const QString& text, QSize has, QSize needs) {
+    if (text.isEmpty() || !widget.isVisibleTo(&root)) return;
+    if (has.width() < needs.width() || has.height() < needs.height())
+      clipped << Described(widget, text, has, needs);
+  };
+  for (const QLabel* label : root.findChildren<QLabel*>()) {
+    QSize needs = label->sizeHint();
+    if (label->wordWrap())
+      needs = {label->minimumSizeHint().width(), label->heightForWidth(label->width())};
+    check(*label, label->text(), label->size(), needs);
+  }
+  for (const QAbstractButton* button : root.findChildren<QAbstractButton*>()) {
+    if (qobject_cast<const QPushButton*>(button) || qobject_cast<const QCheckBox*>(button) ||
+        qobject_cast<const QRadioButton*>(button)) {
+      const auto [room, needs] = ButtonRoom(*button);
+      check(*button, button->text(), room, needs);
+    } else {
+      check(*button, button->text(), button->size(), button->sizeHint());
+    }
+  }
+  for (const QGroupBox* box : root.findChildren<QGroupBox*>())
+    check(*box, box->title(), box->size(), {box->minimumSizeHint().width(), 0});
+  for (const QTabBar* bar : root.findChildren<QTabBar*>()) {
+    QStringList tabs;
+    for (int i = 0; i < bar->count(); ++i) tabs << bar->tabText(i);
+    // Every tab in sight, none squeezed below its text.
+    check(*bar, tabs.join('|'), bar->size(), {bar->sizeHint().width(), 0});
+    for (int i = 0; i < bar->count(); ++i)
+      if (bar->tabRect(i).right() > bar->width())
+        clipped << Described(*bar, bar->tabText(i), bar->size(), {bar->tabRect(i).right(), 0});
+  }
+  return clipped;
+}
+
+}  // namespace hopp::test
