@@ -91,7 +91,8 @@ std::optional<int> AskCopy(const FindOptions& o, const Settings& settings) {
   } catch (const UserError&) {
     return std::nullopt;  // no private instance folder: no copy can be listening
   }
-  const QueryRequest request{JoinWords(o.words), o.count, o.longFormat};
+  const QueryRequest request{JoinWords(o.words), o.count, o.longFormat,
+                             SettingsFilePath(DataFolder(ExecutableFolder()))};
   const RowTextSettings rowTexts = RowTextsFor(settings);
   HitPrinter printer(o, rowTexts, stdout);
   const QueryAnswer answer = AskRunningCopy(
