@@ -111,7 +111,7 @@ std::optional<int> AskCopy(const FindOptions& o, const Settings& settings) {
   const QueryTotals& totals = answer.totals;
   if (o.count) std::printf("%llu\n", static_cast<unsigned long long>(totals.hits));
   const int status = Flushed(totals.hits == 0 ? 1 : 0);
-  if (o.stats)
+  if (o.stats && status != 2)
     std::cerr << "entries=" << totals.entries << " folders=" << totals.folders
               << " walk_ms=" << totals.walkMs << " index_bytes=" << totals.indexBytes
               << " search_ms=" << Milliseconds(totals.searchMicros / 1000.0)
