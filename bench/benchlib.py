@@ -50,13 +50,13 @@ def all_threads():
     return len(os.sched_getaffinity(0))
 
 
-def ensure_tree(entries):
+def ensure_tree(entries, generator="gen_tree.py", prefix="tree"):
     """Makes (or finds) the tree of `entries` entries; returns its path and stamp."""
-    tree = os.path.join(bench_dir(), "tree-%d-seed%d" % (entries, SEED))
-    result = subprocess.run([sys.executable, os.path.join(HERE, "gen_tree.py"), "--entries", str(entries),
+    tree = os.path.join(bench_dir(), "%s-%d-seed%d" % (prefix, entries, SEED))
+    result = subprocess.run([sys.executable, os.path.join(HERE, generator), "--entries", str(entries),
                              "--seed", str(SEED), tree])
     if result.returncode != 0:
-        raise BenchError("gen_tree.py failed for %s" % tree)
+        raise BenchError("%s failed for %s" % (generator, tree))
     with open(os.path.join(tree, ".hopp-gen.json"), encoding="utf-8") as stamp_file:
         return tree, json.load(stamp_file)
 

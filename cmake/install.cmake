@@ -48,8 +48,11 @@ endforeach()
 add_custom_target(hopp_install_data ALL DEPENDS ${hopp_icon_pngs} ${hopp_changelog} ${hopp_man_pages})
 
 install(FILES ${hopp_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES data/completions/hopp-find.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
-        RENAME hopp-find)
-install(FILES data/completions/_hopp-find DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
-install(FILES data/completions/hopp-find.fish DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
+foreach(program hopp hopp-find)
+  install(FILES data/completions/${program}.bash
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ${program})
+  install(FILES data/completions/_${program} DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
+  install(FILES data/completions/${program}.fish
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
+endforeach()
 install(FILES data/debian/copyright ${hopp_changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -132,7 +132,8 @@ int Walk(const FindOptions& o, const Settings& settings) {
   std::string stats = "entries=" + std::to_string(index.size()) +
                       " folders=" + std::to_string(FolderCount(index)) +
                       " walk_ms=" + std::to_string(rebuilt.ReloadTimeMs) +
-                      " index_bytes=" + std::to_string(index.MemoryBytes() + kinds.MemoryBytes());
+                      " index_bytes=" + std::to_string(index.MemoryBytes() + kinds.MemoryBytes()) +
+                      " arena_bytes=" + std::to_string(index.SearchArena().size());
   int status = 0;
   WorkerPool pool(o.threads);
   if (o.list) {

@@ -1,5 +1,7 @@
 #include "app/start_tokens_qt.h"
 
+#include <qpa/qplatformnativeinterface.h>
+#include <wayland-client.h>
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
@@ -9,6 +11,7 @@
 #include <optional>
 
 #include "app/startup_notification.h"
+#include "xdg-activation-v1-client-protocol.h"
 
 namespace hopp {
 namespace {
@@ -96,6 +99,60 @@ void PrepareX11(xcb_connection_t* connection, xcb_window_t window, const std::st
   xcb_flush(connection);
 }
 
+// The compositor's xdg_activation_v1, bound on a queue of our own so that Qt's event handling
+// never sees its events; null when the compositor offers none.
+class WaylandActivation {
+ public:
+  explicit WaylandActivation(wl_display* display) : display_(display) {
+    queue_ = wl_display_create_queue(display);
+    auto* wrapped = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapped), queue_);
+    registry_ = wl_display_get_registry(wrapped);
+    wl_proxy_wrapper_destroy(wrapped);
+    wl_registry_add_listener(registry_, &kListener, this);
+    wl_display_roundtrip_queue(display, queue_);
+  }
+  ~WaylandActivation() {
+    if (activation_ != nullptr) xdg_activation_v1_destroy(activation_);
+    wl_registry_destroy(registry_);
+    wl_display_flush(display_);
+    wl_event_queue_destroy(queue_);
+  }
+  WaylandActivation(const WaylandActivation&) = delete;
+  WaylandActivation& operator=(const WaylandActivation&) = delete;
+
+  xdg_activation_v1* Get() const { return activation_; }
+
+ private:
+  static void Global(void* data, wl_registry* registry, uint32_t name, const char* interface,
+                     uint32_t) {
+    auto* self = static_cast<WaylandActivation*>(data);
+    if (self->activation_ == nullptr &&
+        std::string_view(interface) == xdg_activation_v1_interface.name) {
+      self->activation_ = static_cast<xdg_activation_v1*>(
+          wl_registry_bind(registry, name, &xdg_activation_v1_interface, 1));
+    }
+  }
+  static void GlobalRemoved(void*, wl_registry*, uint32_t) {}
+  static constexpr wl_registry_listener kListener{&Global, &GlobalRemoved};
+
+  wl_display* display_;
+  wl_event_queue* queue_ = nullptr;
+  wl_registry* registry_ = nullptr;
+  xdg_activation_v1* activation_ = nullptr;
+};
+
+void ActivateWayland(QWindow& window, const std::string& token) {
+  QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+  if (native == nullptr) return;
+  auto* display = static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display"));
+  auto* surface = static_cast<wl_surface*>(native->nativeResourceForWindow("surface", &window));
+  if (display == nullptr || surface == nullptr) return;
+  const WaylandActivation activation(display);
+  if (activation.Get() != nullptr)
+    xdg_activation_v1_activate(activation.Get(), token.c_str(), surface);
+}
+
 }  // namespace
 
 void PrepareActivation(QWindow& window, const StartTokens& tokens) {
@@ -108,6 +165,8 @@ void CompleteActivation(QWindow& window, const StartTokens& tokens) {
   xcb_connection_t* connection = X11Connection();
   if (connection != nullptr && !tokens.startupId.empty())
     ActivateX11(connection, static_cast<xcb_window_t>(window.winId()), tokens.startupId);
+  if (QGuiApplication::platformName() == "wayland" && !tokens.activationToken.empty())
+    ActivateWayland(window, tokens.activationToken);
 }
 
 }  // namespace hopp

@@ -37,9 +37,6 @@ void AppendMapped(std::string& out, std::string_view text, char (*ascii)(char), 
   }
 }
 
-char AsciiLower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-}
 char AsciiUpper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
 }

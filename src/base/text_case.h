@@ -10,6 +10,11 @@ namespace hopp {
 std::string LowerCase(std::string_view text);
 void AppendLowerCase(std::string& out, std::string_view text);
 
+// A-Z to a-z, any other byte as it is: all that LowerCase changes in most names.
+constexpr char AsciiLower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
 // Upper-case counterpart, used where masks compare without regard to case.
 std::string UpperCase(std::string_view text);
 

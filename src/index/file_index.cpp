@@ -8,21 +8,22 @@
 namespace hopp {
 namespace {
 
-// The two parts of a slot: the lowered name and, when it differs, the on-disk name.
+// The two parts of a slot: the spelling the scan matches and the on-disk name, the same bytes
+// unless lowering changed more than A-Z.
 struct Slot {
-  std::string_view lower, onDisk;
+  std::string_view scanned, onDisk;
 };
 
-Slot SlotAt(const std::string& arena, uint32_t offset, bool differs) {
+Slot SlotAt(const std::string& arena, uint32_t offset) {
   const char* p = arena.data() + offset;
   const std::string_view whole(p, std::strlen(p));
-  if (!differs) return {whole, whole};
   const size_t separator = whole.find(FileIndex::kSpellingSeparator);
+  if (separator == std::string_view::npos) return {whole, whole};
   return {whole.substr(0, separator), whole.substr(separator + 1)};
 }
 
 std::string SlotText(std::string_view name, const std::string& lower) {
-  if (lower == name) return lower;
+  if (FileIndex::LowersByAsciiAlone(name, lower)) return std::string(name);
   std::string slot = lower;
   slot.push_back(FileIndex::kSpellingSeparator);
   slot.append(name);
@@ -32,13 +33,32 @@ std::string SlotText(std::string_view name, const std::string& lower) {
 }  // namespace
 
 std::string_view FileIndex::Name(uint32_t entry) const {
-  const AList& e = entries_[entry];
-  return SlotAt(searchArena_, e.LowerOffset, e.nameDiffers).onDisk;
+  return SlotAt(searchArena_, entries_[entry].LowerOffset).onDisk;
 }
 
-std::string_view FileIndex::LowerName(uint32_t entry) const {
-  const AList& e = entries_[entry];
-  return SlotAt(searchArena_, e.LowerOffset, e.nameDiffers).lower;
+std::string_view FileIndex::ScanName(uint32_t entry) const {
+  return SlotAt(searchArena_, entries_[entry].LowerOffset).scanned;
+}
+
+void FileIndex::AppendLowerName(std::string& out, uint32_t entry) const {
+  const Slot slot = SlotAt(searchArena_, entries_[entry].LowerOffset);
+  const size_t start = out.size();
+  out.append(slot.scanned);
+  if (slot.scanned.data() == slot.onDisk.data())  // one spelling: lowered by folding A-Z
+    for (size_t i = start; i < out.size(); ++i) out[i] = AsciiLower(out[i]);
+}
+
+std::string FileIndex::LowerName(uint32_t entry) const {
+  std::string lower;
+  AppendLowerName(lower, entry);
+  return lower;
+}
+
+bool FileIndex::LowersByAsciiAlone(std::string_view name, std::string_view lowered) {
+  if (name.size() != lowered.size()) return false;
+  for (size_t i = 0; i < name.size(); ++i)
+    if (AsciiLower(name[i]) != lowered[i]) return false;
+  return true;
 }
 
 std::string FileIndex::FolderPath(uint32_t row) const {
@@ -76,7 +96,6 @@ void FileIndex::Rename(uint32_t entry, std::string_view newName) {
   if (searchArena_.size() - oldLength + slot.size() >= UINT32_MAX)
     throw UserError("The index is full.");
   searchArena_.replace(start, oldLength, slot);
-  e.nameDiffers = slot.size() != lower.size();
   const int64_t delta = static_cast<int64_t>(slot.size()) - static_cast<int64_t>(oldLength);
   if (delta == 0) return;
   for (AList& other : entries_)

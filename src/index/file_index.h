@@ -11,9 +11,10 @@ namespace hopp {
 
 // The in-memory index of one rebuild: entries in walk order (pre-order of the targets), the
 // DirectoryTable, and the search arena. The arena holds one slot per entry, newest entry first,
-// so that one memmem pass over it yields hits already in time order. A slot is the lowered
-// name, then, when the on-disk name differs, "/" and the on-disk name, then NUL: "/" and NUL
-// never occur in a name, so neither can be mistaken for part of one.
+// so that one pass over it yields hits already in time order. A slot is the on-disk name when
+// lowering it changes no byte but A-Z (most names: "README.md", "IMG_0001.JPG"); the scan
+// matches those with A-Z folded. Otherwise it is the lowered name, "/" and the on-disk name.
+// Then NUL: "/" and NUL never occur in a name, so neither can be mistaken for part of one.
 class FileIndex {
  public:
   size_t size() const { return entries_.size(); }
@@ -22,8 +23,13 @@ class FileIndex {
   const std::vector<AList>& Entries() const { return entries_; }
   const DirectoryTable& Directories() const { return dirs_; }
 
-  std::string_view Name(uint32_t entry) const;       // as on disk
-  std::string_view LowerName(uint32_t entry) const;  // as matched
+  std::string_view Name(uint32_t entry) const;  // as on disk
+  std::string LowerName(uint32_t entry) const;
+  void AppendLowerName(std::string& out, uint32_t entry) const;
+  // The slot's first spelling: the lowered name or, where lowering changes only A-Z, the
+  // on-disk one. Either folds to the lowered name by A-Z alone, so comparisons that fold A-Z
+  // and searches that fold A-Z may use it in place of the lowered name.
+  std::string_view ScanName(uint32_t entry) const;
   // Folder path of a DirectoryTable row, ending with "/", as on disk or lowered.
   std::string FolderPath(uint32_t row) const;
   std::string LowerFolderPath(uint32_t row) const;
@@ -38,6 +44,9 @@ class FileIndex {
   // Offset of rank k's slot in the search arena.
   uint32_t RankOffset(uint32_t rank) const { return entries_[newestFirst_[rank]].LowerOffset; }
   static constexpr char kSpellingSeparator = '/';
+  // Whether a slot of `name` is the name alone: `lowered` (its LowerCase) is `name` with A-Z
+  // folded and nothing else changed.
+  static bool LowersByAsciiAlone(std::string_view name, std::string_view lowered);
 
   // Gives the entry a new on-disk name (after a rename on disk); both spellings follow it.
   void Rename(uint32_t entry, std::string_view newName);
@@ -48,7 +57,7 @@ class FileIndex {
  private:
   friend class IndexAssembler;
   std::vector<AList> entries_;
-  std::string searchArena_;  // lowered names, newest first
+  std::string searchArena_;  // slots, newest first
   std::vector<uint32_t> newestFirst_;
   std::vector<uint32_t> foldersNewestFirst_;
   DirectoryTable dirs_;

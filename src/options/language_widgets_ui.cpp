@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -96,10 +97,12 @@ std::optional<QString> HintOf(QObject* target) {
 }
 
 void SetHint(QObject* target, const QString& text) {
-  if (auto* action = qobject_cast<QAction*>(target))
-    action->setToolTip(text);
-  else if (auto* widget = qobject_cast<QWidget*>(target))
-    widget->setToolTip(text);
+  if (auto* action = qobject_cast<QAction*>(target)) return action->setToolTip(text);
+  // An edit that shows its hint while empty shows the new one.
+  if (auto* edit = qobject_cast<QLineEdit*>(target);
+      edit && edit->placeholderText() == edit->toolTip())
+    edit->setPlaceholderText(text);
+  if (auto* widget = qobject_cast<QWidget*>(target)) widget->setToolTip(text);
 }
 
 }  // namespace

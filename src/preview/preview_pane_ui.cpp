@@ -26,6 +26,16 @@ class PaintBox : public QWidget {
   std::function<void(QWidget*)> paint_;
 };
 
+// A page of the tab control, named so that a language file finds its tab.
+QWidget* TabSheet(const char* name, QWidget* content) {
+  auto* page = new QWidget;
+  page->setObjectName(name);
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(content);
+  return page;
+}
+
 }  // namespace
 
 TFSample::TFSample(QWidget* parent) : QWidget(parent) {
@@ -34,8 +44,8 @@ TFSample::TFSample(QWidget* parent) : QWidget(parent) {
   pageControl1_->setObjectName("PageControl1");
   locationList_ = new TWListBox;
   paintBox1_ = new PaintBox([this](QWidget* surface) { PaintPreview(surface); }, nullptr);
-  pageControl1_->addTab(locationList_, "Location");
-  pageControl1_->addTab(paintBox1_, "PreView");
+  pageControl1_->addTab(TabSheet("TabSheet1", locationList_), "Location");
+  pageControl1_->addTab(TabSheet("TabSheet2", paintBox1_), "PreView");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(pageControl1_);

@@ -42,14 +42,15 @@ int CompareTexts(std::string_view a, std::string_view b) {
   return CompareTwoPart({a, {}}, {b, {}});
 }
 
+// CompareTexts folds A-Z, so the scanned spellings compare as the lowered names do.
 int CompareByName(const FileIndex& index, uint32_t a, uint32_t b) {
-  return CompareTexts(index.LowerName(a), index.LowerName(b));
+  return CompareTexts(index.ScanName(a), index.ScanName(b));
 }
 
 int CompareByPath(const FileIndex& index, uint32_t a, uint32_t b) {
   const std::string fa = index.LowerFolderPath(index[a].DirIndex);
   const std::string fb = index.LowerFolderPath(index[b].DirIndex);
-  return CompareTwoPart({fa, index.LowerName(a)}, {fb, index.LowerName(b)});
+  return CompareTwoPart({fa, index.ScanName(a)}, {fb, index.ScanName(b)});
 }
 
 int CompareByTime(const FileIndex& index, uint32_t a, uint32_t b) {
@@ -66,7 +67,7 @@ int CompareByKind(const FileIndex& index, const KindTable& kinds, uint32_t a, ui
 
 namespace {
 
-// A slot's lowered name ends at its NUL or at the separator before its on-disk spelling.
+// A slot's scanned spelling ends at its NUL or at the separator before its on-disk spelling.
 bool EndsName(char c) {
   return c == '\0' || c == FileIndex::kSpellingSeparator;
 }
@@ -82,7 +83,7 @@ int CompareSlots(const char* a, const char* b) {
   }
 }
 
-// The lowered name of a slot.
+// The scanned spelling of a slot.
 std::string_view NameAt(const char* slot) {
   size_t length = 0;
   while (!EndsName(slot[length])) ++length;
@@ -125,9 +126,10 @@ class FolderOrder {
         paths_[row] = LowerCase(dirs.Targets()[dirs.Entry(row)]);
       } else {
         const std::string& parent = paths_[dirs.Parent(row)];
-        const std::string_view name = index.LowerName(dirs.Entry(row));
-        paths_[row].reserve(parent.size() + name.size() + 1);
-        paths_[row].append(parent).append(name).push_back('/');
+        paths_[row].reserve(parent.size() + index.ScanName(dirs.Entry(row)).size() + 1);
+        paths_[row].append(parent);
+        index.AppendLowerName(paths_[row], dirs.Entry(row));
+        paths_[row].push_back('/');
       }
     }
     std::vector<uint32_t> sorted(rows);

@@ -46,7 +46,8 @@ void ScanRange(const FileIndex& index, RankRange range, std::string_view word, b
     const char* slot = match.nameStart;
     const char* nameEnd = m + word.size();
     const size_t rest = std::strlen(nameEnd);
-    // A first match after the separator lies in the on-disk spelling: the lowered name lacks it.
+    // The scan folds A-Z, so a slot that is the on-disk name matches as its lowered form. A
+    // first match after the separator lies in the on-disk spelling: the lowered name lacks it.
     const bool inLowered =
         std::memchr(slot, FileIndex::kSpellingSeparator, static_cast<size_t>(m - slot)) == nullptr;
     if (inLowered &&

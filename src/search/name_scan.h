@@ -8,8 +8,8 @@
 
 namespace hopp {
 
-// Entries, newest first, whose lowered name contains `word` (whole characters: a valid UTF-8
-// word cannot match half a character).
+// Entries, newest first, whose lowered name contains `word`, a lowered word (whole characters:
+// a valid UTF-8 word cannot match half a character).
 std::vector<uint32_t> EntriesContaining(const FileIndex& index, std::string_view word,
                                         WorkerPool& pool);
 

@@ -41,7 +41,7 @@ FolderPaths LowerFolderPaths(const FileIndex& index) {
     } else {
       const uint32_t parent = dirs.Parent(row);
       paths.text.append(paths.text, paths.start[parent], length[parent]);
-      paths.text += index.LowerName(dirs.Entry(row));
+      index.AppendLowerName(paths.text, dirs.Entry(row));
       paths.text.push_back('/');
     }
     length[row] = static_cast<uint32_t>(paths.text.size() - paths.start[row]);

@@ -21,6 +21,7 @@
 #include "app/search_bar_ui.h"
 #include "index/reload_timer_qt.h"
 #include "options/options_dialog_ui.h"
+#include "preview/preview_pane_ui.h"
 #include "search/result_list_view_ui.h"
 #include "shell/xdg_test_env.h"
 #include "support/temp_tree.h"
@@ -140,6 +141,7 @@ class HoppMainOptionsTest : public QObject {
     });
     w.NPropertyClick();
     QCOMPARE(bFind->text(), QString("検索"));
+    QCOMPARE(w.PreviewPane()->PageControl1()->tabText(0), QString("場所"));
     QStringList headers;
     for (int c = 0; c < w.List()->model()->columnCount(); ++c)
       headers << w.List()->model()->headerData(c, Qt::Horizontal).toString();

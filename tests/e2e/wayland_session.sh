@@ -70,7 +70,10 @@ hopp_pid=$!
 wait_for 30 shows_window || fail "no window showed"
 [ -z "${HOPP_WAYLAND_SHOT:-}" ] || cp "$session/screen.png" "$HOPP_WAYLAND_SHOT"
 
-timeout 30 "$hopp" --search=zebra-wayland || fail "the second start did not end cleanly"
+# The start carries a desktop's activation token to the running copy (this weston offers no
+# xdg-activation, so the window comes up without it).
+XDG_ACTIVATION_TOKEN=e2e-activation-token timeout 30 "$hopp" --search=zebra-wayland ||
+  fail "the second start did not end cleanly"
 kill -0 "$hopp_pid" 2>/dev/null || fail "hopp ended"
 kill -TERM "$hopp_pid"
 wait "$hopp_pid"
@@ -81,4 +84,17 @@ tr -d '\r' <"$HOPP_HOME/hopp.lib" | grep -qx zebra-wayland || fail "the search w
 ini=$(tr -d '\r' <"$HOPP_HOME/hoppKt.ini")
 grep -q '^Width=' <<<"$ini" || fail "the settings were not saved"
 ! grep -q '^Left=\|^Top=' <<<"$ini" || fail "a window position was stored: $(grep '^Left=\|^Top=' <<<"$ini")"
+
+# "--quit" ends the running copy with its files saved; the start returns once it has ended.
+rm -f "$HOPP_HOME/hoppKt.ini"
+"$hopp" >>"$session/hopp.log" 2>&1 &
+hopp_pid=$!
+wait_for 30 shows_window || fail "no window showed at the second run"
+timeout 30 "$hopp" --quit || fail "--quit did not end cleanly"
+kill -0 "$hopp_pid" 2>/dev/null && fail "--quit returned while the running copy still runs"
+wait "$hopp_pid"
+status=$?
+hopp_pid=
+[ "$status" = 0 ] || fail "--quit ended hopp with status $status"
+[ -s "$HOPP_HOME/hoppKt.ini" ] || fail "--quit did not save the settings"
 echo "wayland: ok"

@@ -2,9 +2,10 @@
 # x_session.sh CMD [ARG...]
 #
 # Runs CMD inside a private X session and returns its exit status: an Xvfb server (1280x1024,
-# no TCP, cookie authorisation), the openbox window manager and a trayer notification area at
-# the top right. HOME, HOPP_HOME and the XDG folders point into a fresh temporary folder, so
-# nothing touches the user's data. Everything started here is stopped by its process id on exit.
+# or HOPP_E2E_SCREEN such as 2560x1600; no TCP, cookie authorisation), the openbox window
+# manager and a trayer notification area at the top right. HOME, HOPP_HOME and the XDG folders
+# point into a fresh temporary folder, so nothing touches the user's data. Everything started
+# here is stopped by its process id on exit.
 #
 # HOPP_E2E_KEEP=1 keeps the temporary folder (logs, screenshots) and prints where it is.
 set -uo pipefail
@@ -100,7 +101,7 @@ export XDG_SESSION_TYPE=x11
 export XAUTHORITY=$session/xauthority
 cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
 xauth -q -f "$XAUTHORITY" add :65535 . "$cookie" 2>/dev/null || fail "xauth failed"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset -auth "$XAUTHORITY" \
+Xvfb -displayfd 3 -screen 0 "${HOPP_E2E_SCREEN:-1280x1024}x24" -nolisten tcp -noreset -auth "$XAUTHORITY" \
   3>"$session/display" >"$HOPP_E2E_LOGS/xvfb.log" 2>&1 &
 started+=($!)
 wait_for 20 test -s "$session/display" || fail "Xvfb did not start"

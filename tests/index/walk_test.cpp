@@ -167,9 +167,9 @@ TEST_F(WalkTest, NestedAndPrefixSharingTargetsAreWalkedOnce) {
 // Every name below the walked targets, from the raw listings.
 std::vector<std::string> ListedNames(const WalkedTree& walked) {
   std::vector<std::string> names;
-  for (const auto& node : walked.nodes)
-    if (node)
-      for (const ListedChild& c : node->children) names.emplace_back(node->Name(c));
+  for (const FolderListing& node : walked.nodes)
+    walked.ForEachChild(
+        node, [&](const ListedChild&, std::string_view name) { names.emplace_back(name); });
   return names;
 }
 
@@ -314,7 +314,9 @@ TEST_F(WalkTest, RenameUpdatesBothSpellingsAndFolderPaths) {
       EXPECT_EQ(index.LowerName(i), "zzz.txt");
     }
   }
-  EXPECT_NE(index.SearchArena().find("brand-new-name"), std::string_view::npos);
+  // Lowering changes only A-Z: the slot keeps the one spelling, the scan folds the rest.
+  EXPECT_NE(index.SearchArena().find("Brand-NEW-Name"), std::string_view::npos);
+  EXPECT_EQ(index.SearchArena().find("brand-new-name"), std::string_view::npos);
   EXPECT_THROW(index.Rename(old, "a/b"), UserError);
 }
 

@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QtTest>
@@ -84,6 +85,36 @@ class LanguageWidgetsTest : public QObject {
     QCOMPARE(w.check->text(), "Check");  // Fixed: the built-in text again
     QCOMPARE(w.label->text(), "Etikett");
     QCOMPARE(w.group->title(), "Group");
+  }
+
+  // A frame takes its own rows: the window's row never reaches the frame's widget of the same
+  // name, even when the frame's lies nearer or comes first.
+  void aFrameKeepsItsWidgetsApart() {
+    QWidget root;
+    auto* frame = new QWidget(&root);
+    frame->setProperty(kLanguageFrame, true);
+    auto* framed = new QPushButton("Search", frame);
+    framed->setObjectName("BFind");
+    auto* group = new QGroupBox(&root);
+    auto* page = new QWidget(group);
+    auto* own = new QPushButton("Search", page);
+    own->setObjectName("BFind");
+    ApplyLanguageToWidgets(LanguageFile::Parse("[Form]\nSearch=Suchen\n"), kRows, root);
+    QCOMPARE(own->text(), "Suchen");
+    QCOMPARE(framed->text(), "Search");
+  }
+
+  // An edit that shows its hint as the grey text of an empty field shows the new hint there.
+  void aHintShownInAnEmptyEditFollows() {
+    constexpr LanguageRow rows[] = {Row("Hint", "EExtension", P::Hint, DefaultText::Current, "")};
+    QWidget root;
+    auto* edit = new QLineEdit(&root);
+    edit->setObjectName("EExtension");
+    edit->setToolTip("Example");
+    edit->setPlaceholderText("Example");
+    ApplyLanguageToWidgets(LanguageFile::Parse("[Form]\nHint=Beispiel\n"), rows, root);
+    QCOMPARE(edit->toolTip(), "Beispiel");
+    QCOMPARE(edit->placeholderText(), "Beispiel");
   }
 
   void anEmptyValueIsATextToo() {

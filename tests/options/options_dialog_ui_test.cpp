@@ -15,6 +15,7 @@
 #include <filesystem>
 
 #include "actions/ext_frame_ui.h"
+#include "options/language_file.h"
 #include "options/options_dialog_ui.h"
 #include "options/spin_field_ui.h"
 #include "preview/spi_property_ui.h"
@@ -323,6 +324,18 @@ class OptionsDialogTest : public QObject {
     form.show();
     QVERIFY(!box->isEnabled());
     form.close();
+  }
+
+  // The dialog's "Add" and its command frame's "Add" share a widget name; each takes the text
+  // of its own section.
+  void sameNamedButtonsTakeTheirOwnSectionsText() {
+    Settings settings = Stored();
+    TForm2 form(settings, folders_, nullptr);
+    form.ApplyLanguage(hopp::LanguageFile::Parse(
+        "[Search Directory]\nAdd=Put first\n[Commandline]\nAdd=Insert row\n"));
+    QCOMPARE(form.findChild<QWidget*>("TSTargetDir")->findChild<QPushButton*>("BtnAdd")->text(),
+             QString("Put first"));
+    QCOMPARE(form.ExtFrame()->findChild<QPushButton*>("BtnAdd")->text(), QString("Insert row"));
   }
 
   void theSampleFollowsTheFormat() {

@@ -33,9 +33,9 @@ expected=(
   share/hopp/lng/English.lng share/hopp/lng/Japanese.lng
   lib/hopp/plugins/ifpng.spi
   share/man/man1/hopp.1.gz share/man/man1/hopp-find.1.gz
-  share/bash-completion/completions/hopp-find
-  share/zsh/vendor-completions/_hopp-find
-  share/fish/vendor_completions.d/hopp-find.fish
+  share/bash-completion/completions/hopp-find share/bash-completion/completions/hopp
+  share/zsh/vendor-completions/_hopp-find share/zsh/vendor-completions/_hopp
+  share/fish/vendor_completions.d/hopp-find.fish share/fish/vendor_completions.d/hopp.fish
   share/doc/hopp/copyright share/doc/hopp/changelog.Debian.gz
 )
 for side in 16 22 24 32 48 64 128 256; do
@@ -66,18 +66,23 @@ man_clean() {  # man prints its warnings on standard error and still exits 0
 }
 check "hopp.1" man_clean "$u/share/man/man1/hopp.1.gz"
 check "hopp-find.1" man_clean "$u/share/man/man1/hopp-find.1.gz"
-check "bash completion" bash -n "$u/share/bash-completion/completions/hopp-find"
-check "zsh completion" zsh -n "$u/share/zsh/vendor-completions/_hopp-find"
-check "fish completion" fish -n "$u/share/fish/vendor_completions.d/hopp-find.fish"
+for program in hopp-find hopp; do
+  check "bash completion of $program" bash -n "$u/share/bash-completion/completions/$program"
+  check "zsh completion of $program" zsh -n "$u/share/zsh/vendor-completions/_$program"
+  check "fish completion of $program" fish -n "$u/share/fish/vendor_completions.d/$program.fish"
+done
+# completes FILE FUNCTION WORD EXPECTED: what the bash completion offers for WORD.
 completes() {
   # shellcheck disable=SC1090
-  source "$u/share/bash-completion/completions/hopp-find"
-  COMP_WORDS=(hopp-find --only-f)
+  source "$u/share/bash-completion/completions/$1"
+  COMP_WORDS=("$1" "$3")
   COMP_CWORD=1
-  _hopp_find
-  [ "${COMPREPLY[*]}" = "--only-folders" ]
+  "$2"
+  [ "${COMPREPLY[*]}" = "$4" ] || { echo "offered: ${COMPREPLY[*]}"; return 1; }
 }
-check "bash completes an option" completes
+check "bash completes an option" completes hopp-find _hopp_find --only-f --only-folders
+check "bash completes hopp's --toggle" completes hopp _hopp --tog --toggle
+check "bash completes hopp's --quit" completes hopp _hopp --q --quit
 
 hardened() {  # whole outputs first: grep -q would end readelf early, and pipefail sees it
   local bin=$1 header dynamic segments symbols

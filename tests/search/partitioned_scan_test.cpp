@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/text_case.h"
 #include "index/index_assembler.h"
 #include "search/query.h"
 #include "support/fake_services.h"
@@ -15,7 +16,7 @@ HitList PlainSearch(const FileIndex& index, const std::vector<std::string>& word
   };
   HitList hits;
   for (uint32_t e : index.NewestFirst()) {
-    const std::string_view name = index.LowerName(e);
+    const std::string name = LowerCase(index.Name(e));
     bool match;
     if (words.size() == 1 && words[0] == "$f") {
       match = index[e].IsFolder();
@@ -45,11 +46,15 @@ TEST(PartitionedScan, EightPartsFindWhatOnePartAndThePlainRulesFind) {
   WalkedTree walked = test::SyntheticWalk(30000);
   const FileIndex index = IndexAssembler(walked, kinds, eight).Assemble({"/t"});
   ASSERT_GT(index.size(), 20000u);
-  for (const auto& listing : walked.nodes) EXPECT_EQ(listing, nullptr);  // freed once laid out
+  EXPECT_EQ(walked.StoredBytes(), 0u);  // freed once laid out
+  EXPECT_TRUE(walked.nodes.empty());
   const std::string someName(index.LowerName(index.NewestFirst()[index.size() / 2]));
   for (const std::string& query : std::vector<std::string>{
            "report", "ärger", "日本", "g_d", "x", "\"" + someName + "\"", "build data",
-           "report ärger log", "$f final", "/t/ notes", "0/ final"}) {
+           "report ärger log", "$f final", "/t/ notes", "0/ final", "caf\xe9",
+           "\xe9"
+           "d",
+           "kb", "\xff", "\xffk", "k", "data caf\xe9"}) {
     const auto words = QueryWords(query);
     const HitList expected = PlainSearch(index, words);
     EXPECT_FALSE(expected.empty()) << query;

@@ -1,0 +1,10 @@
+# fish completion for hopp
+complete -c hopp -l search -f -d 'Search TEXT (--search=TEXT) or the box text, show the window'
+complete -c hopp -l list-all -f -d 'List every entry and show the window'
+complete -c hopp -l rebuild -f -d 'Rebuild the index'
+complete -c hopp -l mini -f -d 'Show the window shrunk to its search bar'
+complete -c hopp -l stay -f -d 'Show the window and keep it on screen'
+complete -c hopp -l toggle -f -d 'Show the window, or hide it when it is active'
+complete -c hopp -l quit -f -d 'Save and end the running copy'
+complete -c hopp -l help -f -d 'Print the usage'
+complete -c hopp -l version -f -d 'Print the version'
