@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <sstream>
 #include <thread>
 
@@ -51,22 +52,23 @@ TEST(InstanceStartTest, QuitWaitsUntilTheFirstCopyHasEnded) {
   test::TempTree tree;
   const InstanceLocation location = InstanceLocationIn(tree.root());
   std::unique_ptr<InstanceServer> first = InstanceServer::TryClaim(location);
-  std::atomic<bool> ended = false;
-  std::thread ending;
+  std::atomic<bool> asked = false;
   first->Start([](std::string, HandoverReply) {}, {},
                [&](StartRequest request, HandoverReply reply) {
                  EXPECT_EQ(request.arguments, std::vector<std::string>{"--quit"});
                  reply.Done();
-                 ending = std::thread([&] {
-                   std::this_thread::sleep_for(300ms);
-                   ended = true;
-                   first.reset();  // the lock is released last
-                 });
+                 asked = true;
                });
-  std::ostringstream errors;
-  EXPECT_EQ(HandOverAndEnd(location, {{}, {}, {"--quit"}}, errors), 0);
-  EXPECT_TRUE(ended) << "returned while the first copy still held the instance";
-  ending.join();
+  auto quitting = std::async(std::launch::async, [&] {
+    std::ostringstream errors;
+    return HandOverAndEnd(location, {{}, {}, {"--quit"}}, errors);
+  });
+  for (int i = 0; i < 500 && !asked; ++i) std::this_thread::sleep_for(10ms);
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(quitting.wait_for(300ms), std::future_status::timeout)
+      << "returned while the first copy still held the instance";
+  first.reset();  // the copy ends: lock released
+  EXPECT_EQ(quitting.get(), 0);
   EXPECT_NE(InstanceServer::TryClaim(location), nullptr);
 }
 
