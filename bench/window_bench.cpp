@@ -240,6 +240,21 @@ int main(int argc, char** argv) {
                 stall < 16 ? "< 16: met" : "< 16: MISSED");
   }
 
+  // "Add All File Names": every name of the index merged into the word list off the UI thread;
+  // the longest the UI thread is held meanwhile, and the time until the list holds them. The
+  // second run merges into the million words the first one left.
+  for (int run = 1; run <= 2; ++run) {
+    bool added = false;
+    const auto connection =
+        QObject::connect(&window, &hopp::THoppMain::namesAdded, [&] { added = true; });
+    const size_t before = window.Words().size();
+    const auto [stall, done] =
+        RunMeasured([&] { window.AddAllFileNamesClick(); }, [&] { return added; });
+    QObject::disconnect(connection);
+    std::printf("  Add All File Names (%zu held) %8zu words %9.0f ms %11.2f %s\n", before,
+                window.Words().size(), done, stall, stall < 16 ? "< 16: met" : "< 16: MISSED");
+  }
+
   // The walk alone, in this process: plan, walk, index laid out; no orders, no window.
   hopp::XdgSpecialFolders folders;
   hopp::MimeFileTypeNames typeNames;

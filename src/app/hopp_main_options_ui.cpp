@@ -3,7 +3,6 @@
 #include <QProgressDialog>
 #include <filesystem>
 #include <thread>
-#include <unordered_set>
 
 #include "app/data_folder.h"
 #include "app/hopp_main_ui.h"
@@ -26,12 +25,6 @@ bool ScanTargetsChanged(const Settings& before, const Settings& after) {
   return before.DirList != after.DirList || before.ScanMyDocument != after.ScanMyDocument ||
          before.ScanDeskTop != after.ScanDeskTop || before.IgnoreSystem != after.IgnoreSystem ||
          before.ScanOnlyFolder != after.ScanOnlyFolder;
-}
-
-void AddNames(WordList& words, const std::vector<std::string>& names) {
-  words.AddAllFileNames([&names](const WordList::NameSink& sink) {
-    for (const std::string& name : names) sink(name);
-  });
 }
 
 }  // namespace
@@ -74,25 +67,23 @@ void THoppMain::AddAllFileNamesClick() {
   progress->setWindowTitle("Hopp");
   progress->setMinimumDuration(300);
   progress->setWindowModality(Qt::NonModal);  // the lists stay usable meanwhile
-  // The merge of a million names runs on a copy; the words typed meanwhile join it at the end.
+  // The merge of a million names runs on a copy made there; the list stays in use here, and
+  // what changes it meanwhile is replayed onto the merged one.
   auto merged = std::make_shared<WordList>();
-  auto held = std::make_shared<std::vector<std::string>>(words_.entries());
-  std::thread([this, merged, held, index = session_.SharedIndex(), progress] {
-    AddNames(*merged, *held);
+  std::thread([this, merged, snapshot = words_.BeginMerge(), index = session_.SharedIndex(),
+               progress]() mutable {
+    merged->StartFrom(*snapshot);
     merged->AddAllFileNames([&index](const WordList::NameSink& sink) {
       for (uint32_t entry = 0; entry < index->size(); ++entry) sink(index->Name(entry));
     });
     QMetaObject::invokeMethod(
         this,
-        [this, merged, held, progress] {
-          const std::unordered_set<std::string> before(held->begin(), held->end());
-          std::vector<std::string> typedMeanwhile;
-          for (const std::string& word : words_.entries())
-            if (!before.count(word)) typedMeanwhile.push_back(word);
-          AddNames(*merged, typedMeanwhile);
-          words_.SwapEntries(*merged);
+        [this, merged = std::move(merged), snapshot = std::move(snapshot), progress]() mutable {
+          words_.FinishMerge(*merged);
           addingNames_ = false;
           progress->deleteLater();
+          // The old entries are freed off this thread: a million strings take a while.
+          std::thread([old = std::move(merged), held = std::move(snapshot)] {}).detach();
           emit namesAdded();
         },
         Qt::QueuedConnection);

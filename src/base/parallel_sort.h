@@ -72,4 +72,75 @@ void ParallelSort(std::vector<T>& values, Less less, WorkerPool& pool) {
   if (from != &values) values.swap(*from);
 }
 
+// Sorts `values`, no two of which are equal under `less`, and writes project(value) of each, in
+// order, to `out` (resized to fit). The parts are sorted in place on the pool's threads and
+// then merged straight into `out`, cut at sampled splitters: no buffer of the values' size.
+template <typename T, typename Less, typename Out, typename Project>
+void ParallelSortInto(std::vector<T>& values, Less less, WorkerPool& pool, std::vector<Out>& out,
+                      Project project) {
+  const size_t n = values.size();
+  out.resize(n);
+  const unsigned parts = n < 50000 ? 1 : pool.size();
+  if (parts <= 1) {
+    std::sort(values.begin(), values.end(), less);
+    for (size_t i = 0; i < n; ++i) out[i] = project(values[i]);
+    return;
+  }
+  std::vector<size_t> bounds(parts + 1);
+  for (unsigned p = 0; p <= parts; ++p) bounds[p] = n * p / parts;
+  pool.Run(parts, [&](unsigned p) {
+    std::sort(values.begin() + bounds[p], values.begin() + bounds[p + 1], less);
+  });
+  // Splitters from evenly spaced samples of every sorted part.
+  constexpr size_t kSamples = 64;
+  std::vector<T> samples;
+  for (unsigned p = 0; p < parts; ++p)
+    for (size_t s = 0; s < kSamples; ++s)
+      samples.push_back(values[bounds[p] + (bounds[p + 1] - bounds[p]) * s / kSamples]);
+  std::sort(samples.begin(), samples.end(), less);
+  // cut[p * (parts + 1) + b]: where bucket b starts in part p.
+  std::vector<size_t> cut(parts * (parts + 1));
+  for (unsigned p = 0; p < parts; ++p) {
+    cut[p * (parts + 1)] = bounds[p];
+    cut[p * (parts + 1) + parts] = bounds[p + 1];
+    for (unsigned b = 1; b < parts; ++b)
+      cut[p * (parts + 1) + b] = static_cast<size_t>(
+          std::lower_bound(values.begin() + bounds[p], values.begin() + bounds[p + 1],
+                           samples[samples.size() * b / parts], less) -
+          values.begin());
+  }
+  std::vector<size_t> bucketStart(parts + 1, 0);
+  for (unsigned b = 0; b < parts; ++b) {
+    size_t size = 0;
+    for (unsigned p = 0; p < parts; ++p)
+      size += cut[p * (parts + 1) + b + 1] - cut[p * (parts + 1) + b];
+    bucketStart[b + 1] = bucketStart[b] + size;
+  }
+  pool.Run(parts, [&](unsigned b) {
+    struct Run {
+      const T* at;
+      const T* end;
+    };
+    std::vector<Run> runs;
+    for (unsigned p = 0; p < parts; ++p) {
+      const T* begin = values.data() + cut[p * (parts + 1) + b];
+      const T* end = values.data() + cut[p * (parts + 1) + b + 1];
+      if (begin != end) runs.push_back({begin, end});
+    }
+    // A heap of the runs by their next value: the smallest on top.
+    const auto later = [&](const Run& x, const Run& y) { return less(*y.at, *x.at); };
+    std::make_heap(runs.begin(), runs.end(), later);
+    size_t at = bucketStart[b];
+    while (!runs.empty()) {
+      std::pop_heap(runs.begin(), runs.end(), later);
+      Run& top = runs.back();
+      out[at++] = project(*top.at);
+      if (++top.at == top.end)
+        runs.pop_back();
+      else
+        std::push_heap(runs.begin(), runs.end(), later);
+    }
+  });
+}
+
 }  // namespace hopp

@@ -13,6 +13,11 @@ uint32_t DirectoryTable::AddFolder(uint32_t parentRow, uint32_t folderEntry) {
   return static_cast<uint32_t>(rows_.size() - 1);
 }
 
+void DirectoryTable::ResetRows(size_t rows, std::vector<std::string> targetsWithSlash) {
+  rows_.assign(rows, {kNoParent, 0});
+  targets_ = std::move(targetsWithSlash);
+}
+
 void DirectoryTable::Clear() {
   rows_.clear();
   targets_.clear();

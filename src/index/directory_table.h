@@ -18,6 +18,9 @@ class DirectoryTable {
   uint32_t AddTarget(std::string pathWithSlash);
   uint32_t AddFolder(uint32_t parentRow, uint32_t folderEntry);
   void Clear();
+  // For laying every row out at once, on several threads: `rows` rows, each then set once.
+  void ResetRows(size_t rows, std::vector<std::string> targetsWithSlash);
+  void SetRow(uint32_t row, uint32_t parentRow, uint32_t entry) { rows_[row] = {parentRow, entry}; }
 
   size_t size() const { return rows_.size(); }
   uint32_t Parent(uint32_t row) const { return rows_[row].parent; }

@@ -12,10 +12,10 @@
 #include <array>
 #include <cerrno>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <thread>
 
-#include "base/text_case.h"
 #include "base/unique_fd.h"
 #include "index/entry.h"
 
@@ -48,6 +48,7 @@ struct Task {
 // A child folder to walk next, with its device so that mount points are noticed.
 struct Enter {
   uint32_t child;
+  uint32_t nameOffset;  // of its length byte in FolderEntries::names
   dev_t device;
   bool checkFileSystem;
 };
@@ -103,12 +104,6 @@ UniqueFd OpenFolderByPath(const std::string& path) {
   return folder;
 }
 
-bool NeedsLowering(std::string_view name) {
-  for (unsigned char c : name)
-    if (c >= 0x80 || (c >= 'A' && c <= 'Z')) return true;
-  return false;
-}
-
 int64_t Nanoseconds(const struct timespec& t) {
   return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
@@ -128,7 +123,7 @@ class FolderLister {
 
   // Fills `out` with the folder's entries; `enter` receives the children to walk next. The
   // folder stays open (returned) for them.
-  UniqueFd List(const Task& task, FolderListing& out, std::vector<Enter>& enter) {
+  UniqueFd List(const Task& task, FolderEntries& out, std::vector<Enter>& enter) {
     UniqueFd fd = Open(task);
     // No access, vanished or replaced by a link: the folder keeps its own entry only.
     if (!fd || (task.checkFileSystem && IsPseudoFolder(fd.Get()))) return {};
@@ -154,10 +149,11 @@ class FolderLister {
         openat(task.parent->Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   }
 
-  void Record(const Task& task, int fd, const struct dirent64& d, FolderListing& out,
+  void Record(const Task& task, int fd, const struct dirent64& d, FolderEntries& out,
               std::vector<Enter>& enter) {
     const std::string_view name(d.d_name);
     if (name.empty() || name.front() == '.') return;  // ".", ".." and hidden names
+    if (name.size() > UINT8_MAX) return;              // beyond NAME_MAX: no such entry
     if (d.d_type != DT_UNKNOWN && d.d_type != DT_DIR && d.d_type != DT_REG && d.d_type != DT_LNK)
       return;  // devices, sockets and pipes count as system entries
     if (onlyFolders_ && d.d_type == DT_REG) return;
@@ -167,34 +163,22 @@ class FolderLister {
     ListedChild child;
     child.time = Nanoseconds(st.st_mtim);
     if (S_ISDIR(st.st_mode)) {
-      child.attr = kAttrFolder;
+      child.folder = 1;
     } else if (S_ISLNK(st.st_mode)) {
       struct stat target {};
-      const bool toFolder = fstatat(fd, d.d_name, &target, 0) == 0 && S_ISDIR(target.st_mode);
-      child.attr = kAttrLink | (toFolder ? kAttrFolder : 0);
+      child.folder = fstatat(fd, d.d_name, &target, 0) == 0 && S_ISDIR(target.st_mode);
+      child.link = 1;
     } else if (S_ISREG(st.st_mode)) {
-      child.size = st.st_size;
-      child.attr = (st.st_mode & S_IWUSR) ? 0 : kAttrReadOnly;
+      child.size = static_cast<uint64_t>(std::clamp<int64_t>(st.st_size, 0, kMaxEntrySize));
+      child.readOnly = (st.st_mode & S_IWUSR) ? 0 : 1;
     } else {
       return;
     }
-    if (onlyFolders_ && !(child.attr & kAttrFolder)) return;
+    if (onlyFolders_ && !child.folder) return;
 
-    child.nameOffset = static_cast<uint32_t>(out.names.size());
-    child.nameLength = static_cast<uint16_t>(name.size());
-    out.names.append(name);
-    if (NeedsLowering(name)) {
-      const size_t before = out.names.size();
-      AppendLowerCase(out.names, name);
-      const std::string_view lowered(out.names.data() + before, out.names.size() - before);
-      if (lowered == name)
-        out.names.resize(before);
-      else
-        child.lowerLength = static_cast<uint16_t>(lowered.size());
-    }
-    out.children.push_back(child);
-
-    if (child.attr != kAttrFolder) return;  // files and links are never entered
+    const auto nameOffset = static_cast<uint32_t>(out.names.size());
+    out.Add(child, name);
+    if (!child.folder || child.link) return;  // files and links are never entered
     path_.assign(task.path).append(name);
     if (exclusions_.MatchExclusion(path_)) return;
     bool checkFileSystem = false;
@@ -203,7 +187,9 @@ class FolderLister {
       if (IsPseudoFileSystemType(type)) return;
       checkFileSystem = type.empty();
     }
-    enter.push_back({static_cast<uint32_t>(out.children.size() - 1), st.st_dev, checkFileSystem});
+    out.children.back().entered = 1;
+    enter.push_back(
+        {static_cast<uint32_t>(out.children.size() - 1), nameOffset, st.st_dev, checkFileSystem});
   }
 
   const ExclusionList& exclusions_;
@@ -213,13 +199,23 @@ class FolderLister {
   std::array<char, 64 * 1024> buffer_;
 };
 
+// What a worker thread keeps between folders.
+struct WorkerScratch {
+  explicit WorkerScratch(WalkedTree& tree) : writers(tree) {}
+  WalkedTree::Writers writers;
+  FolderEntries entries;
+  std::vector<Enter> enter;
+  std::vector<uint32_t> indexes, nameHandles;
+  std::vector<Task> next;
+};
+
 class WalkQueue {
  public:
   WalkQueue(WalkedTree& tree, int heldBound) : tree_(tree), heldBound_(heldBound) {}
 
   void AddTarget(std::string path, dev_t device) {
     const auto node = static_cast<int32_t>(tree_.nodes.size());
-    tree_.nodes.emplace_back();
+    tree_.nodes.emplace_back();  // parent -1: a target
     tree_.targetNodes.push_back(node);
     tasks_.push_back({node, std::move(path), device, false, nullptr});
   }
@@ -243,27 +239,57 @@ class WalkQueue {
     return true;
   }
 
-  // Stores a finished listing and queues the children it found to enter.
-  void Finish(const Task& task, std::unique_ptr<FolderListing> listing,
-              const std::vector<Enter>& enter, UniqueFd folder) {
+  // Stores a finished listing and queues the children it found to enter. Throws (before it
+  // changes anything) only when the listing cannot be stored.
+  void Finish(const Task& task, UniqueFd folder, WorkerScratch& scratch) {
+    const FolderEntries& entries = scratch.entries;
+    const std::vector<Enter>& enter = scratch.enter;
+    FolderListing stored;
+    WalkedTree::Store(entries, scratch.writers, stored);
+    std::vector<uint32_t>& indexes = scratch.indexes;
+    std::vector<uint32_t>& nameHandles = scratch.nameHandles;
+    std::vector<Task>& next = scratch.next;
+    indexes.clear();
+    nameHandles.clear();
+    next.clear();
     std::shared_ptr<FolderHandle> parent = enter.empty() ? nullptr : Hold(std::move(folder));
-    std::lock_guard lock(mutex_);
     // Queued in reverse so that the stack pops them in listing order, which keeps memory low.
     for (auto it = enter.rbegin(); it != enter.rend(); ++it) {
-      ListedChild& child = listing->children[it->child];
-      child.folderNode = static_cast<int32_t>(tree_.nodes.size());
-      tree_.nodes.emplace_back();
+      const std::string_view name(entries.names.data() + it->nameOffset + 1,
+                                  static_cast<unsigned char>(entries.names[it->nameOffset]));
       std::string path = task.path;
-      path.append(listing->Name(child));
-      path.push_back('/');
-      tasks_.push_back(
-          {child.folderNode, std::move(path), it->device, it->checkFileSystem, parent});
+      path.append(name).push_back('/');
+      next.push_back({0, std::move(path), it->device, it->checkFileSystem, parent});
     }
-    tree_.entryCount += listing->children.size();
-    tree_.nodes[task.node] = std::move(listing);
+    for (const Enter& e : enter) {
+      indexes.push_back(e.child);
+      nameHandles.push_back(stored.names + e.nameOffset);
+    }
+    std::lock_guard lock(mutex_);
+    FolderListing& node = tree_.nodes[task.node];
+    node.children = stored.children;
+    node.records = stored.records;
+    node.names = stored.names;
+    const auto first = static_cast<int32_t>(tree_.nodes.size());
+    if (!enter.empty()) tree_.AddSubFolders(task.node, indexes, nameHandles);
+    for (size_t k = 0; k < next.size(); ++k) {
+      next[k].node = first + static_cast<int32_t>(next.size() - 1 - k);
+      tasks_.push_back(std::move(next[k]));
+    }
+    tree_.entryCount += entries.children.size();
     --active_;
     if (!tasks_.empty() || active_ == 0) ready_.notify_all();
   }
+
+  // A listing that could not be stored ends the walk; WalkFolders passes the error on.
+  void Fail(std::exception_ptr failure) {
+    std::lock_guard lock(mutex_);
+    if (!failure_) failure_ = failure;
+    tasks_.clear();
+    --active_;
+    ready_.notify_all();
+  }
+  std::exception_ptr Failure() const { return failure_; }
 
   void Drop() {
     std::lock_guard lock(mutex_);
@@ -276,25 +302,31 @@ class WalkQueue {
   std::condition_variable ready_;
   std::vector<Task> tasks_;
   size_t active_ = 0;
+  std::exception_ptr failure_;
   std::atomic<int> held_ = 0;
   const int heldBound_;
 };
 
-void RunWorker(WalkQueue& queue, const ExclusionList& exclusions, const MountTable& mounts,
-               const WalkOptions& options) {
+void RunWorker(WalkQueue& queue, WalkedTree& tree, const ExclusionList& exclusions,
+               const MountTable& mounts, const WalkOptions& options) {
   auto lister = std::make_unique<FolderLister>(exclusions, mounts, options.onlyFolders);
-  std::vector<Enter> enter;
+  auto scratch = std::make_unique<WorkerScratch>(tree);
   Task task;
   while (queue.Pop(task)) {
-    auto listing = std::make_unique<FolderListing>();
-    enter.clear();
-    UniqueFd folder;
-    if (options.cancel && options.cancel->load(std::memory_order_relaxed))
-      queue.Drop();
-    else
-      folder = lister->List(task, *listing, enter);
-    task.parent.reset();  // the parent closes as soon as its last sub-folder is open
-    queue.Finish(task, std::move(listing), enter, std::move(folder));
+    scratch->entries.Clear();
+    scratch->enter.clear();
+    try {
+      UniqueFd folder;
+      if (options.cancel && options.cancel->load(std::memory_order_relaxed))
+        queue.Drop();
+      else
+        folder = lister->List(task, scratch->entries, scratch->enter);
+      task.parent.reset();  // the parent closes as soon as its last sub-folder is open
+      queue.Finish(task, std::move(folder), *scratch);
+    } catch (...) {
+      task.parent.reset();
+      queue.Fail(std::current_exception());
+    }
   }
 }
 
@@ -308,6 +340,26 @@ bool IsPseudoTarget(const std::string& folder, dev_t device, const MountTable& m
 }
 
 }  // namespace
+
+void WalkedTree::Store(const FolderEntries& entries, Writers& writers, FolderListing& listing) {
+  listing.children = static_cast<uint32_t>(entries.children.size());
+  listing.records = writers.records.Append(entries.children.data(),
+                                           entries.children.size() * sizeof(ListedChild));
+  listing.names = writers.names.Append(entries.names.data(), entries.names.size());
+}
+
+void WalkedTree::AddSubFolders(int32_t parent, const std::vector<uint32_t>& indexes,
+                               const std::vector<uint32_t>& nameHandles) {
+  const auto first = static_cast<int32_t>(nodes.size());
+  nodes[static_cast<size_t>(parent)].firstFolder = first;
+  nodes[static_cast<size_t>(parent)].folders = static_cast<uint32_t>(indexes.size());
+  for (size_t k = 0; k < indexes.size(); ++k) {
+    FolderListing& child = nodes.emplace_back();
+    child.parent = parent;
+    child.indexInParent = indexes[k];
+    child.name = nameHandles[k];
+  }
+}
 
 WalkedTree WalkFolders(const std::vector<std::string>& targets, const ExclusionList& exclusions,
                        const WalkOptions& options) {
@@ -329,10 +381,11 @@ WalkedTree WalkFolders(const std::vector<std::string>& targets, const ExclusionL
   if (threads == 0) threads = 1;
   std::vector<std::thread> workers;
   for (unsigned i = 1; i < threads; ++i)
-    workers.emplace_back(RunWorker, std::ref(queue), std::cref(exclusions), std::cref(mounts),
-                         std::cref(options));
-  RunWorker(queue, exclusions, mounts, options);
+    workers.emplace_back(RunWorker, std::ref(queue), std::ref(tree), std::cref(exclusions),
+                         std::cref(mounts), std::cref(options));
+  RunWorker(queue, tree, exclusions, mounts, options);
   for (auto& w : workers) w.join();
+  if (queue.Failure()) std::rethrow_exception(queue.Failure());
   return tree;
 }
 

@@ -3,37 +3,106 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "index/exclusion_list.h"
+#include "index/folder_walk_store.h"
 #include "index/mount_table.h"
 
 namespace hopp {
 
-// One entry of a listed folder, as the walker threads record it.
+// One entry of a listed folder, as the walker threads record it: sixteen bytes, the name kept
+// apart in the tree's name store.
 struct ListedChild {
   int64_t time = 0;
-  int64_t size = 0;
-  uint32_t nameOffset = 0;  // into FolderListing::names
-  uint16_t nameLength = 0;
-  uint16_t lowerLength = 0;  // 0: the lowered name equals the name
-  uint32_t attr = 0;
-  int32_t folderNode = -1;  // listing of this child when it was entered
+  uint64_t size : 47 = 0;  // bytes, clamped to kMaxEntrySize
+  uint64_t folder : 1 = 0;
+  uint64_t readOnly : 1 = 0;
+  uint64_t link : 1 = 0;
+  uint64_t entered : 1 = 0;  // walked: its listing is the next of the folder's sub-folder nodes
+  uint64_t unused : 13 = 0;
+};
+static_assert(sizeof(ListedChild) == 16);
+
+// One folder that was entered. Its children's records lie back to back in the tree's record
+// store, their names back to back in its name store, each name after one byte of its length.
+// The sub-folders it entered are the nodes firstFolder ... firstFolder + folders - 1, in
+// listing order.
+struct FolderListing {
+  uint32_t children = 0;
+  uint32_t records = 0;  // handle of the first child's record
+  uint32_t names = 0;    // handle of the first child's name
+  int32_t firstFolder = -1;
+  uint32_t folders = 0;
+  int32_t parent = -1;         // node of the folder holding this one; -1 for a target
+  uint32_t indexInParent = 0;  // this folder's place among its parent's children
+  uint32_t name = 0;           // handle of this folder's own name (not for a target)
 };
 
-// The entries of one folder in the order the file system returned them. The names buffer
-// holds each name, followed by its lowered form when that differs.
-struct FolderListing {
-  std::string names;
+// One folder's entries while a walker thread lists it.
+struct FolderEntries {
   std::vector<ListedChild> children;
+  std::string names;  // each name after one byte of its length
 
-  std::string_view Name(const ListedChild& c) const {
-    return {names.data() + c.nameOffset, c.nameLength};
+  void Add(const ListedChild& child, std::string_view name) {
+    children.push_back(child);
+    names.push_back(static_cast<char>(name.size()));
+    names.append(name);
   }
-  std::string_view LowerName(const ListedChild& c) const {
-    if (c.lowerLength == 0) return Name(c);
-    return {names.data() + c.nameOffset + c.nameLength, c.lowerLength};
+  void Clear() {
+    children.clear();
+    names.clear();
   }
+};
+
+// Every folder that was entered, by node number; the targets' nodes come first, -1 for a
+// target that is not an existing folder. A sub-folder's node number is above its parent's.
+class WalkedTree {
+ public:
+  std::vector<FolderListing> nodes;
+  std::vector<int32_t> targetNodes;
+  size_t entryCount = 0;
+
+  // Stores one folder's entries (one writer pair per thread); `listing` receives the handles.
+  struct Writers {
+    explicit Writers(WalkedTree& tree) : records(*tree.records_), names(*tree.names_) {}
+    ChunkStore::Writer records, names;
+  };
+  static void Store(const FolderEntries& entries, Writers& writers, FolderListing& listing);
+  // Gives `count` entered sub-folders of `parent`, in listing order, consecutive new nodes;
+  // `indexes` are their places in the parent's listing and `nameHandles` their names.
+  void AddSubFolders(int32_t parent, const std::vector<uint32_t>& indexes,
+                     const std::vector<uint32_t>& nameHandles);
+
+  const ListedChild* Records(const FolderListing& listing) const {
+    return reinterpret_cast<const ListedChild*>(records_->At(listing.records));
+  }
+  // The name stored at `handle` (a child's name, or a folder's own).
+  std::string_view NameAt(uint32_t handle) const {
+    const char* p = names_->At(handle);
+    return {p + 1, static_cast<unsigned char>(p[0])};
+  }
+  // Calls f(child, name) for each child of the listing, in order.
+  template <typename F>
+  void ForEachChild(const FolderListing& listing, F&& f) const {
+    const ListedChild* records = Records(listing);
+    uint32_t name = listing.names;
+    for (uint32_t i = 0; i < listing.children; ++i) {
+      const std::string_view n = NameAt(name);
+      f(records[i], n);
+      name += static_cast<uint32_t>(n.size()) + 1;
+    }
+  }
+
+  // The stores go back to the system once the assembly has read them.
+  void ReleaseRecords() { records_->Release(); }
+  void ReleaseNames() { names_->Release(); }
+  size_t StoredBytes() const { return records_->Bytes() + names_->Bytes(); }
+
+ private:
+  std::unique_ptr<ChunkStore> records_ = std::make_unique<ChunkStore>();
+  std::unique_ptr<ChunkStore> names_ = std::make_unique<ChunkStore>();
 };
 
 struct WalkOptions {
@@ -46,19 +115,11 @@ struct WalkOptions {
   int maxHeldFolders = 0;
 };
 
-// Every folder that was entered, by node number; the targets' nodes come first, -1 for a
-// target that is not an existing folder.
-struct WalkedTree {
-  std::vector<std::unique_ptr<FolderListing>> nodes;
-  std::vector<int32_t> targetNodes;
-  size_t entryCount = 0;
-};
-
 // Lists the targets and every folder below them on worker threads. Hidden names, special files
 // and excluded folders' contents are left out; symbolic links are recorded, never entered;
 // pseudo file systems (by the mount table's type) are never entered. Folders are opened
 // relative to their parents, so no path length limits the walk. The listings can then be read
-// in any order.
+// in any order. Throws UserError when the names do not fit the stores.
 WalkedTree WalkFolders(const std::vector<std::string>& targets, const ExclusionList& exclusions,
                        const WalkOptions& options);
 

@@ -5,166 +5,252 @@
 #include <future>
 
 #include "base/errors.h"
+#include "base/heap_trim.h"
 #include "base/parallel_sort.h"
-#include "index/scan_targets.h"
+#include "base/text_case.h"
+#include "index/index_assembler_kinds.h"
+#include "index/index_assembler_tree.h"
 
 namespace hopp {
 namespace {
 
-uint32_t CheckedOffset(size_t size) {
+uint32_t CheckedOffset(uint64_t size) {
   if (size >= UINT32_MAX) throw UserError("Too many file names to index: the index is full.");
   return static_cast<uint32_t>(size);
 }
 
+bool IsAscii(std::string_view text) {
+  for (unsigned char c : text)
+    if (c >= 0x80) return false;
+  return true;
+}
+
+// The extension of a name, lowered: lowering never makes or moves a ".", so it is the lowered
+// name's extension.
+std::string_view LoweredExtension(std::string_view name, std::string& scratch) {
+  const size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return {};
+  const std::string_view ext = name.substr(dot);
+  bool plain = true;
+  for (unsigned char c : ext) plain = plain && c < 0x80 && !(c >= 'A' && c <= 'Z');
+  if (plain) return ext;
+  scratch.clear();
+  AppendLowerCase(scratch, ext);
+  return scratch;
+}
+
+// A name's slot in the search arena: the name itself where lowering changes only A-Z (so every
+// ASCII name), else the lowered name, the separator and the on-disk name. `lowered` is set only
+// for the second kind. The arena puts a NUL after each slot.
+struct Slot {
+  std::string_view name, lowered;
+
+  Slot(std::string_view onDisk, std::string& scratch) : name(onDisk) {
+    if (IsAscii(onDisk)) return;
+    scratch.clear();
+    AppendLowerCase(scratch, onDisk);
+    if (!FileIndex::LowersByAsciiAlone(onDisk, scratch)) lowered = scratch;
+  }
+  size_t Length() const { return lowered.empty() ? name.size() : lowered.size() + 1 + name.size(); }
+  void Write(char* out) const {
+    if (!lowered.empty()) {
+      std::memcpy(out, lowered.data(), lowered.size());
+      out += lowered.size();
+      *out++ = FileIndex::kSpellingSeparator;
+    }
+    std::memcpy(out, name.data(), name.size());
+    out[name.size()] = '\0';
+  }
+};
+
+// Parts of about equal work: node ranges holding about the same number of children.
+std::vector<size_t> NodeParts(const WalkedTree& tree, unsigned parts) {
+  std::vector<size_t> bounds{0};
+  const size_t total = tree.entryCount;
+  size_t seen = 0;
+  for (size_t n = 0; n < tree.nodes.size(); ++n) {
+    seen += tree.nodes[n].children;
+    if (seen * parts >= total * bounds.size() && bounds.size() < parts) bounds.push_back(n + 1);
+  }
+  bounds.push_back(tree.nodes.size());
+  bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
+  return bounds;
+}
+
+// Writes the entries of the folders [first, last): every field but the final kind (a
+// provisional id) and the arena offset (the name's handle, until the arena is laid out).
+class PartFiller {
+ public:
+  PartFiller(const WalkedTree& tree, const TreeLayout& layout, std::vector<AList>& entries,
+             std::vector<uint16_t>& slotLengths, KindCollector::Part& kinds)
+      : tree_(tree), layout_(layout), entries_(entries), slotLengths_(slotLengths), kinds_(kinds) {}
+
+  bool Fill(size_t first, size_t last, const std::atomic<bool>* cancel) {
+    for (size_t n = first; n < last; ++n) {
+      if (cancel && (n & 0xff) == 0 && cancel->load(std::memory_order_relaxed)) return false;
+      FillFolder(static_cast<int32_t>(n));
+    }
+    return true;
+  }
+
+ private:
+  // The kind every sub-folder of node n takes: the kind of n's own name, or of the target.
+  uint32_t FolderKind(int32_t n) {
+    const FolderListing& listing = tree_.nodes[static_cast<size_t>(n)];
+    const int32_t target = layout_.target[static_cast<size_t>(n)];
+    if (target >= 0) return static_cast<uint32_t>(target);
+    const std::string_view name = tree_.NameAt(listing.name);
+    return kinds_.IdOf(LoweredExtension(name, scratch_), layout_.start[static_cast<size_t>(n)] - 1,
+                       {listing.parent, listing.name});
+  }
+
+  void FillFolder(int32_t n) {
+    const FolderListing& listing = tree_.nodes[static_cast<size_t>(n)];
+    if (listing.children == 0) {
+      if (layout_.target[static_cast<size_t>(n)] < 0) FolderKind(n);  // asked all the same
+      return;
+    }
+    const uint32_t folderKind = FolderKind(n);
+    const uint32_t row = layout_.row[static_cast<size_t>(n)];
+    uint32_t position = layout_.start[static_cast<size_t>(n)];
+    uint32_t handle = listing.names;
+    int32_t folder = listing.firstFolder;
+    const ListedChild* records = tree_.Records(listing);
+    for (uint32_t i = 0; i < listing.children; ++i) {
+      const ListedChild& child = records[i];
+      const std::string_view name = tree_.NameAt(handle);
+      AList& e = entries_[position];
+      e.Time = child.time;
+      e.Size = static_cast<int64_t>(child.size);
+      e.DirIndex = row;
+      e.folder = child.folder;
+      e.readOnly = child.readOnly;
+      e.link = child.link;
+      e.KindIndex = child.folder
+                        ? folderKind
+                        : kinds_.IdOf(LoweredExtension(name, scratch_), position, {n, handle});
+      e.LowerOffset = handle;
+      slotLengths_[position] = static_cast<uint16_t>(Slot(name, scratch_).Length());
+      handle += static_cast<uint32_t>(name.size()) + 1;
+      position += 1;
+      if (child.entered) position += layout_.below[static_cast<size_t>(folder++)];
+    }
+  }
+
+  const WalkedTree& tree_;
+  const TreeLayout& layout_;
+  std::vector<AList>& entries_;
+  std::vector<uint16_t>& slotLengths_;
+  KindCollector::Part& kinds_;
+  std::string scratch_;
+};
+
 }  // namespace
 
 FileIndex IndexAssembler::Assemble(const std::vector<std::string>& targets) {
-  index_.entries_.reserve(tree_.entryCount);
-  slotLengths_.reserve(tree_.entryCount);
-  index_.dirs_.Reserve(tree_.nodes.size());  // one row per folder entered: no slack to keep
-  size_t nameBytes = 0;
-  for (const auto& node : tree_.nodes)
-    if (node) nameBytes += node->names.size() + 2 * node->children.size();
-  slots_.reserve(nameBytes);
+  TreeLayout layout = LayOutTree(tree_);
+  FillDirectoryRows(tree_, layout, targets, index_.dirs_);
+  index_.entries_.resize(layout.entries);
+  std::vector<uint16_t> slotLengths(layout.entries);
+
+  // Twice as many parts as threads evens the work out; each part keeps its own kind cache.
+  const std::vector<size_t> bounds = NodeParts(tree_, pool_.size() * 2);
+  const size_t parts = bounds.size() - 1;
+  KindCollector collector(targets.size());
+  std::vector<KindCollector::Part> kindParts;
+  kindParts.reserve(parts);
+  for (size_t p = 0; p < parts; ++p) kindParts.emplace_back(collector);
+  std::atomic<bool> stopped = false;
+  pool_.Run(static_cast<unsigned>(parts), [&](unsigned p) {
+    PartFiller filler(tree_, layout, index_.entries_, slotLengths, kindParts[p]);
+    if (!filler.Fill(bounds[p], bounds[p + 1], cancel_)) stopped = true;
+  });
+  tree_.ReleaseRecords();
+  if (stopped || Cancelled()) return FileIndex();
+
+  std::vector<int64_t> targetStarts(targets.size(), -1);
   for (size_t t = 0; t < targets.size(); ++t)
-    if (tree_.targetNodes[t] >= 0) WalkDirectory(targets[t], tree_.targetNodes[t]);
-  if (Cancelled()) return FileIndex();
+    if (tree_.targetNodes[t] >= 0)
+      targetStarts[t] = layout.start[static_cast<size_t>(tree_.targetNodes[t])];
+  const std::vector<uint32_t> kindRows =
+      collector.Resolve(kindParts, tree_, targets, targetStarts, kinds_, newKindRows_);
+  std::vector<KindCollector::Part>().swap(kindParts);
+  ReturnFreedMemory();  // the parts' caches, on the pool's heaps
+  // From here on only the names are read: the folders' bookkeeping goes before the arena comes.
+  layout = TreeLayout();
+  std::vector<FolderListing>().swap(tree_.nodes);
+  auto& entries = index_.entries_;
+  const size_t n = entries.size();
+  const unsigned rangeParts = n < 50000 ? 1 : pool_.size();
+  pool_.Run(rangeParts, [&](unsigned p) {
+    for (size_t i = n * p / rangeParts; i < n * (p + 1) / rangeParts; ++i)
+      entries[i].KindIndex = kindRows[entries[i].KindIndex];
+  });
   // A first rebuild meets a thousand new extensions, and the platform answers one at a time
   // (a tenth of a millisecond each): ask while the pool lays the arena out.
   auto naming = std::async(std::launch::async, [this] { kinds_.NameNewRows(newKindRows_); });
-  LayOutNewestFirst();
+  LayOutNewestFirst(slotLengths);
   naming.get();
+  tree_.ReleaseNames();
+  if (Cancelled()) return FileIndex();
   return std::move(index_);
 }
 
-uint32_t IndexAssembler::KindOf(std::string_view lowerName, std::string_view folderPath,
-                                std::string_view name) {
-  const std::string_view ext = ExtensionOfName(lowerName);
-  if (auto it = kindCache_.find(ext); it != kindCache_.end()) return it->second;
-  std::string path(folderPath);
-  path.append(name);
-  const uint32_t row = kinds_.RowForExtension(ext, path, newKindRows_);
-  kindCache_.emplace(std::string(ext), row);
-  return row;
-}
-
-void IndexAssembler::Append(const FolderListing& listing, const ListedChild& child, uint32_t row,
-                            uint32_t kind) {
-  AList e;
-  e.Time = child.time;
-  e.Size = std::min(child.size, kMaxEntrySize);
-  e.DirIndex = row;
-  e.KindIndex = kind;
-  e.folder = (child.attr & kAttrFolder) != 0;
-  e.readOnly = (child.attr & kAttrReadOnly) != 0;
-  e.link = (child.attr & kAttrLink) != 0;
-  const std::string_view name = listing.Name(child), lower = listing.LowerName(child);
-  e.LowerOffset = CheckedOffset(slots_.size());
-  const size_t before = slots_.size();
-  if (child.lowerLength != 0 && !FileIndex::LowersByAsciiAlone(name, lower)) {
-    slots_.append(lower);
-    slots_.push_back(FileIndex::kSpellingSeparator);
-  }
-  slots_.append(name);
-  slotLengths_.push_back(static_cast<uint16_t>(slots_.size() - before));
-  slots_.push_back('\0');
-  index_.entries_.push_back(e);
-}
-
-// Pre-order without recursion: a deep tree must not exhaust the call stack.
-void IndexAssembler::WalkDirectory(const std::string& target, int32_t node) {
-  struct Frame {
-    int32_t node;
-    const FolderListing* listing;
-    size_t next;
-    uint32_t row;
-    uint32_t subFolderKind;  // every sub-folder takes the kind of the folder holding it
-    size_t pathLength;
-  };
-  std::string path = target == "/" ? target : target + "/";
-  const std::string_view targetName = WithoutTrailingSlash(target);
-  const uint32_t targetKind = kinds_.KindIndexFor(targetName);
-  std::vector<Frame> stack;
-  stack.push_back(
-      {node, tree_.nodes[node].get(), 0, index_.dirs_.AddTarget(path), targetKind, path.size()});
-
-  size_t steps = 0;
-  while (!stack.empty()) {
-    if ((++steps & 0xfff) == 0 && Cancelled()) return;
-    Frame& top = stack.back();
-    if (!top.listing || top.next == top.listing->children.size()) {
-      tree_.nodes[top.node].reset();  // every child is laid out
-      stack.pop_back();
-      continue;
-    }
-    const FolderListing& listing = *top.listing;
-    const ListedChild& child = listing.children[top.next++];
-    path.resize(top.pathLength);
-    const bool folder = (child.attr & kAttrFolder) != 0;
-    const uint32_t kind =
-        folder ? top.subFolderKind : KindOf(listing.LowerName(child), path, listing.Name(child));
-    const uint32_t row = top.row;
-    Append(listing, child, row, kind);
-    if (child.folderNode < 0) continue;
-
-    const uint32_t childKind = KindOf(listing.LowerName(child), path, listing.Name(child));
-    path.append(listing.Name(child));
-    path.push_back('/');
-    const auto entry = static_cast<uint32_t>(index_.entries_.size() - 1);
-    stack.push_back({child.folderNode, tree_.nodes[child.folderNode].get(), 0,
-                     index_.dirs_.AddFolder(row, entry), childKind, path.size()});
-  }
-}
-
-void IndexAssembler::LayOutNewestFirst() {
+void IndexAssembler::LayOutNewestFirst(std::vector<uint16_t>& slotLengths) {
   auto& entries = index_.entries_;
   const size_t n = entries.size();
+  const unsigned parts = n < 50000 ? 1 : pool_.size();
   // Newest first; equal times keep walk order, so the layout never depends on thread timing.
-  // Packed: twelve bytes a key instead of sixteen, for the sort and its buffer.
+  // Packed: twelve bytes a key, sorted in place and merged straight into the order.
   struct __attribute__((packed)) Key {
     int64_t time;
     uint32_t entry;
   };
-  std::vector<Key> keys(n);
-  for (uint32_t i = 0; i < n; ++i) keys[i] = {int64_t{entries[i].Time}, i};
-  ParallelSort(
-      keys,
-      [](const Key& a, const Key& b) {
-        return a.time > b.time || (a.time == b.time && a.entry < b.entry);
-      },
-      pool_);
-  auto& order = index_.newestFirst_;
-  order.resize(n);
-  std::vector<uint32_t> offsets(n + 1);
-  uint64_t total = 0;
-  for (size_t k = 0; k < n; ++k) {
-    order[k] = keys[k].entry;
-    offsets[k] = CheckedOffset(total);
-    total += slotLengths_[order[k]] + 1;
+  {
+    std::vector<Key> keys(n);
+    pool_.Run(parts, [&](unsigned p) {
+      for (size_t i = n * p / parts; i < n * (p + 1) / parts; ++i)
+        keys[i] = {int64_t{entries[i].Time}, static_cast<uint32_t>(i)};
+    });
+    ParallelSortInto(
+        keys,
+        [](const Key& a, const Key& b) {
+          return a.time > b.time || (a.time == b.time && a.entry < b.entry);
+        },
+        pool_, index_.newestFirst_, [](const Key& k) { return k.entry; });
   }
-  std::vector<Key>().swap(keys);
+  const auto& order = index_.newestFirst_;
+  // Each part's share of the arena, then its slots copied from the names in order.
+  std::vector<uint64_t> partStart(parts + 1, 0);
+  pool_.Run(parts, [&](unsigned p) {
+    uint64_t bytes = 0;
+    for (size_t k = n * p / parts; k < n * (p + 1) / parts; ++k) bytes += slotLengths[order[k]] + 1;
+    partStart[p + 1] = bytes;
+  });
+  for (unsigned p = 0; p < parts; ++p) partStart[p + 1] += partStart[p];
+  std::vector<uint16_t>().swap(slotLengths);  // each slot's length comes with its name again
   auto& arena = index_.searchArena_;
-  arena.resize(CheckedOffset(total));
-  const unsigned parts = n < 50000 ? 1 : pool_.size();
+  arena.resize(CheckedOffset(partStart[parts]));
   std::vector<std::vector<uint32_t>> folders(parts);
-  pool_.Run(parts, [&](unsigned part) {
+  pool_.Run(parts, [&](unsigned p) {
     std::vector<uint32_t> mine;
-    for (size_t k = n * part / parts; k < n * (part + 1) / parts; ++k) {
+    std::string scratch;
+    uint64_t offset = partStart[p];
+    for (size_t k = n * p / parts; k < n * (p + 1) / parts; ++k) {
       AList& entry = entries[order[k]];
-      std::memcpy(arena.data() + offsets[k], slots_.data() + entry.LowerOffset,
-                  slotLengths_[order[k]] + 1);
-      entry.LowerOffset = offsets[k];
+      const Slot slot(tree_.NameAt(entry.LowerOffset), scratch);
+      slot.Write(arena.data() + offset);
+      entry.LowerOffset = static_cast<uint32_t>(offset);
+      offset += slot.Length() + 1;
       if (entry.IsFolder()) mine.push_back(order[k]);
     }
-    folders[part] = std::move(mine);
+    folders[p] = std::move(mine);
   });
   size_t folderCount = 0;
   for (const auto& f : folders) folderCount += f.size();
   index_.foldersNewestFirst_.reserve(folderCount);
   for (const auto& f : folders)
     index_.foldersNewestFirst_.insert(index_.foldersNewestFirst_.end(), f.begin(), f.end());
-  std::string().swap(slots_);
-  std::vector<uint16_t>().swap(slotLengths_);
 }
 
 }  // namespace hopp

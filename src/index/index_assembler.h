@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "base/string_hash.h"
 #include "base/worker_pool.h"
 #include "index/file_index.h"
 #include "index/folder_walk.h"
@@ -13,8 +12,10 @@ namespace hopp {
 
 // Lays the walker threads' listings out as one FileIndex in the pre-order of a single-threaded
 // walk: each folder's entry is followed by everything below it, then by its later siblings.
-// Each listing is freed as soon as it is laid out, so that the walk's result and the new index
-// are not held whole at once.
+// The work is spread over the pool, and the result does not depend on the number of threads or
+// on the order in which the walk's threads listed the folders. The tree's stores are released
+// as soon as they are read, so that the walk's result and the new index are not held whole at
+// once.
 class IndexAssembler {
  public:
   // `cancel`, when set, stops the assembly early (the program is ending): Assemble then
@@ -26,20 +27,14 @@ class IndexAssembler {
   FileIndex Assemble(const std::vector<std::string>& targets);
 
  private:
-  void WalkDirectory(const std::string& target, int32_t node);
-  uint32_t KindOf(std::string_view lowerName, std::string_view folderPath, std::string_view name);
-  void Append(const FolderListing& listing, const ListedChild& child, uint32_t row, uint32_t kind);
-  void LayOutNewestFirst();
   bool Cancelled() const { return cancel_ && cancel_->load(std::memory_order_relaxed); }
+  void LayOutNewestFirst(std::vector<uint16_t>& slotLengths);
 
   WalkedTree& tree_;
   KindTable& kinds_;
   WorkerPool& pool_;
   const std::atomic<bool>* cancel_;
   FileIndex index_;
-  std::string slots_;  // the arena's slots in walk order, until laid out newest first
-  std::vector<uint16_t> slotLengths_;
-  std::unordered_map<std::string, uint32_t, TransparentStringHash, std::equal_to<>> kindCache_;
   std::vector<KindTable::NewRow> newKindRows_;
 };
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/cpu_count.h"
+#include "base/heap_trim.h"
 #include "base/worker_pool.h"
 #include "index/exclusion_list.h"
 #include "index/folder_walk.h"
@@ -27,6 +28,9 @@ RebuildResult BuildIndex(const RebuildRequest& request, KindTable& kinds,
     // Nobody waits for the index of a cancelled walk (the program ends): assembling it would
     // only hold up the end.
     if (cancel && cancel->load()) return result;
+    // The walk's threads freed their paths and buffers in heaps of their own: give the pages
+    // back before the index is laid out beside the listings.
+    ReturnFreedMemory();
     WorkerPool pool(walk.threads);
     result.index = std::make_shared<FileIndex>(
         IndexAssembler(tree, kinds, pool, cancel).Assemble(plan.targets));

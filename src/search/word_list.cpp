@@ -105,20 +105,58 @@ int WordList::CompareLowered(std::string_view a, std::string_view b) const {
   return (bytes > 0) - (bytes < 0);
 }
 
+std::vector<std::string>& WordList::Own() {
+  if (entries_.use_count() > 1) entries_ = std::make_shared<std::vector<std::string>>(*entries_);
+  return *entries_;
+}
+
 bool WordList::Add(std::string_view text) {
   if (!CanBeALine(text)) return false;
   const std::string lowered = LowerCase(text);
-  auto at = std::lower_bound(entries_.begin(), entries_.end(), lowered,
-                             [this](const std::string& entry, const std::string& value) {
-                               return CompareLowered(LowerCase(entry), value) < 0;
-                             });
-  if (at != entries_.end() && LowerCase(*at) == lowered) return false;
-  entries_.insert(at, std::string(text));
+  const auto& held = *entries_;
+  const auto found = std::lower_bound(held.begin(), held.end(), lowered,
+                                      [this](const std::string& entry, const std::string& value) {
+                                        return CompareLowered(LowerCase(entry), value) < 0;
+                                      });
+  if (found != held.end() && LowerCase(*found) == lowered) return false;
+  const auto at = found - held.begin();
+  std::vector<std::string>& entries = Own();
+  entries.insert(entries.begin() + at, std::string(text));
+  if (changes_) changes_->push_back({Change::Kind::Add, std::string(text)});
   return true;
 }
 
 void WordList::RemoveFromWordList(std::string_view text) {
-  std::erase_if(entries_, [text](const std::string& entry) { return entry == text; });
+  std::erase_if(Own(), [text](const std::string& entry) { return entry == text; });
+  if (changes_) changes_->push_back({Change::Kind::Remove, std::string(text)});
+}
+
+void WordList::Clear() {
+  entries_ = std::make_shared<std::vector<std::string>>();
+  if (changes_) changes_->push_back({Change::Kind::Clear, {}});
+}
+
+std::shared_ptr<const std::vector<std::string>> WordList::BeginMerge() {
+  changes_.emplace();
+  return entries_;
+}
+
+void WordList::FinishMerge(WordList& merged) {
+  for (const Change& change : changes_.value_or(std::vector<Change>{})) {
+    switch (change.kind) {
+      case Change::Kind::Add:
+        merged.Add(change.text);
+        break;
+      case Change::Kind::Remove:
+        merged.RemoveFromWordList(change.text);
+        break;
+      case Change::Kind::Clear:
+        merged.Clear();
+        break;
+    }
+  }
+  changes_.reset();
+  entries_.swap(merged.entries_);
 }
 
 void WordList::AddAllFileNames(const std::function<void(const NameSink&)>& for_each_name) {
@@ -144,28 +182,29 @@ void WordList::MergeSorted(std::vector<std::string> names) {
     std::string text;
   };
   std::vector<Item> items;
-  items.reserve(entries_.size() + names.size());
-  for (std::string& entry : entries_)
+  std::vector<std::string>& entries = Own();
+  items.reserve(entries.size() + names.size());
+  for (std::string& entry : entries)
     items.push_back({SortKey(*collator_, entry), std::move(entry)});
   for (std::string& name : names) items.push_back({SortKey(*collator_, name), std::move(name)});
   std::stable_sort(items.begin(), items.end(),
                    [](const Item& a, const Item& b) { return a.key < b.key; });
-  entries_.clear();
+  entries.clear();
   const std::string* last_key = nullptr;
   for (Item& item : items) {
     if (last_key != nullptr && *last_key == item.key) continue;
-    entries_.push_back(std::move(item.text));
+    entries.push_back(std::move(item.text));
     last_key = &item.key;
   }
 }
 
 std::vector<std::string> WordList::LookupCompletions(std::string_view typed) const {
   std::vector<std::string> candidates;
-  if (entries_.empty() || typed.empty()) return candidates;
+  if (entries_->empty() || typed.empty()) return candidates;
   const std::string_view first = FirstCharacter(typed);
   bool started = false;
   size_t examined = 0;
-  for (const std::string& entry : entries_) {
+  for (const std::string& entry : *entries_) {
     if (!started) {
       if (entry.empty() || !std::string_view(entry).starts_with(typed)) continue;
       started = true;
@@ -199,7 +238,7 @@ void WordList::AddLines(std::string_view fileBytes) {
 
 std::string WordList::ToText() const {
   std::string text;
-  for (const std::string& entry : entries_) {
+  for (const std::string& entry : *entries_) {
     text += entry;
     text += "\r\n";
   }
@@ -212,7 +251,7 @@ namespace hopp {
 
 void WordList::Load(const std::string& path) {
   const std::optional<std::string> bytes = ReadFileIfExists(path, kMaxWordListFileBytes);
-  entries_.clear();
+  entries_ = std::make_shared<std::vector<std::string>>();
   if (bytes) AddLines(*bytes);
 }
 

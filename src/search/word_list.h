@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,11 +42,21 @@ class WordList {
   void RemoveFromWordList(std::string_view text);
 
   // "ReSet Data".
-  void Clear() { entries_.clear(); }
+  void Clear();
 
-  // Takes the entries of `other`, built off the UI thread with the same collation, and hands
-  // this list's to it.
-  void SwapEntries(WordList& other) { entries_.swap(other.entries_); }
+  // A merge off this thread ("Add All File Names"), in three steps:
+  // - BeginMerge hands out the entries as they are, shared, not copied: this list copies them
+  //   before its next change while the snapshot lives, and records its changes from now on;
+  // - on another thread, a list of the same collation starts from the snapshot (StartFrom)
+  //   and takes the names (AddAllFileNames);
+  // - FinishMerge, back on this list's thread, replays the changes recorded meanwhile onto the
+  //   merged list and takes its entries; `merged` is left with the old ones.
+  // The snapshot's last reference is to be dropped on this list's thread, or after FinishMerge.
+  std::shared_ptr<const std::vector<std::string>> BeginMerge();
+  void StartFrom(const std::vector<std::string>& sortedEntries) {
+    entries_ = std::make_shared<std::vector<std::string>>(sortedEntries);
+  }
+  void FinishMerge(WordList& merged);
 
   // Adds every name that `for_each_name` hands to its sink, in that order; a name equal to
   // one held already, or to an earlier name, is dropped.
@@ -57,9 +68,9 @@ class WordList {
   // counts but is not returned. Prefix and first character compare exactly.
   std::vector<std::string> LookupCompletions(std::string_view typed) const;
 
-  const std::vector<std::string>& entries() const { return entries_; }
-  size_t size() const { return entries_.size(); }
-  bool empty() const { return entries_.empty(); }
+  const std::vector<std::string>& entries() const { return *entries_; }
+  size_t size() const { return entries_->size(); }
+  bool empty() const { return entries_->empty(); }
 
   // The lines of a "hopp.lib" text are added: lines end at CR, LF or CR LF; a byte-order mark
   // is dropped at the start of the text (U+FEFF in front of a later line is dropped from that
@@ -81,9 +92,18 @@ class WordList {
   int CompareLowered(std::string_view a, std::string_view b) const;
   void AddMany(std::vector<std::string> texts);
   void MergeSorted(std::vector<std::string> texts);
+  // The entries, to be changed: copied first when a merge's snapshot shares them.
+  std::vector<std::string>& Own();
+
+  // A change made while a merge runs, replayed onto the merged list.
+  struct Change {
+    enum class Kind { Add, Remove, Clear } kind;
+    std::string text;
+  };
 
   std::unique_ptr<icu::Collator> collator_;
-  std::vector<std::string> entries_;
+  std::shared_ptr<std::vector<std::string>> entries_ = std::make_shared<std::vector<std::string>>();
+  std::optional<std::vector<Change>> changes_;  // while a merge runs
 };
 
 }  // namespace hopp

@@ -7,6 +7,7 @@
 #include "index/index_assembler.h"
 #include "search/query.h"
 #include "support/fake_services.h"
+#include "support/synthetic_tree.h"
 
 namespace hopp {
 namespace {
@@ -36,26 +37,15 @@ const CaseForm kCaseForms[] = {
 
 // One folder holding every case form, listed as the walk lists names.
 WalkedTree CaseFormsWalk() {
-  WalkedTree tree;
-  tree.nodes.push_back(std::make_unique<FolderListing>());
-  tree.targetNodes.push_back(0);
-  FolderListing& listing = *tree.nodes[0];
+  std::vector<test::SyntheticFolder> folders(1);
   int64_t time = 1'600'000'000'000'000'000;
   for (const CaseForm& form : kCaseForms) {
-    const std::string name = form.name, lower = LowerCase(name);
     ListedChild child;
     child.time = time++;
-    child.nameOffset = static_cast<uint32_t>(listing.names.size());
-    child.nameLength = static_cast<uint16_t>(name.size());
-    listing.names += name;
-    if (lower != name) {
-      child.lowerLength = static_cast<uint16_t>(lower.size());
-      listing.names += lower;
-    }
-    listing.children.push_back(child);
-    ++tree.entryCount;
+    folders[0].entries.Add(child, form.name);
+    folders[0].subFolders.push_back(-1);
   }
-  return tree;
+  return test::WalkedTreeOf(folders);
 }
 
 class CaseFormsTest : public ::testing::Test {

@@ -167,9 +167,9 @@ TEST_F(WalkTest, NestedAndPrefixSharingTargetsAreWalkedOnce) {
 // Every name below the walked targets, from the raw listings.
 std::vector<std::string> ListedNames(const WalkedTree& walked) {
   std::vector<std::string> names;
-  for (const auto& node : walked.nodes)
-    if (node)
-      for (const ListedChild& c : node->children) names.emplace_back(node->Name(c));
+  for (const FolderListing& node : walked.nodes)
+    walked.ForEachChild(
+        node, [&](const ListedChild&, std::string_view name) { names.emplace_back(name); });
   return names;
 }
 

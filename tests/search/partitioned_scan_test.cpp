@@ -46,7 +46,8 @@ TEST(PartitionedScan, EightPartsFindWhatOnePartAndThePlainRulesFind) {
   WalkedTree walked = test::SyntheticWalk(30000);
   const FileIndex index = IndexAssembler(walked, kinds, eight).Assemble({"/t"});
   ASSERT_GT(index.size(), 20000u);
-  for (const auto& listing : walked.nodes) EXPECT_EQ(listing, nullptr);  // freed once laid out
+  EXPECT_EQ(walked.StoredBytes(), 0u);  // freed once laid out
+  EXPECT_TRUE(walked.nodes.empty());
   const std::string someName(index.LowerName(index.NewestFirst()[index.size() / 2]));
   for (const std::string& query : std::vector<std::string>{
            "report", "ärger", "日本", "g_d", "x", "\"" + someName + "\"", "build data",

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -195,6 +196,53 @@ TEST(WordList, AddAllFileNamesKeepsHeldEntriesAndTheFirstName) {
     EXPECT_THAT(bulk.entries(), ::testing::Not(::testing::Contains("Report0")));
     EXPECT_THAT(bulk.entries(), ::testing::Contains("report1"));
     EXPECT_THAT(bulk.entries(), ::testing::Not(::testing::Contains("Report1")));
+  }
+}
+
+// A merge on a snapshot: the snapshot never sees the live list's changes, and what changed the
+// live list meanwhile is replayed onto the merged one, in order.
+TEST(WordList, MergeKeepsTheChangesMadeMeanwhile) {
+  const Texts names{"zeta", "alpha", "kept"};
+  struct Case {
+    const char* label;
+    std::function<void(WordList&)> meanwhile;
+    Texts expected;
+  } cases[] = {
+      {"nothing", [](WordList&) {}, {"alpha", "kept", "old", "typed-before", "zeta"}},
+      {"a search",
+       [](WordList& w) { w.Add("typed-meanwhile"); },
+       {"alpha", "kept", "old", "typed-before", "typed-meanwhile", "zeta"}},
+      {"a removal",
+       [](WordList& w) { w.RemoveFromWordList("old"); },
+       {"alpha", "kept", "typed-before", "zeta"}},
+      {"a removal of a name",
+       [](WordList& w) { w.RemoveFromWordList("kept"); },
+       {"alpha", "old", "typed-before", "zeta"}},  // replayed: the name goes too
+      {"ReSet Data then a search",
+       [](WordList& w) {
+         w.Clear();
+         w.Add("after-reset");
+       },
+       {"after-reset"}},
+  };
+  for (const Case& c : cases) {
+    WordList live("");
+    live.Add("old");
+    live.Add("typed-before");
+    const auto snapshot = live.BeginMerge();
+    c.meanwhile(live);
+    EXPECT_THAT(*snapshot, ElementsAre("old", "typed-before")) << c.label;
+    WordList merged("");
+    merged.StartFrom(*snapshot);
+    merged.AddAllFileNames([&names](const WordList::NameSink& sink) {
+      for (const auto& name : names) sink(name);
+    });
+    live.FinishMerge(merged);
+    EXPECT_EQ(live.entries(), c.expected) << c.label;
+    live.Add("after-merge");  // no longer recorded, and the list is its own again
+    WordList next("");
+    live.FinishMerge(next);
+    EXPECT_TRUE(live.entries().empty()) << c.label;
   }
 }
 
