@@ -21,13 +21,13 @@ void THoppMain::RunSearch(const QString& query) {
   const std::string text = query.toStdString();
   const std::string boxText = edit1_->text().toStdString();
   if (!SearchMayTakeAFrame(session_.Index(), text, pool_.size())) {
-    searchRunner_->Forget();  // a longer search still running must not overwrite this one
+    searchRunner_->Forget();  // stops a longer one still running: it must not overwrite this one
     session_.RunSearch(text, boxText, words_);
     SearchShown();
     return;
   }
   // Long searches run on the runner; the list keeps the previous hits until this one is in,
-  // and a newer Enter overtakes it.
+  // and a newer Enter stops it.
   session_.SetLastQueryText(text);
   searchRunner_->Start(session_.SharedIndex(), text,
                        [this, boxText](uint64_t request, SearchResult result) {
@@ -79,7 +79,7 @@ void THoppMain::IndexReady(RebuildResult result) {
   reloadTimeMs_ = result.ReloadTimeMs;
   lastUpdate_ = result.LastUpdateTime;
   // The old hits go with the old index; the column orders are built after the swap.
-  searchRunner_->Forget();  // their hits would be of the old index
+  searchRunner_->Forget();  // stopped: their hits would be of the old index
   firstIndexIn_ = true;
   session_.SetIndex(std::move(result.index));
   ReturnFreedMemory();

@@ -5,6 +5,7 @@
 #include <future>
 
 #include "base/errors.h"
+#include "base/heap_trim.h"
 #include "base/parallel_sort.h"
 #include "base/text_case.h"
 #include "index/index_assembler_kinds.h"
@@ -152,7 +153,8 @@ FileIndex IndexAssembler::Assemble(const std::vector<std::string>& targets) {
   index_.entries_.resize(layout.entries);
   std::vector<uint16_t> slotLengths(layout.entries);
 
-  const std::vector<size_t> bounds = NodeParts(tree_, pool_.size() * 4);
+  // Twice as many parts as threads evens the work out; each part keeps its own kind cache.
+  const std::vector<size_t> bounds = NodeParts(tree_, pool_.size() * 2);
   const size_t parts = bounds.size() - 1;
   KindCollector collector(targets.size());
   std::vector<KindCollector::Part> kindParts;
@@ -173,6 +175,7 @@ FileIndex IndexAssembler::Assemble(const std::vector<std::string>& targets) {
   const std::vector<uint32_t> kindRows =
       collector.Resolve(kindParts, tree_, targets, targetStarts, kinds_, newKindRows_);
   std::vector<KindCollector::Part>().swap(kindParts);
+  ReturnFreedMemory();  // the parts' caches, on the pool's heaps
   // From here on only the names are read: the folders' bookkeeping goes before the arena comes.
   layout = TreeLayout();
   std::vector<FolderListing>().swap(tree_.nodes);
@@ -187,6 +190,7 @@ FileIndex IndexAssembler::Assemble(const std::vector<std::string>& targets) {
   // (a tenth of a millisecond each): ask while the pool lays the arena out.
   auto naming = std::async(std::launch::async, [this] { kinds_.NameNewRows(newKindRows_); });
   LayOutNewestFirst(slotLengths);
+  if (!Cancelled()) index_.filter_ = ArenaFilter::Build(index_, pool_);
   naming.get();
   tree_.ReleaseNames();
   if (Cancelled()) return FileIndex();

@@ -20,7 +20,7 @@ uint32_t KindCollector::Part::IdOf(std::string_view lowerExt, uint32_t position,
   }
   const uint32_t id = collector_.IdFor(lowerExt);
   byExt_.emplace(std::string(lowerExt), static_cast<uint32_t>(firsts_.size()));
-  firsts_.push_back({std::string(lowerExt), id, position, origin});
+  firsts_.push_back({id, position, origin});
   return id;
 }
 
@@ -28,7 +28,8 @@ uint32_t KindCollector::IdFor(std::string_view lowerExt) {
   std::lock_guard lock(mutex_);
   if (auto it = ids_.find(lowerExt); it != ids_.end()) return it->second;
   if (next_ > kMaxKindIndex) throw UserError("Too many different file extensions to index.");
-  ids_.emplace(std::string(lowerExt), next_);
+  const auto it = ids_.emplace(std::string(lowerExt), next_).first;
+  exts_.push_back(it->first);  // node-based: the key stays where it is
   return next_++;
 }
 
@@ -54,20 +55,18 @@ std::vector<uint32_t> KindCollector::Resolve(const std::vector<Part>& parts, con
                    [](const Event& a, const Event& b) { return a.key < b.key; });
 
   std::vector<uint32_t> rows(next_, 0);
-  std::unordered_map<std::string_view, uint32_t> asked;
+  std::vector<bool> asked(next_, false);
   for (const Event& event : events) {
     if (!event.first) {
       rows[event.target] = kinds.KindIndexFor(WithoutTrailingSlash(targets[event.target]));
       continue;
     }
     const Part::First& first = *event.first;
-    auto it = asked.find(first.ext);
-    if (it == asked.end()) {
-      std::string path = WalkedFolderPath(tree, targets, first.origin.folderNode);
-      path.append(tree.NameAt(first.origin.nameHandle));
-      it = asked.emplace(first.ext, kinds.RowForExtension(first.ext, path, newRows)).first;
-    }
-    rows[first.id] = it->second;
+    if (asked[first.id]) continue;  // met earlier in another part
+    asked[first.id] = true;
+    std::string path = WalkedFolderPath(tree, targets, first.origin.folderNode);
+    path.append(tree.NameAt(first.origin.nameHandle));
+    rows[first.id] = kinds.RowForExtension(exts_[first.id], path, newRows);
   }
   return rows;
 }

@@ -20,7 +20,7 @@ namespace hopp {
 class KindCollector {
  public:
   // Ids below `targets` stand for the kind of each target itself.
-  explicit KindCollector(size_t targets) : next_(static_cast<uint32_t>(targets)) {}
+  explicit KindCollector(size_t targets) : exts_(targets), next_(static_cast<uint32_t>(targets)) {}
   KindCollector(const KindCollector&) = delete;
   KindCollector& operator=(const KindCollector&) = delete;
 
@@ -39,7 +39,6 @@ class KindCollector {
    private:
     friend class KindCollector;
     struct First {
-      std::string ext;
       uint32_t id;
       uint32_t position;
       Origin origin;
@@ -61,6 +60,7 @@ class KindCollector {
 
   std::mutex mutex_;  // the parts ask for ids at once
   std::unordered_map<std::string, uint32_t, TransparentStringHash, std::equal_to<>> ids_;
+  std::vector<std::string_view> exts_;  // by id, into ids_'s keys
   uint32_t next_;
 };
 

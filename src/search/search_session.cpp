@@ -5,9 +5,9 @@
 namespace hopp {
 
 SearchResult SearchIndex(std::shared_ptr<const FileIndex> index, std::string_view query,
-                         WorkerPool& pool) {
+                         WorkerPool& pool, const std::stop_token& stop) {
   SearchResult result;
-  result.hits = CollectHits(*index, QueryWords(query), pool);  // already newest first
+  result.hits = CollectHits(*index, QueryWords(query), pool, stop);  // already newest first
   result.index = std::move(index);
   return result;
 }

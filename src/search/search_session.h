@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,8 +39,9 @@ struct SearchResult {
   std::shared_ptr<const FileIndex> index;
   HitList hits;
 };
+// Throws SearchStopped once `stop` is set.
 SearchResult SearchIndex(std::shared_ptr<const FileIndex> index, std::string_view query,
-                         WorkerPool& pool);
+                         WorkerPool& pool, const std::stop_token& stop = {});
 
 // What changed in the session, for its listeners.
 struct SessionChange {
