@@ -4,6 +4,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -271,6 +272,13 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   std::optional<int> endStatus_;
   StartTokens startTokens_;       // of the later start being served, for the next Present
   bool captionNamesRow_ = false;  // the caption is the current row's path
+  // The window for a worker that may outlive it: `window` is cleared, under `lock`, as it goes.
+  struct LiveWindow {
+    explicit LiveWindow(THoppMain* w) : window(w) {}
+    std::mutex lock;
+    THoppMain* window;
+  };
+  const std::shared_ptr<LiveWindow> live_ = std::make_shared<LiveWindow>(this);
 
   Panel1* panel1_ = nullptr;
   SearchBox* edit1_ = nullptr;

@@ -310,7 +310,8 @@ QWidget* TForm2::BuildVersionPage() {
   auto* layout = new QVBoxLayout(page);
   auto* memo1 = Named(new QLabel(page), "Memo1");
   memo1->setAlignment(Qt::AlignCenter);
-  memo1->setText(QStringLiteral("Hopp\nversion %1\nFinds files and folders by name as you type.")
+  memo1->setText(QStringLiteral("Hopp\nversion %1\nFinds files and folders by name as you type.\n"
+                                "Free software under the GNU GPL, version 3 or later.")
                      .arg(QStringLiteral(HOPP_VERSION)));
   auto* memo2 = Named(new QLabel(page), "Memo2");
   memo2->setAlignment(Qt::AlignCenter);

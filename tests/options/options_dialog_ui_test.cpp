@@ -339,6 +339,16 @@ class OptionsDialogTest : public QObject {
     QCOMPARE(form.ExtFrame()->findChild<QPushButton*>("BtnAdd")->text(), QString("Insert row"));
   }
 
+  void theVersionPageNamesTheProgramItsVersionAndLicence() {
+    Settings settings = Stored();
+    TForm2 form(settings, folders_, nullptr);
+    const QStringList lines = form.findChild<QLabel*>("Memo1")->text().split('\n');
+    QCOMPARE(lines.value(0), QString("Hopp"));
+    QCOMPARE(lines.value(1), QString("version " HOPP_VERSION));
+    QVERIFY(lines.value(3).contains("GNU GPL, version 3 or later"));
+    QCOMPARE(form.findChild<QLabel*>("Memo2")->text(), QString());  // no language applied
+  }
+
   void theSampleFollowsTheFormat() {
     Settings settings = Stored();
     TForm2 form(settings, folders_, nullptr);
