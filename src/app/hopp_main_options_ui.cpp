@@ -113,6 +113,7 @@ void THoppMain::OptionsStored(const Settings& before) {
     model_->RefreshShownRows();
   fsample_->SetBackground(ColourFromSetting(settings_.BackColor), settings_.AutoBackColor);
   if (settings_.PreViewPos != before.PreViewPos && !fsample_->isHidden()) ShowPreviewPane();
+  if (settings_.WatchChanges != before.WatchChanges) FollowChanges();
   // Saved now, not only at exit, so that the edits survive a crash or a power cut.
   StoreSettings();
   try {

@@ -207,7 +207,8 @@ void THoppMain::UpdateStatusBar() {
   statusBar_->SetTexts(QString::fromStdString(HitCountText(slots_.HitCount, session_.Hits().size(),
                                                            session_.Index().size())),
                        QString::fromStdString(ReloadTimeText(slots_.ReLoadTime, reloadTimeMs_)),
-                       QString::fromStdString(LastUpdateText(slots_.LastUpdate, lastUpdate_)));
+                       QString::fromStdString(LastUpdateText(slots_.LastUpdate, lastUpdate_) +
+                                              (watchNotice_.empty() ? "" : "  " + watchNotice_)));
 }
 
 }  // namespace hopp

@@ -15,6 +15,7 @@
 #include "app/switch_runner.h"
 #include "base/worker_pool.h"
 #include "index/kind_table.h"
+#include "index/live_index.h"
 #include "index/rebuild.h"
 #include "instance/single_instance.h"
 #include "instance/start_request.h"
@@ -191,6 +192,10 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   void PlaceOnScreen();
   void StartRebuild(bool searchAfter, std::function<void()> done);
   void IndexReady(RebuildResult result);
+  // The live index: on while WatchChanges is set, following the index in the window.
+  void FollowChanges();
+  void LiveIndexUpdated(std::shared_ptr<FileIndex> index, uint64_t generation);
+  void WatchStatusChanged(const WatchStatus& status);
   void SearchShown();
   void FormResize();
   void OnApplicationStateChanged(Qt::ApplicationState state);
@@ -255,6 +260,10 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   std::unique_ptr<RowIconCache> iconCache_;
   std::unique_ptr<IndexRebuilder> rebuilder_;
   std::unique_ptr<SearchRunner> searchRunner_;
+  std::unique_ptr<LiveIndex> live_;
+  uint64_t indexGeneration_ = 0;  // counts the rebuilt indexes; live updates carry theirs
+  LiveRules liveRules_;           // the walk rules of the rebuilt index
+  std::string watchNotice_;
   uint32_t reloadTimeMs_ = 0;
   std::chrono::system_clock::time_point lastUpdate_{};
   int fullClientHeight_ = 200;

@@ -166,6 +166,12 @@ QWidget* TForm2::BuildOptionPage() {
   searchGrid->addWidget(new SpinField("SListUpCount", std::nullopt, search), 1, 1);
   searchGrid->addWidget(Label("LOption1", "(\"0\" Means Show All)", search), 1, 2);
   searchGrid->addWidget(CheckBox("CBUseReverseDir", "Use Reverse Directory", search), 2, 0, 1, 3);
+  searchGrid->addWidget(CheckBox("CWatchChanges", "Keep the list up to date", search), 3, 0, 1, 3);
+  lWatchNotice_ = Label("LWatchNotice", "", search);
+  lWatchNotice_->setWordWrap(true);
+  lWatchNotice_->setTextInteractionFlags(Qt::TextSelectableByMouse);  // the command can be copied
+  lWatchNotice_->hide();
+  searchGrid->addWidget(lWatchNotice_, 4, 0, 1, 3);
   layout->addWidget(search);
 
   auto* formats = Named(new QGroupBox("Date Time Formats", page), "GBDateTimeFormat");
@@ -198,6 +204,11 @@ QWidget* TForm2::BuildOptionPage() {
   layout->addWidget(words);
   layout->addStretch();
   return page;
+}
+
+void TForm2::SetWatchNotice(const QString& notice) {
+  lWatchNotice_->setText(notice);
+  lWatchNotice_->setVisible(!notice.isEmpty());
 }
 
 QWidget* TForm2::BuildTimerPage() {
@@ -339,6 +350,7 @@ void TForm2::LoadControls() {
   Check("CScanDesktop")->setChecked(s.ScanDeskTop);
   Check("CIgnoreSystem")->setChecked(s.IgnoreSystem);
   Check("CScanOnlyFolder")->setChecked(s.ScanOnlyFolder);
+  Check("CWatchChanges")->setChecked(s.WatchChanges);
   Spin("SListUpCount")->SetValue(s.ListUpCount);
   cDayFormat_->clear();
   for (const std::string& format : s.DayFormatList) cDayFormat_->addItem(Q(format));
@@ -370,6 +382,7 @@ void TForm2::StoreControls() {
   s.ScanDeskTop = Check("CScanDesktop")->isChecked();
   s.IgnoreSystem = Check("CIgnoreSystem")->isChecked();
   s.ScanOnlyFolder = Check("CScanOnlyFolder")->isChecked();
+  s.WatchChanges = Check("CWatchChanges")->isChecked();
   s.ListUpCount = Spin("SListUpCount")->Value();
   std::string dayFormat = cDayFormat_->currentText().toStdString();
   // An overlong format would be formatted for every row shown: the stored one stays.
