@@ -60,8 +60,8 @@ void THoppMain::PublishIndex() {
 
 THoppMain::~THoppMain() {
   {
-    const std::lock_guard hold(live_->lock);
-    live_->window = nullptr;  // a worker still running hands nothing back
+    const std::lock_guard hold(liveWindow_->lock);
+    liveWindow_->window = nullptr;  // a worker still running hands nothing back
   }
   qApp->removeEventFilter(this);
   // The widgets refer to the session and the caches: they go first, while those still exist.

@@ -280,7 +280,7 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
     std::mutex lock;
     THoppMain* window;
   };
-  const std::shared_ptr<LiveWindow> live_ = std::make_shared<LiveWindow>(this);
+  const std::shared_ptr<LiveWindow> liveWindow_ = std::make_shared<LiveWindow>(this);
 
   Panel1* panel1_ = nullptr;
   SearchBox* edit1_ = nullptr;
