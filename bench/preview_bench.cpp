@@ -152,7 +152,8 @@ int main(int argc, char** argv) {
   auto pathOfRow = [&](int row) { return list->model()->index(row, 0); };
   list->setFocus();
   std::printf("Preview benchmark: %d JPEGs of %d x %d, pane %d x %d (offscreen)\n", count, width,
-              height, pane->PaintBox1()->width(), pane->PaintBox1()->height());
+              height, pane->PageControl1()->currentWidget()->width(),
+              pane->PageControl1()->currentWidget()->height());
 
   // One selection change at a time, the loader idle: until the picture is painted.
   std::vector<double> single;
