@@ -9,13 +9,13 @@ namespace hopp {
 
 void THoppMain::FollowChanges() {
   if (!settings_.WatchChanges) {
-    live_.reset();
+    liveIndex_.reset();
     WatchStatusChanged({});
     return;
   }
-  if (!live_) {
+  if (!liveIndex_) {
     try {
-      live_ = std::make_unique<LiveIndex>(
+      liveIndex_ = std::make_unique<LiveIndex>(
           kinds_, LiveIndex::Options{},
           [this](std::function<void()> task) {
             QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
@@ -29,11 +29,11 @@ void THoppMain::FollowChanges() {
       return;
     }
   }
-  live_->SetBase(session_.SharedIndex(), liveRules_, indexGeneration_);
+  liveIndex_->SetBase(session_.SharedIndex(), liveRules_, indexGeneration_);
 }
 
 void THoppMain::LiveIndexUpdated(std::shared_ptr<FileIndex> index, uint64_t generation) {
-  if (generation != indexGeneration_ || !live_) return;  // a rebuild's index came meanwhile
+  if (generation != indexGeneration_ || !liveIndex_) return;  // a rebuild's index came meanwhile
   session_.UpdateIndex(std::move(index));
   UpdateStatusBar();
 }

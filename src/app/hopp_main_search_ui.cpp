@@ -72,7 +72,7 @@ void THoppMain::StartRebuild(bool searchAfter, std::function<void()> done) {
     if (isVisible()) edit1_->setFocus();
     if (searchAfter && !edit1_->text().isEmpty()) RunSearch(edit1_->text());
   };
-  if (live_) live_->RebuildStarted();
+  if (liveIndex_) liveIndex_->RebuildStarted();
   const bool started = rebuilder_->RebuildIndex(std::move(request), std::move(ready));
   if (done) rebuilder_->WhenIdle(std::move(done));
   if (!started) panel1_->setEnabled(true);

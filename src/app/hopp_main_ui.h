@@ -260,7 +260,7 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   std::unique_ptr<RowIconCache> iconCache_;
   std::unique_ptr<IndexRebuilder> rebuilder_;
   std::unique_ptr<SearchRunner> searchRunner_;
-  std::unique_ptr<LiveIndex> live_;
+  std::unique_ptr<LiveIndex> liveIndex_;
   uint64_t indexGeneration_ = 0;  // counts the rebuilt indexes; live updates carry theirs
   LiveRules liveRules_;           // the walk rules of the rebuilt index
   std::string watchNotice_;

@@ -180,6 +180,13 @@ class HoppMainOptionsTest : public QObject {
     for (int c = 0; c < w.List()->model()->columnCount(); ++c)
       headers << w.List()->model()->headerData(c, Qt::Horizontal).toString();
     QCOMPARE(headers, QStringList({"名前", "パス", "サイズ", "種類", "更新日時"}));
+    // The columns still sort under their new headers.
+    w.RunSearch("");
+    for (int column : {3, 0}) {
+      emit w.List()->columnClicked(column);
+      QTRY_VERIFY(!w.Session().SortPending());
+      QCOMPARE(w.Session().State().SortColumnIndex, column);
+    }
     QVERIFY(hopp::test::ReadText(home_ + "/hoppKt.ini").find("LangFile=Japanese.lng\r\n") !=
             std::string::npos);
   }
