@@ -82,8 +82,8 @@ class PartBlocks {
     const size_t count = filter_.BlockOfRank(range.last - 1) + 1 - first_;
     pass_.resize(count, 1);
     if (!probe.Filters()) return;
-    // Where most blocks may hold the word, skipping the few others costs more than reading
-    // them: a sample of the blocks tells, before every block is tested.
+    // Where many blocks may hold the word, skipping the others costs more than reading them:
+    // a sample of the blocks tells, before every block is tested.
     size_t sampled = 0, passing = 0;
     for (size_t i = 0; i < count; i += kSampleStride, ++sampled)
       passing += filter_.MayHold(first_ + i, probe);
