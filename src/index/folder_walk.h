@@ -75,6 +75,7 @@ class WalkedTree {
   void AddSubFolders(int32_t parent, const std::vector<uint32_t>& indexes,
                      const std::vector<uint32_t>& nameHandles);
 
+  // Valid for a listing with children only.
   const ListedChild* Records(const FolderListing& listing) const {
     return reinterpret_cast<const ListedChild*>(records_->At(listing.records));
   }
@@ -86,6 +87,7 @@ class WalkedTree {
   // Calls f(child, name) for each child of the listing, in order.
   template <typename F>
   void ForEachChild(const FolderListing& listing, F&& f) const {
+    if (listing.children == 0) return;  // an empty listing's handles point nowhere
     const ListedChild* records = Records(listing);
     uint32_t name = listing.names;
     for (uint32_t i = 0; i < listing.children; ++i) {
