@@ -84,6 +84,8 @@ class WalkedTree {
     const char* p = names_->At(handle);
     return {p + 1, static_cast<unsigned char>(p[0])};
   }
+  // Where the name at `handle` lies, to prefetch it.
+  const char* NameBytes(uint32_t handle) const { return names_->At(handle); }
   // Calls f(child, name) for each child of the listing, in order.
   template <typename F>
   void ForEachChild(const FolderListing& listing, F&& f) const {
