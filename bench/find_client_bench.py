@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Whole-process queries: hopp-find WORDS answered by the running hopp, against plocate WORDS and
-against hopp-find's own walk (--no-daemon), over the same tree, output to /dev/null.
+"""Whole-process queries: hopp-find WORDS answered by the running hopp, against plocate WORDS (and
+-i) and against hopp-find's own walk (--no-daemon), over the same tree, output to /dev/null.
 
 find_client_bench.py [HOPP_FIND]   (default build/hopp-find; hopp is taken from beside it)
 
@@ -107,11 +107,14 @@ def main():
             walk_hits, _ = hits_of(hopp_find, words, env, False)
             copy_ms = median_wall([hopp_find, "--"] + words, env, RUNS)
             walk_ms = median_wall([hopp_find, "--no-daemon", "--"] + words, env, WALK_RUNS)
-            plocate_ms = median_wall(["plocate", "-i", "-d", db, "--"] + (words or ["/"]), env, RUNS)
+            pattern = words or ["/"]
+            plocate_ms = median_wall(["plocate", "-d", db, "--"] + pattern, env, RUNS)
+            icase_ms = median_wall(["plocate", "-i", "-d", db, "--"] + pattern, env, RUNS)
             rows.append([label, " ".join(words) or "(empty)", copy_hits,
                          "ok" if copy_hits == walk_hits else "DIFFERS (walk %d)" % walk_hits,
-                         "%.2f" % copy_search, "%.1f" % copy_ms, "%.1f" % plocate_ms, "%.1f" % walk_ms,
-                         "%.3f" % bl.ratio(copy_ms, plocate_ms), "%.4f" % bl.ratio(copy_ms, walk_ms)])
+                         "%.2f" % copy_search, "%.1f" % copy_ms, "%.1f" % plocate_ms, "%.1f" % icase_ms,
+                         "%.1f" % walk_ms, "%.3f" % bl.ratio(copy_ms, plocate_ms),
+                         "%.3f" % bl.ratio(copy_ms, icase_ms), "%.4f" % bl.ratio(copy_ms, walk_ms)])
     finally:
         program.terminate()
         try:
@@ -124,11 +127,12 @@ def main():
     print()
     print("Whole-process queries over %s entries, output to /dev/null (median wall ms)" % "{:,}".format(entries))
     print("  copy ms = hopp-find WORDS answered by the running hopp; search ms = its search_ms")
-    print("  plocate ms = plocate -i -d DB WORDS (whole paths; the empty query is pattern /)")
+    print("  plocate ms = plocate -d DB WORDS, -i ms = with -i (whole paths, case-sensitive without -i;"
+          " the empty query is pattern /)")
     print("  walk ms = hopp-find --no-daemon WORDS: its own walk of the tree, then the search")
     print("  the copy's search runs on all %d threads of the machine" % bl.all_threads())
-    bl.print_table(["query", "words", "hits", "= walk", "search ms", "copy ms", "plocate ms", "walk ms",
-                    "copy/plocate", "copy/walk"], rows, left_columns=2)
+    bl.print_table(["query", "words", "hits", "= walk", "search ms", "copy ms", "plocate ms", "-i ms",
+                    "walk ms", "copy/plocate", "copy/-i", "copy/walk"], rows, left_columns=2)
 
 
 if __name__ == "__main__":

@@ -152,7 +152,8 @@ int main(int argc, char** argv) {
   auto pathOfRow = [&](int row) { return list->model()->index(row, 0); };
   list->setFocus();
   std::printf("Preview benchmark: %d JPEGs of %d x %d, pane %d x %d (offscreen)\n", count, width,
-              height, pane->PaintBox1()->width(), pane->PaintBox1()->height());
+              height, pane->PageControl1()->currentWidget()->width(),
+              pane->PageControl1()->currentWidget()->height());
 
   // One selection change at a time, the loader idle: until the picture is painted.
   std::vector<double> single;
@@ -189,7 +190,7 @@ int main(int argc, char** argv) {
   list->setCurrentIndex(pathOfRow(0));
   WaitUntil([&] { return !pane->LoaderRunning() && pane->ShownPath() != sample; });
   const int loadsBefore = loadsDone;
-  std::vector<double> steps;
+  std::vector<double> steps, keys;
   QElapsedTimer clock;
   clock.start();
   qint64 last = 0, worstGap = 0;
@@ -206,6 +207,7 @@ int main(int argc, char** argv) {
     QElapsedTimer step;
     step.start();
     PressDown(list);
+    keys.push_back(Ms(step.nsecsElapsed()));
     window.repaint();  // the frame the key asks for, painted now
     steps.push_back(Ms(step.nsecsElapsed()));
     if (list->currentIndex().row() == count - 1) repeat.stop();
@@ -232,9 +234,10 @@ int main(int argc, char** argv) {
   const double worstStep = Percentile(steps, 1.0);
   std::printf(
       "  Down held over %zu rows: per step median %.2f ms, p99 %.2f ms, worst %.2f ms (< 16: "
-      "%s); longest UI stall %.2f ms (< 16: %s)\n",
+      "%s; the key alone: median %.2f ms, worst %.2f ms); longest UI stall %.2f ms (< 16: %s)\n",
       steps.size(), Percentile(steps, 0.5), Percentile(steps, 0.99), worstStep,
-      Verdict(worstStep < 16), Ms(worstGap), Verdict(Ms(worstGap) < 16));
+      Verdict(worstStep < 16), Percentile(keys, 0.5), Percentile(keys, 1.0), Ms(worstGap),
+      Verdict(Ms(worstGap) < 16));
   std::printf(
       "  loads ended while held %d (one decode at a time, the latest row next); after the "
       "release %d, the last row painted %.1f ms later; loads of the last row %ld (exactly one, "

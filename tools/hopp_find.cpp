@@ -91,7 +91,8 @@ std::optional<int> AskCopy(const FindOptions& o, const Settings& settings) {
   } catch (const UserError&) {
     return std::nullopt;  // no private instance folder: no copy can be listening
   }
-  const QueryRequest request{JoinWords(o.words), o.count, o.longFormat};
+  const QueryRequest request{JoinWords(o.words), o.count, o.longFormat,
+                             SettingsFilePath(DataFolder(ExecutableFolder()))};
   const RowTextSettings rowTexts = RowTextsFor(settings);
   HitPrinter printer(o, rowTexts, stdout);
   const QueryAnswer answer = AskRunningCopy(
@@ -110,7 +111,7 @@ std::optional<int> AskCopy(const FindOptions& o, const Settings& settings) {
   const QueryTotals& totals = answer.totals;
   if (o.count) std::printf("%llu\n", static_cast<unsigned long long>(totals.hits));
   const int status = Flushed(totals.hits == 0 ? 1 : 0);
-  if (o.stats)
+  if (o.stats && status != 2)
     std::cerr << "entries=" << totals.entries << " folders=" << totals.folders
               << " walk_ms=" << totals.walkMs << " index_bytes=" << totals.indexBytes
               << " search_ms=" << Milliseconds(totals.searchMicros / 1000.0)

@@ -70,21 +70,24 @@ void THoppMain::AddAllFileNamesClick() {
   // The merge of a million names runs on a copy made there; the list stays in use here, and
   // what changes it meanwhile is replayed onto the merged one.
   auto merged = std::make_shared<WordList>();
-  std::thread([this, merged, snapshot = words_.BeginMerge(), index = session_.SharedIndex(),
-               progress]() mutable {
+  std::thread([live = liveWindow_, merged, snapshot = words_.BeginMerge(),
+               index = session_.SharedIndex(), progress]() mutable {
     merged->StartFrom(*snapshot);
     merged->AddAllFileNames([&index](const WordList::NameSink& sink) {
       for (uint32_t entry = 0; entry < index->size(); ++entry) sink(index->Name(entry));
     });
+    const std::lock_guard hold(live->lock);
+    THoppMain* window = live->window;
+    if (!window) return;  // the window went meanwhile (the program ends)
     QMetaObject::invokeMethod(
-        this,
-        [this, merged = std::move(merged), snapshot = std::move(snapshot), progress]() mutable {
-          words_.FinishMerge(*merged);
-          addingNames_ = false;
+        window,
+        [window, merged = std::move(merged), snapshot = std::move(snapshot), progress]() mutable {
+          window->words_.FinishMerge(*merged);
+          window->addingNames_ = false;
           progress->deleteLater();
           // The old entries are freed off this thread: a million strings take a while.
           std::thread([old = std::move(merged), held = std::move(snapshot)] {}).detach();
-          emit namesAdded();
+          emit window->namesAdded();
         },
         Qt::QueuedConnection);
   }).detach();
@@ -110,6 +113,7 @@ void THoppMain::OptionsStored(const Settings& before) {
     model_->RefreshShownRows();
   fsample_->SetBackground(ColourFromSetting(settings_.BackColor), settings_.AutoBackColor);
   if (settings_.PreViewPos != before.PreViewPos && !fsample_->isHidden()) ShowPreviewPane();
+  if (settings_.WatchChanges != before.WatchChanges) FollowChanges();
   // Saved now, not only at exit, so that the edits survive a crash or a power cut.
   StoreSettings();
   try {

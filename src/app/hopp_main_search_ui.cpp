@@ -21,22 +21,24 @@ void THoppMain::RunSearch(const QString& query) {
   const std::string text = query.toStdString();
   const std::string boxText = edit1_->text().toStdString();
   if (!SearchMayTakeAFrame(session_.Index(), text, pool_.size())) {
-    searchRunner_->Forget();  // a longer search still running must not overwrite this one
+    searchRunner_->Forget();  // stops a longer one still running: it must not overwrite this one
     session_.RunSearch(text, boxText, words_);
     SearchShown();
     return;
   }
   // Long searches run on the runner; the list keeps the previous hits until this one is in,
-  // and a newer Enter overtakes it.
+  // and a newer Enter stops it.
   session_.SetLastQueryText(text);
   searchRunner_->Start(session_.SharedIndex(), text,
-                       [this, boxText](uint64_t request, SearchResult result) {
+                       [this, boxText, query](uint64_t request, SearchResult result) {
                          QMetaObject::invokeMethod(
                              this,
-                             [this, boxText, request, result = std::move(result)]() mutable {
+                             [this, boxText, query, request, result = std::move(result)]() mutable {
                                if (request != searchRunner_->Latest()) return;
                                if (session_.ShowSearchResult(std::move(result), boxText, words_))
                                  SearchShown();
+                               else  // the changes on disk came first: asked again over them
+                                 RunSearch(query);
                              },
                              Qt::QueuedConnection);
                        });
@@ -70,6 +72,7 @@ void THoppMain::StartRebuild(bool searchAfter, std::function<void()> done) {
     if (isVisible()) edit1_->setFocus();
     if (searchAfter && !edit1_->text().isEmpty()) RunSearch(edit1_->text());
   };
+  if (liveIndex_) liveIndex_->RebuildStarted();
   const bool started = rebuilder_->RebuildIndex(std::move(request), std::move(ready));
   if (done) rebuilder_->WhenIdle(std::move(done));
   if (!started) panel1_->setEnabled(true);
@@ -79,9 +82,14 @@ void THoppMain::IndexReady(RebuildResult result) {
   reloadTimeMs_ = result.ReloadTimeMs;
   lastUpdate_ = result.LastUpdateTime;
   // The old hits go with the old index; the column orders are built after the swap.
-  searchRunner_->Forget();  // their hits would be of the old index
+  searchRunner_->Forget();  // stopped: their hits would be of the old index
   firstIndexIn_ = true;
+  ++indexGeneration_;
+  liveRules_ = result.error.empty()
+                   ? RulesOfPlan(result.plan, RebuildRequestFor(settings_).options, pool_.size())
+                   : LiveRules{};
   session_.SetIndex(std::move(result.index));
+  FollowChanges();
   ReturnFreedMemory();
   if (!result.error.empty()) ReportError(QString::fromStdString(result.error));
   emit rebuildFinished();

@@ -57,6 +57,10 @@ THoppMain::THoppMain(std::string dataFolder, std::function<bool()> trayProbe, QW
 }
 
 THoppMain::~THoppMain() {
+  {
+    const std::lock_guard hold(liveWindow_->lock);
+    liveWindow_->window = nullptr;  // a worker still running hands nothing back
+  }
   qApp->removeEventFilter(this);
   // The widgets refer to the session and the caches: they go first, while those still exist.
   qDeleteAll(findChildren<QObject*>(QString(), Qt::FindDirectChildrenOnly));
@@ -203,7 +207,8 @@ void THoppMain::UpdateStatusBar() {
   statusBar_->SetTexts(QString::fromStdString(HitCountText(slots_.HitCount, session_.Hits().size(),
                                                            session_.Index().size())),
                        QString::fromStdString(ReloadTimeText(slots_.ReLoadTime, reloadTimeMs_)),
-                       QString::fromStdString(LastUpdateText(slots_.LastUpdate, lastUpdate_)));
+                       QString::fromStdString(LastUpdateText(slots_.LastUpdate, lastUpdate_) +
+                                              (watchNotice_.empty() ? "" : "  " + watchNotice_)));
 }
 
 }  // namespace hopp

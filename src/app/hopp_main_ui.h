@@ -4,6 +4,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "app/switch_runner.h"
 #include "base/worker_pool.h"
 #include "index/kind_table.h"
+#include "index/live_index.h"
 #include "index/rebuild.h"
 #include "instance/single_instance.h"
 #include "instance/start_request.h"
@@ -190,6 +192,10 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   void PlaceOnScreen();
   void StartRebuild(bool searchAfter, std::function<void()> done);
   void IndexReady(RebuildResult result);
+  // The live index: on while WatchChanges is set, following the index in the window.
+  void FollowChanges();
+  void LiveIndexUpdated(std::shared_ptr<FileIndex> index, uint64_t generation);
+  void WatchStatusChanged(const WatchStatus& status);
   void SearchShown();
   void FormResize();
   void OnApplicationStateChanged(Qt::ApplicationState state);
@@ -254,6 +260,10 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   std::unique_ptr<RowIconCache> iconCache_;
   std::unique_ptr<IndexRebuilder> rebuilder_;
   std::unique_ptr<SearchRunner> searchRunner_;
+  std::unique_ptr<LiveIndex> liveIndex_;
+  uint64_t indexGeneration_ = 0;  // counts the rebuilt indexes; live updates carry theirs
+  LiveRules liveRules_;           // the walk rules of the rebuilt index
+  std::string watchNotice_;
   uint32_t reloadTimeMs_ = 0;
   std::chrono::system_clock::time_point lastUpdate_{};
   int fullClientHeight_ = 200;
@@ -262,6 +272,13 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   std::optional<int> endStatus_;
   StartTokens startTokens_;       // of the later start being served, for the next Present
   bool captionNamesRow_ = false;  // the caption is the current row's path
+  // The window for a worker that may outlive it: `window` is cleared, under `lock`, as it goes.
+  struct LiveWindow {
+    explicit LiveWindow(THoppMain* w) : window(w) {}
+    std::mutex lock;
+    THoppMain* window;
+  };
+  const std::shared_ptr<LiveWindow> liveWindow_ = std::make_shared<LiveWindow>(this);
 
   Panel1* panel1_ = nullptr;
   SearchBox* edit1_ = nullptr;

@@ -47,11 +47,21 @@ StartRequest StartRequestOfThisStart(int argc, const char* const* argv) {
   return request;
 }
 
-int HandOverAndEnd(const InstanceLocation& location, const StartRequest& request,
-                   std::ostream& errors, std::optional<HandoverWait> wait) {
+bool NeedsStartRequest(const StartRequest& request) {
+  const std::vector<SwitchAction> actions = ParseStartArguments(request.arguments);
+  return !request.activationToken.empty() || !request.startupId.empty() ||
+         Has(actions, SwitchAction::Kind::Quit) || Has(actions, SwitchAction::Kind::Toggle);
+}
+
+int HandOverAndEnd(const InstanceLocation& location, const std::string& programPath,
+                   const StartRequest& request, std::ostream& errors,
+                   std::optional<HandoverWait> wait) {
   const std::vector<SwitchAction> actions = ParseStartArguments(request.arguments);
   if (!wait) wait = HandoverWaitFor(actions);
-  const HandoverResult result = HandOverStart(location, request, *wait);
+  const HandoverResult result =
+      NeedsStartRequest(request)
+          ? HandOverStart(location, request, *wait)
+          : HandOver(location, HandoverText(programPath, request.arguments), *wait);
   if (result == HandoverResult::Answered && Has(actions, SwitchAction::Kind::Quit))
     AwaitInstanceEnd(location, kQuitWait);  // so that a script may start Hopp again at once
   if (result != HandoverResult::TimedOut) return 0;
@@ -67,7 +77,8 @@ InstanceStart ClaimInstance(int argc, const char* const* argv, std::ostream& err
     const InstanceLocation location = DefaultInstanceLocation();
     start.server = InstanceServer::TryClaim(location);
     if (!start.server) {
-      start.exitStatus = HandOverAndEnd(location, request, errors);
+      start.exitStatus =
+          HandOverAndEnd(location, ProgramPath(argc > 0 ? argv[0] : nullptr), request, errors);
     } else if (Has(ParseStartArguments(request.arguments), SwitchAction::Kind::Quit)) {
       start.server.reset();
       start.exitStatus = 0;

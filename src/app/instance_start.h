@@ -31,11 +31,17 @@ StartRequest StartRequestOfThisStart(int argc, const char* const* argv);
 // actions asks for it, short otherwise.
 HandoverWait HandoverWaitFor(const std::vector<SwitchAction>& actions);
 
-// Hands `request` over; the exit status of this start. A first copy that does not answer in
-// time is reported on `errors` and ends the start with status 1. As on a first start of a copy
-// that is just starting or ending, a copy that takes nothing ends the start quietly with 0.
-// After "--quit" the start ends once the first copy has (within a few seconds).
-int HandOverAndEnd(const InstanceLocation& location, const StartRequest& request,
-                   std::ostream& errors, std::optional<HandoverWait> wait = std::nullopt);
+// Whether `request` needs a start request (kind 2): it carries a start-up token or a long
+// option that no switch stands for. Otherwise its switches travel as the kind-1 text.
+bool NeedsStartRequest(const StartRequest& request);
+
+// Hands `request` over, as the kind-1 text that begins with `programPath` when it needs no
+// start request; the exit status of this start. A first copy that does not answer in time is
+// reported on `errors` and ends the start with status 1. As on a first start of a copy that is
+// just starting or ending, a copy that takes nothing ends the start quietly with 0. After
+// "--quit" the start ends once the first copy has (within a few seconds).
+int HandOverAndEnd(const InstanceLocation& location, const std::string& programPath,
+                   const StartRequest& request, std::ostream& errors,
+                   std::optional<HandoverWait> wait = std::nullopt);
 
 }  // namespace hopp

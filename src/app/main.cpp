@@ -32,7 +32,8 @@ int RunFirstCopy(hopp::InstanceStart& instance, int argc, char** argv) {
   QObject::connect(&quitSignals, &hopp::QuitSignals::quitRequested, &window,
                    &hopp::THoppMain::EndBySignal);
   // Declared before the receiver: its listener, which hands queries on, stops first.
-  hopp::QueryService queries(window.Published(), window.Session().Kinds());
+  hopp::QueryService queries(window.Published(), window.Session().Kinds(),
+                             hopp::SettingsFilePath(dataFolder));
   std::unique_ptr<hopp::HandoverReceiver> receiver;
   if (instance.server)
     receiver = std::make_unique<hopp::HandoverReceiver>(

@@ -25,6 +25,7 @@ void LoadProperty(const IniFile& ini, Settings& s) {
   s.ScanMyDocument = ini.ReadFlag(kProperty, "ScanMyDocument", s.ScanMyDocument);
   s.ScanDeskTop = ini.ReadFlag(kProperty, "ScanDeskTop", s.ScanDeskTop);
   s.IgnoreSystem = ini.ReadFlag(kProperty, "IgnoreSystem", s.IgnoreSystem);
+  s.WatchChanges = ini.ReadFlag(kProperty, "WatchChanges", s.WatchChanges);
   s.DayFormat = ini.ReadString(kProperty, "DayFormat", s.DayFormat);
   if (s.DayFormat.size() > kMaxDayFormatBytes) s.DayFormat = Settings().DayFormat;
   s.SearchText = ini.ReadString(kProperty, "SearchText", s.SearchText);
@@ -128,6 +129,7 @@ void SaveProperty(const Settings& s, IniFile& ini) {
   ini.WriteInteger(kProperty, "RecentShowCount", s.RecentShowCount);
   if (s.LangFileStored) ini.WriteString(kProperty, "LangFile", s.LangFile);
   ini.WriteFlag(kProperty, "UseReverseDirectory", s.UseReverseDirectory);
+  ini.WriteFlag(kProperty, "WatchChanges", s.WatchChanges);
 }
 
 void SaveWindow(const Settings& s, IniFile& ini) {

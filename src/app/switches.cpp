@@ -94,16 +94,12 @@ std::vector<std::string> CommandLineArguments(int argc, const char* const* argv)
   return AsSwitchArguments(args);
 }
 
-namespace {
-
 std::string ProgramPath(const char* argv0) {
   char path[4096];
   const ssize_t length = readlink("/proc/self/exe", path, sizeof(path));
   if (length > 0 && static_cast<size_t>(length) < sizeof(path)) return std::string(path, length);
   return argv0 != nullptr ? argv0 : "";
 }
-
-}  // namespace
 
 std::string HandoverTextOfThisStart(int argc, const char* const* argv) {
   return HandoverText(ProgramPath(argc > 0 ? argv[0] : nullptr), CommandLineArguments(argc, argv));

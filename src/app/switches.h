@@ -47,8 +47,11 @@ std::string HandoverText(const std::string& programPath, const std::vector<std::
 // first rebuild has just run), each followed by CR LF; empty when none is left.
 std::string FirstStartSwitchText(const std::vector<std::string>& args);
 
-// The hand-over text of this process's start: the program path as the system reports it
-// (/proc/self/exe, else argv[0]), then argv[1..], each followed by CR LF.
+// This program's path as the system reports it (/proc/self/exe), else `argv0`.
+std::string ProgramPath(const char* argv0);
+
+// The hand-over text of this process's start: ProgramPath, then argv[1..] as the switch table
+// reads them, each followed by CR LF.
 std::string HandoverTextOfThisStart(int argc, const char* const* argv);
 
 // argv[1..argc-1] as the switch table reads them (long options and paths translated).

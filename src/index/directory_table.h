@@ -14,7 +14,6 @@ class DirectoryTable {
  public:
   static constexpr uint32_t kNoParent = UINT32_MAX;
 
-  void Reserve(size_t rows) { rows_.reserve(rows); }
   uint32_t AddTarget(std::string pathWithSlash);
   uint32_t AddFolder(uint32_t parentRow, uint32_t folderEntry);
   void Clear();

@@ -95,7 +95,9 @@ void FileIndex::Rename(uint32_t entry, std::string_view newName) {
   const size_t oldLength = std::strlen(searchArena_.data() + start);
   if (searchArena_.size() - oldLength + slot.size() >= UINT32_MAX)
     throw UserError("The index is full.");
+  const size_t arenaBefore = searchArena_.size();
   searchArena_.replace(start, oldLength, slot);
+  filter_.SlotRewritten(*this, entry, slot, arenaBefore);
   const int64_t delta = static_cast<int64_t>(slot.size()) - static_cast<int64_t>(oldLength);
   if (delta == 0) return;
   for (AList& other : entries_)
@@ -106,7 +108,7 @@ void FileIndex::Rename(uint32_t entry, std::string_view newName) {
 size_t FileIndex::MemoryBytes() const {
   return entries_.capacity() * sizeof(AList) + searchArena_.capacity() +
          (newestFirst_.capacity() + foldersNewestFirst_.capacity()) * sizeof(uint32_t) +
-         dirs_.MemoryBytes();
+         dirs_.MemoryBytes() + filter_.MemoryBytes();
 }
 
 }  // namespace hopp

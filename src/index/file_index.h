@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "index/arena_filter.h"
 #include "index/directory_table.h"
 #include "index/entry.h"
 
@@ -47,11 +48,13 @@ class FileIndex {
   // Whether a slot of `name` is the name alone: `lowered` (its LowerCase) is `name` with A-Z
   // folded and nothing else changed.
   static bool LowersByAsciiAlone(std::string_view name, std::string_view lowered);
+  // Which blocks of the arena may hold a word.
+  const ArenaFilter& Filter() const { return filter_; }
 
   // Gives the entry a new on-disk name (after a rename on disk); both spellings follow it.
   void Rename(uint32_t entry, std::string_view newName);
 
-  // Bytes held by the index itself: entries, arena, order and directory rows.
+  // Bytes held by the index itself: entries, arena, order, directory rows and the filter.
   size_t MemoryBytes() const;
 
  private:
@@ -61,6 +64,7 @@ class FileIndex {
   std::vector<uint32_t> newestFirst_;
   std::vector<uint32_t> foldersNewestFirst_;
   DirectoryTable dirs_;
+  ArenaFilter filter_;
 };
 
 }  // namespace hopp

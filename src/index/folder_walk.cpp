@@ -18,6 +18,7 @@
 
 #include "base/unique_fd.h"
 #include "index/entry.h"
+#include "index/scan_targets.h"
 
 namespace hopp {
 namespace {
@@ -43,6 +44,7 @@ struct Task {
   dev_t device;
   bool checkFileSystem = false;          // mounted from a device the mount table does not know
   std::shared_ptr<FolderHandle> parent;  // null: opened by its path
+  const NamedFolder* named = nullptr;    // set: only these children are listed
 };
 
 // A child folder to walk next, with its device so that mount points are noticed.
@@ -127,13 +129,18 @@ class FolderLister {
     UniqueFd fd = Open(task);
     // No access, vanished or replaced by a link: the folder keeps its own entry only.
     if (!fd || (task.checkFileSystem && IsPseudoFolder(fd.Get()))) return {};
+    if (task.named) {
+      for (const NamedChild& child : task.named->children)
+        Record(task, fd.Get(), child.name.c_str(), DT_UNKNOWN, child.walk, out, enter);
+      return fd;
+    }
     for (;;) {
       const ssize_t n = getdents64(fd.Get(), buffer_.data(), buffer_.size());
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
       for (ssize_t at = 0; at < n;) {
         const auto* d = reinterpret_cast<const struct dirent64*>(buffer_.data() + at);
-        Record(task, fd.Get(), *d, out, enter);
+        Record(task, fd.Get(), d->d_name, d->d_type, true, out, enter);
         at += d->d_reclen;
       }
     }
@@ -149,16 +156,18 @@ class FolderLister {
         openat(task.parent->Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   }
 
-  void Record(const Task& task, int fd, const struct dirent64& d, FolderEntries& out,
-              std::vector<Enter>& enter) {
-    const std::string_view name(d.d_name);
+  // `walk` false: a folder the walk would enter is recorded only.
+  void Record(const Task& task, int fd, const char* cName, unsigned char type, bool walk,
+              FolderEntries& out, std::vector<Enter>& enter) {
+    const std::string_view name(cName);
     if (name.empty() || name.front() == '.') return;  // ".", ".." and hidden names
     if (name.size() > UINT8_MAX) return;              // beyond NAME_MAX: no such entry
-    if (d.d_type != DT_UNKNOWN && d.d_type != DT_DIR && d.d_type != DT_REG && d.d_type != DT_LNK)
+    if (name.find('/') != std::string_view::npos) return;
+    if (type != DT_UNKNOWN && type != DT_DIR && type != DT_REG && type != DT_LNK)
       return;  // devices, sockets and pipes count as system entries
-    if (onlyFolders_ && d.d_type == DT_REG) return;
+    if (onlyFolders_ && type == DT_REG) return;
     struct stat st {};
-    if (fstatat(fd, d.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;  // vanished meanwhile
+    if (fstatat(fd, cName, &st, AT_SYMLINK_NOFOLLOW) != 0) return;  // vanished meanwhile
 
     ListedChild child;
     child.time = Nanoseconds(st.st_mtim);
@@ -166,7 +175,7 @@ class FolderLister {
       child.folder = 1;
     } else if (S_ISLNK(st.st_mode)) {
       struct stat target {};
-      child.folder = fstatat(fd, d.d_name, &target, 0) == 0 && S_ISDIR(target.st_mode);
+      child.folder = fstatat(fd, cName, &target, 0) == 0 && S_ISDIR(target.st_mode);
       child.link = 1;
     } else if (S_ISREG(st.st_mode)) {
       child.size = static_cast<uint64_t>(std::clamp<int64_t>(st.st_size, 0, kMaxEntrySize));
@@ -178,7 +187,7 @@ class FolderLister {
 
     const auto nameOffset = static_cast<uint32_t>(out.names.size());
     out.Add(child, name);
-    if (!child.folder || child.link) return;  // files and links are never entered
+    if (!child.folder || child.link || !walk) return;  // files and links are never entered
     path_.assign(task.path).append(name);
     if (exclusions_.MatchExclusion(path_)) return;
     bool checkFileSystem = false;
@@ -213,11 +222,11 @@ class WalkQueue {
  public:
   WalkQueue(WalkedTree& tree, int heldBound) : tree_(tree), heldBound_(heldBound) {}
 
-  void AddTarget(std::string path, dev_t device) {
+  void AddTarget(std::string path, dev_t device, const NamedFolder* named) {
     const auto node = static_cast<int32_t>(tree_.nodes.size());
     tree_.nodes.emplace_back();  // parent -1: a target
     tree_.targetNodes.push_back(node);
-    tasks_.push_back({node, std::move(path), device, false, nullptr});
+    tasks_.push_back({node, std::move(path), device, false, nullptr, named});
   }
 
   // The folder's descriptor, shared by the sub-folders to open, while the bound allows.
@@ -361,13 +370,17 @@ void WalkedTree::AddSubFolders(int32_t parent, const std::vector<uint32_t>& inde
   }
 }
 
-WalkedTree WalkFolders(const std::vector<std::string>& targets, const ExclusionList& exclusions,
-                       const WalkOptions& options) {
+namespace {
+
+// `named`, when given, holds one entry per target: the children to list there.
+WalkedTree Walk(const std::vector<std::string>& targets, const std::vector<NamedFolder>* named,
+                const ExclusionList& exclusions, const WalkOptions& options) {
   WalkedTree tree;
   WalkQueue queue(tree, options.maxHeldFolders > 0 ? options.maxHeldFolders : HeldFolderBound());
   const MountTable ownMounts = options.mounts ? MountTable() : MountTable::ReadOwn();
   const MountTable& mounts = options.mounts ? *options.mounts : ownMounts;
-  for (const auto& target : targets) {
+  for (size_t t = 0; t < targets.size(); ++t) {
+    const std::string& target = targets[t];
     struct stat st {};
     const std::string folder = target.empty() ? "/" : target;
     if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
@@ -375,7 +388,8 @@ WalkedTree WalkFolders(const std::vector<std::string>& targets, const ExclusionL
       tree.targetNodes.push_back(-1);
       continue;
     }
-    queue.AddTarget(folder == "/" ? folder : folder + "/", st.st_dev);
+    queue.AddTarget(folder == "/" ? folder : folder + "/", st.st_dev,
+                    named ? &(*named)[t] : nullptr);
   }
   unsigned threads = options.threads ? options.threads : std::thread::hardware_concurrency();
   if (threads == 0) threads = 1;
@@ -387,6 +401,21 @@ WalkedTree WalkFolders(const std::vector<std::string>& targets, const ExclusionL
   for (auto& w : workers) w.join();
   if (queue.Failure()) std::rethrow_exception(queue.Failure());
   return tree;
+}
+
+}  // namespace
+
+WalkedTree WalkFolders(const std::vector<std::string>& targets, const ExclusionList& exclusions,
+                       const WalkOptions& options) {
+  return Walk(targets, nullptr, exclusions, options);
+}
+
+WalkedTree WalkNamedChildren(const std::vector<NamedFolder>& folders,
+                             const ExclusionList& exclusions, const WalkOptions& options) {
+  std::vector<std::string> paths;
+  paths.reserve(folders.size());
+  for (const NamedFolder& folder : folders) paths.emplace_back(WithoutTrailingSlash(folder.path));
+  return Walk(paths, &folders, exclusions, options);
 }
 
 }  // namespace hopp

@@ -127,4 +127,20 @@ struct WalkOptions {
 WalkedTree WalkFolders(const std::vector<std::string>& targets, const ExclusionList& exclusions,
                        const WalkOptions& options);
 
+// Some children of a folder that was walked before (after a change on disk).
+struct NamedChild {
+  std::string name;
+  bool walk = true;  // false: a folder the walk would enter is recorded, not entered
+};
+struct NamedFolder {
+  std::string path;  // ends with "/"
+  std::vector<NamedChild> children;
+};
+
+// Records the named children of each folder by exactly the rules of WalkFolders, entering the
+// folders among them with their whole trees; a name that no longer exists, or that the walk
+// would leave out, is not listed. targetNodes has one node per folder, -1 when it is gone.
+WalkedTree WalkNamedChildren(const std::vector<NamedFolder>& folders,
+                             const ExclusionList& exclusions, const WalkOptions& options);
+
 }  // namespace hopp

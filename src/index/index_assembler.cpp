@@ -190,6 +190,7 @@ FileIndex IndexAssembler::Assemble(const std::vector<std::string>& targets) {
   // (a tenth of a millisecond each): ask while the pool lays the arena out.
   auto naming = std::async(std::launch::async, [this] { kinds_.NameNewRows(newKindRows_); });
   LayOutNewestFirst(slotLengths);
+  if (!Cancelled()) index_.filter_ = ArenaFilter::Build(index_, pool_);
   naming.get();
   tree_.ReleaseNames();
   if (Cancelled()) return FileIndex();

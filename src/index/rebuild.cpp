@@ -17,7 +17,8 @@ RebuildResult BuildIndex(const RebuildRequest& request, KindTable& kinds,
                          SpecialFolders& specialFolders, const std::atomic<bool>* cancel) {
   RebuildResult result;
   try {
-    const ScanPlan plan = PlanScan(request.dirList, request.options, specialFolders);
+    result.plan = PlanScan(request.dirList, request.options, specialFolders);
+    const ScanPlan& plan = result.plan;
     const auto start = std::chrono::steady_clock::now();
     const ExclusionList exclusions(plan.exclusions);
     WalkOptions walk;

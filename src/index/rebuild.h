@@ -27,6 +27,7 @@ struct RebuildResult {
   uint32_t ReloadTimeMs = 0;         // time spent walking the targets
   std::chrono::system_clock::time_point LastUpdateTime;
   std::string error;  // set when the rebuild could not run; the index is then empty
+  ScanPlan plan;      // what was walked, for the changes that follow
 };
 
 // The rebuild itself, on the calling thread: plans the targets, walks them and lays out the

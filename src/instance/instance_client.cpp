@@ -28,39 +28,11 @@ UniqueFd ConnectWithin(const std::string& socketPath, std::chrono::milliseconds 
   return fd;
 }
 
-enum class Wait { Ready, Closed, TimedOut };
-
-// Waits until `fd` is ready for `events` or `deadline` passes.
-Wait PollUntil(int fd, short events, Clock::time_point deadline) {
-  for (;;) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) return Wait::TimedOut;
-    pollfd polled{fd, events, 0};
-    const int ready = poll(&polled, 1, static_cast<int>(std::min<int64_t>(left.count(), 60000)));
-    if (ready < 0 && errno != EINTR) return Wait::Closed;
-    if (ready > 0) return (polled.revents & events) != 0 ? Wait::Ready : Wait::Closed;
-  }
-}
-
-Wait SendAll(int fd, std::string_view bytes, Clock::time_point deadline) {
-  while (!bytes.empty()) {
-    const ssize_t sent = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (sent > 0) {
-      bytes.remove_prefix(static_cast<size_t>(sent));
-    } else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      const Wait wait = PollUntil(fd, POLLOUT, deadline);
-      if (wait != Wait::Ready) return wait;
-    } else if (sent < 0 && errno != EINTR) {
-      return Wait::Closed;
-    }
-  }
-  return Wait::Ready;
-}
-
 HandoverResult AwaitDone(int fd, Clock::time_point deadline) {
   FrameStream stream;
   while (stream.ReadFrom(fd) == FrameStream::Status::Waiting) {
-    if (PollUntil(fd, POLLIN, deadline) == Wait::TimedOut) return HandoverResult::TimedOut;
+    if (WaitForSocket(fd, POLLIN, deadline) == SocketWait::TimedOut)
+      return HandoverResult::TimedOut;
   }
   return stream.status() == FrameStream::Status::Complete && stream.Frame().kind == kDoneKind
              ? HandoverResult::Answered
@@ -72,9 +44,9 @@ HandoverResult SendFrame(const InstanceLocation& location, const std::string& fr
   const UniqueFd connection = ConnectWithin(location.socketPath, wait.connectFor);
   if (!connection || !PeerIsOwnUser(connection.Get())) return HandoverResult::NoCopy;
   const Clock::time_point deadline = Clock::now() + wait.answerWithin;
-  const Wait sent = SendAll(connection.Get(), frame, deadline);
-  if (sent == Wait::TimedOut) return HandoverResult::TimedOut;
-  if (sent == Wait::Closed) return HandoverResult::NoAnswer;
+  const SocketWait sent = SendWithin(connection.Get(), frame, deadline);
+  if (sent == SocketWait::TimedOut) return HandoverResult::TimedOut;
+  if (sent != SocketWait::Ready) return HandoverResult::NoAnswer;
   return AwaitDone(connection.Get(), deadline);
 }
 

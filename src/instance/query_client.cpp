@@ -42,7 +42,8 @@ bool TakeFrames(std::string& received, QueryAnswer& answer, std::optional<Outcom
       answer.totals = reply->totals;
       ended = Outcome::Answered;
     } else {
-      ended = Outcome::NotReady;
+      answer.decline = reply->decline;
+      ended = Outcome::Declined;
     }
   }
   received.erase(0, used);

@@ -13,11 +13,12 @@ struct QueryAnswer {
   enum class Outcome {
     Answered,  // every page and the totals came
     NoCopy,    // nobody listens, or the listener is another user's: nothing was sent
-    NotReady,  // the copy has no index yet
+    Declined,  // the copy cannot answer this one (`decline` says why)
     Broken,    // the answer stopped early: closed, malformed or too slow
   };
   Outcome outcome = Outcome::NoCopy;
-  QueryTotals totals;      // when Answered
+  QueryTotals totals;                               // when Answered
+  QueryDecline decline = QueryDecline::NoIndexYet;  // when Declined
   uint64_t pagesSeen = 0;  // pages handed to the caller before the end or the break
 };
 

@@ -5,7 +5,7 @@
 namespace hopp {
 namespace {
 
-enum Message : uint8_t { kRequest = 1, kPage = 2, kEnd = 3, kNotReady = 4 };
+enum Message : uint8_t { kRequest = 1, kPage = 2, kEnd = 3, kDeclined = 4 };
 enum RecordType : uint8_t { kHitRecord = 0, kFolderRecord = 1 };
 constexpr uint8_t kCountOnlyFlag = 1, kDetailsFlag = 2, kPageDetailsFlag = 1;
 
@@ -100,10 +100,12 @@ bool ReadPage(Reader& reader, QueryReply& reply) {
 }  // namespace
 
 std::string EncodeQueryRequest(const QueryRequest& request) {
-  if (request.text.size() > kMaxQueryTextBytes) throw std::length_error("query text too long");
+  if (request.text.size() + request.settingsFile.size() > kMaxQueryTextBytes)
+    throw std::length_error("query text too long");
   std::string payload = Header(kRequest);
   payload.push_back(static_cast<char>((request.countOnly ? kCountOnlyFlag : 0) |
                                       (request.details ? kDetailsFlag : 0)));
+  AppendText(payload, request.settingsFile);
   payload += request.text;
   return EncodeFrame(kQueryKind, payload);
 }
@@ -116,8 +118,10 @@ std::optional<QueryRequest> QueryRequestOf(const HandoverFrame& frame) {
   QueryRequest request;
   request.countOnly = (flags & kCountOnlyFlag) != 0;
   request.details = (flags & kDetailsFlag) != 0;
+  request.settingsFile = reader.Text();
   request.text = reader.Rest();
-  if (request.text.size() > kMaxQueryTextBytes) return std::nullopt;
+  if (!reader.Ok() || request.text.size() + request.settingsFile.size() > kMaxQueryTextBytes)
+    return std::nullopt;
   return request;
 }
 
@@ -166,8 +170,10 @@ std::string EncodeQueryEnd(const QueryTotals& totals) {
   return EncodeFrame(kQueryKind, payload);
 }
 
-std::string EncodeQueryNotReady() {
-  return EncodeFrame(kQueryKind, Header(kNotReady));
+std::string EncodeQueryDeclined(QueryDecline reason) {
+  std::string payload = Header(kDeclined);
+  payload.push_back(static_cast<char>(reason));
+  return EncodeFrame(kQueryKind, payload);
 }
 
 std::optional<QueryReply> QueryReplyOf(const HandoverFrame& frame) {
@@ -185,9 +191,13 @@ std::optional<QueryReply> QueryReplyOf(const HandoverFrame& frame) {
             &reply.totals.folders, &reply.totals.walkMs, &reply.totals.indexBytes})
         *field = reader.Number(8);
       break;
-    case kNotReady:
-      reply.kind = QueryReply::Kind::NotReady;
+    case kDeclined: {
+      reply.kind = QueryReply::Kind::Declined;
+      const uint64_t reason = reader.Number(1);
+      if (reason != 1 && reason != 2) return std::nullopt;
+      reply.decline = static_cast<QueryDecline>(reason);
       break;
+    }
     default:
       return std::nullopt;
   }

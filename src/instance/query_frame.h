@@ -12,8 +12,9 @@
 // payload of each starts with two bytes, the protocol version (1) and the message:
 //
 //   1 request (client to copy): a flags byte (bit 0: the count only, bit 1: with the size,
-//     time, attributes and type name of each hit), then the query text, at most
-//     kMaxQueryTextBytes of UTF-8.
+//     time, attributes and type name of each hit), the settings file the client would index
+//     by (u32 length, bytes), then the query text; the two together at most
+//     kMaxQueryTextBytes.
 //   2 page of hits (copy to client): a flags byte (bit 0: with details), a u32 record count,
 //     then the records, each starting with its type byte. A folder (type 1): its row (u32),
 //     its parent's row (u32, kNoFolder for a target folder) and its name (u32 length, bytes;
@@ -23,10 +24,11 @@
 //     after its parent and before its first hit, so paths are never sent whole.
 //   3 end (copy to client): hits, search time in microseconds, entries, folders, the walk
 //     time of the index in ms and its bytes, each a u64.
-//   4 not ready (copy to client): the copy has no index yet.
+//   4 declined (copy to client): a reason byte, 1 the copy has no index yet, 2 the copy's
+//     index is made by another settings file than the request's.
 //
-// The client sends one request; the copy answers with pages and one end, or with not ready,
-// and closes. Numbers are little-endian; a payload with bytes left over, a field running past
+// The client sends one request; the copy answers with pages and one end, or declines, and
+// closes. Numbers are little-endian; a payload with bytes left over, a field running past
 // its end or an unknown version, message or flag is rejected whole.
 
 namespace hopp {
@@ -39,10 +41,12 @@ struct QueryRequest {
   std::string text;
   bool countOnly = false;
   bool details = false;
+  std::string settingsFile;
   bool operator==(const QueryRequest&) const = default;
 };
 
-// The whole frame; throws std::length_error when the text is over kMaxQueryTextBytes.
+// The whole frame; throws std::length_error when text and settings file are over
+// kMaxQueryTextBytes.
 std::string EncodeQueryRequest(const QueryRequest& request);
 // nullopt for anything but a valid request frame.
 std::optional<QueryRequest> QueryRequestOf(const HandoverFrame& frame);
@@ -97,15 +101,17 @@ struct QueryTotals {
 };
 
 std::string EncodeQueryEnd(const QueryTotals& totals);
-std::string EncodeQueryNotReady();
+enum class QueryDecline : uint8_t { NoIndexYet = 1, OtherSettings = 2 };
+std::string EncodeQueryDeclined(QueryDecline reason);
 
 struct QueryReply {
-  enum class Kind { Page, End, NotReady };
-  Kind kind = Kind::NotReady;
+  enum class Kind { Page, End, Declined };
+  Kind kind = Kind::Declined;
   std::vector<FolderRecord> folders;  // Page; views into the payload given to QueryReplyOf
   std::vector<HitRecord> hits;        // Page; the same
   bool details = false;               // Page
   QueryTotals totals;                 // End
+  QueryDecline decline = QueryDecline::NoIndexYet;  // Declined
 };
 
 // nullopt for anything but a valid answer frame. Folders and hits point into `frame.payload`,

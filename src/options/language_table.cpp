@@ -140,6 +140,7 @@ constexpr auto kOptionsDialogRows = std::to_array<LanguageRow>({
     Dialog("Option", "ResetData", "BhoppReset", "ReSet Data"),
     Dialog("Option", "AddFileNames", "BtnAddFileNames", "Add All File Names"),
     Dialog("Option", "UseReverseDirectory", "CBUseReverseDir", "Use Reverse Directory"),
+    Dialog("Option", "WatchChanges", "CWatchChanges", "Keep the list up to date"),
 
     Dialog("Timer", "Timer", "TSTimer", "Timer"),
     Dialog("Timer", "CheckMemory", "CCheckMemory", "Check Free Memory Size"),

@@ -166,6 +166,12 @@ QWidget* TForm2::BuildOptionPage() {
   searchGrid->addWidget(new SpinField("SListUpCount", std::nullopt, search), 1, 1);
   searchGrid->addWidget(Label("LOption1", "(\"0\" Means Show All)", search), 1, 2);
   searchGrid->addWidget(CheckBox("CBUseReverseDir", "Use Reverse Directory", search), 2, 0, 1, 3);
+  searchGrid->addWidget(CheckBox("CWatchChanges", "Keep the list up to date", search), 3, 0, 1, 3);
+  lWatchNotice_ = Label("LWatchNotice", "", search);
+  lWatchNotice_->setWordWrap(true);
+  lWatchNotice_->setTextInteractionFlags(Qt::TextSelectableByMouse);  // the command can be copied
+  lWatchNotice_->hide();
+  searchGrid->addWidget(lWatchNotice_, 4, 0, 1, 3);
   layout->addWidget(search);
 
   auto* formats = Named(new QGroupBox("Date Time Formats", page), "GBDateTimeFormat");
@@ -198,6 +204,11 @@ QWidget* TForm2::BuildOptionPage() {
   layout->addWidget(words);
   layout->addStretch();
   return page;
+}
+
+void TForm2::SetWatchNotice(const QString& notice) {
+  lWatchNotice_->setText(notice);
+  lWatchNotice_->setVisible(!notice.isEmpty());
 }
 
 QWidget* TForm2::BuildTimerPage() {
@@ -299,7 +310,8 @@ QWidget* TForm2::BuildVersionPage() {
   auto* layout = new QVBoxLayout(page);
   auto* memo1 = Named(new QLabel(page), "Memo1");
   memo1->setAlignment(Qt::AlignCenter);
-  memo1->setText(QStringLiteral("Hopp\nversion %1\nFinds files and folders by name as you type.")
+  memo1->setText(QStringLiteral("Hopp\nversion %1\nFinds files and folders by name as you type.\n"
+                                "Free software under the GNU GPL, version 3 or later.")
                      .arg(QStringLiteral(HOPP_VERSION)));
   auto* memo2 = Named(new QLabel(page), "Memo2");
   memo2->setAlignment(Qt::AlignCenter);
@@ -338,6 +350,7 @@ void TForm2::LoadControls() {
   Check("CScanDesktop")->setChecked(s.ScanDeskTop);
   Check("CIgnoreSystem")->setChecked(s.IgnoreSystem);
   Check("CScanOnlyFolder")->setChecked(s.ScanOnlyFolder);
+  Check("CWatchChanges")->setChecked(s.WatchChanges);
   Spin("SListUpCount")->SetValue(s.ListUpCount);
   cDayFormat_->clear();
   for (const std::string& format : s.DayFormatList) cDayFormat_->addItem(Q(format));
@@ -369,6 +382,7 @@ void TForm2::StoreControls() {
   s.ScanDeskTop = Check("CScanDesktop")->isChecked();
   s.IgnoreSystem = Check("CIgnoreSystem")->isChecked();
   s.ScanOnlyFolder = Check("CScanOnlyFolder")->isChecked();
+  s.WatchChanges = Check("CWatchChanges")->isChecked();
   s.ListUpCount = Spin("SListUpCount")->Value();
   std::string dayFormat = cDayFormat_->currentText().toStdString();
   // An overlong format would be formatted for every row shown: the stored one stays.

@@ -48,6 +48,10 @@ class TForm2 : public QDialog {
   // The dialog's texts and its command frame's from `language`.
   void ApplyLanguage(const LanguageFile& language);
 
+  // What the watches of the list cannot cover (shown under "Keep the list up to date").
+  void SetWatchNotice(const QString& notice);
+  QLabel* LWatchNotice() const { return lWatchNotice_; }
+
   // Whether the File List page was changed since the dialog was opened.
   bool FileListChanged() const { return fileListChanged_; }
 
@@ -115,6 +119,7 @@ class TForm2 : public QDialog {
   QComboBox* comboBox1_ = nullptr;
   QComboBox* cDayFormat_ = nullptr;
   QLabel* lSample_ = nullptr;
+  QLabel* lWatchNotice_ = nullptr;
   QLabel* lMUsing_ = nullptr;
   QLabel* lMFree_ = nullptr;
   QLabel* lMTotal_ = nullptr;

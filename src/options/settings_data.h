@@ -29,6 +29,7 @@ struct Settings {
   bool ScanMyDocument = true;
   bool ScanDeskTop = true;
   bool IgnoreSystem = true;
+  bool WatchChanges = true;  // the index follows changes on disk as they happen
   std::string DayFormat = "c";
   std::string SearchText;
   bool CheckSleep = true;

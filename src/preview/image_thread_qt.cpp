@@ -18,6 +18,9 @@ void TImageThread::run() {
     ThrowIfStopped(&stop_);
     result_ = LoadPreview(request_, &stop_);
     ThrowIfStopped(&stop_);
+    // In the format the window paints in, so that each repaint is a plain copy, not a
+    // conversion on the UI thread.
+    if (!result_.kept.isNull()) result_.kept.convertTo(QImage::Format_RGB32);
   } catch (const LoadCancelled&) {
     cancelled_ = true;
     result_ = {};

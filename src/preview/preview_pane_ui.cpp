@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "preview/image_thread_qt.h"
@@ -34,6 +35,16 @@ QWidget* TabSheet(const char* name, QWidget* content) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(content);
   return page;
+}
+
+// A loader's thread still winds down after `finished`, and at idle priority on a busy machine
+// that can take a while: it is deleted once it has ended, never waited for on the UI thread.
+void DeleteWhenEnded(TImageThread* thread) {
+  if (thread->isFinished()) {
+    thread->deleteLater();
+    return;
+  }
+  QTimer::singleShot(5, thread, [thread] { DeleteWhenEnded(thread); });
 }
 
 }  // namespace
@@ -87,7 +98,9 @@ void TFSample::ShowFile(const std::string& path) {
 }
 
 void TFSample::StartLoader(const std::string& path) {
-  PreviewRequest request{path, paintBox1_->width(), paintBox1_->height(), masks_, plugins_};
+  // The page shown now gives the box: a hidden tab page keeps the size it had when last shown.
+  const QSize box = pageControl1_->currentWidget()->size();
+  PreviewRequest request{path, box.width(), box.height(), masks_, plugins_};
   loader_ = new TImageThread(std::move(request), this);
   loader_->beforeLoad = beforeEachLoad;
   connect(loader_, &QThread::finished, this, &TFSample::LoaderDone);
@@ -105,7 +118,7 @@ void TFSample::LoaderDone() {
   }
   pageControl1_->setCurrentIndex(painted ? 1 : 0);
   shownPath_ = done->Cancelled() ? std::string() : done->Request().path;
-  done->deleteLater();
+  DeleteWhenEnded(done);
   emit loaderDone();
   if (requestedPath_ != shownPath_) ShowFile(requestedPath_);
 }

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "widgets/colour_combo_box_ui.h"
 
@@ -94,6 +95,7 @@ QGroupBox* TFSPIproperty::BuildPathBox() {
   pluginList_->setRootIsDecorated(false);
   pluginList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   pluginList_->setSelectionMode(QAbstractItemView::SingleSelection);
+  pluginList_->setTextElideMode(Qt::ElideLeft);  // a path cut short keeps its file name
   for (int c = 0; c < 4; ++c) pluginList_->setColumnWidth(c, 70);
   auto* reload = Named(new QPushButton("ReLoad", box), "BtnReLoad");
   connect(reload, &QPushButton::clicked, this, &TFSPIproperty::BtnReLoadClick);
@@ -115,6 +117,11 @@ void TFSPIproperty::FillPluginList(const SpiPlugins& plugins) {
     row->setText(2, Q(FirstOrEmpty(plugin->extensions())));
     row->setText(3, Q(FirstOrEmpty(plugin->formats())));
     row->setToolTip(0, Q(plugin->path()));  // a full path seldom fits the column
+  }
+  // The short texts are shown whole; the path keeps what room is left.
+  for (int c = 1; c < 4; ++c) {
+    pluginList_->resizeColumnToContents(c);
+    pluginList_->setColumnWidth(c, std::max(70, pluginList_->columnWidth(c)));
   }
   pluginList_->setUpdatesEnabled(true);
 }

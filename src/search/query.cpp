@@ -5,6 +5,7 @@
 
 #include "base/text_case.h"
 #include "search/name_scan.h"
+#include "search/search_stop.h"
 #include "search/substring_find.h"
 #include "shell/shell_strings.h"
 
@@ -12,14 +13,25 @@ namespace hopp {
 namespace {
 
 constexpr std::string_view kFoldersWord = "$f";
+// Calls step(from, to) over [first, last) in steps of a few thousand rows or entries, checking
+// `stop` before each.
+template <typename Step>
+void InSteps(size_t first, size_t last, const std::stop_token& stop, Step step) {
+  constexpr size_t kStep = 4096;
+  for (size_t from = first; from < last; from += kStep) {
+    ThrowIfStopped(stop);
+    step(from, std::min(last, from + kStep));
+  }
+}
 
-HitList OneWord(const FileIndex& index, const std::string& word, WorkerPool& pool) {
+HitList OneWord(const FileIndex& index, const std::string& word, WorkerPool& pool,
+                const std::stop_token& stop) {
   if (word == kFoldersWord) return index.FoldersNewestFirst();
   if (word.front() == '"' && word.back() == '"') {
     if (word.size() <= 2) return {};  // nothing is left to equal a name
-    return EntriesNamed(index, std::string_view(word).substr(1, word.size() - 2), pool);
+    return EntriesNamed(index, std::string_view(word).substr(1, word.size() - 2), pool, stop);
   }
-  return EntriesContaining(index, word, pool);
+  return EntriesContaining(index, word, pool, stop);
 }
 
 // Every lowered folder path, NUL-separated, in DirectoryTable order. Rows come after their
@@ -29,31 +41,33 @@ struct FolderPaths {
   std::vector<uint32_t> start;  // per row
 };
 
-FolderPaths LowerFolderPaths(const FileIndex& index) {
+FolderPaths LowerFolderPaths(const FileIndex& index, const std::stop_token& stop) {
   const DirectoryTable& dirs = index.Directories();
   FolderPaths paths;
   paths.start.resize(dirs.size());
   std::vector<uint32_t> length(dirs.size());
-  for (uint32_t row = 0; row < dirs.size(); ++row) {
-    paths.start[row] = static_cast<uint32_t>(paths.text.size());
-    if (dirs.IsTarget(row)) {
-      paths.text += LowerCase(dirs.Targets()[dirs.Entry(row)]);
-    } else {
-      const uint32_t parent = dirs.Parent(row);
-      paths.text.append(paths.text, paths.start[parent], length[parent]);
-      index.AppendLowerName(paths.text, dirs.Entry(row));
-      paths.text.push_back('/');
+  InSteps(0, dirs.size(), stop, [&](size_t from, size_t to) {
+    for (auto row = static_cast<uint32_t>(from); row < to; ++row) {
+      paths.start[row] = static_cast<uint32_t>(paths.text.size());
+      if (dirs.IsTarget(row)) {
+        paths.text += LowerCase(dirs.Targets()[dirs.Entry(row)]);
+      } else {
+        const uint32_t parent = dirs.Parent(row);
+        paths.text.append(paths.text, paths.start[parent], length[parent]);
+        index.AppendLowerName(paths.text, dirs.Entry(row));
+        paths.text.push_back('/');
+      }
+      length[row] = static_cast<uint32_t>(paths.text.size() - paths.start[row]);
+      paths.text.push_back('\0');
     }
-    length[row] = static_cast<uint32_t>(paths.text.size() - paths.start[row]);
-    paths.text.push_back('\0');
-  }
+  });
   return paths;
 }
 
 // Matches a word that holds "/" against whole folder paths: one pass over all of them.
-void MatchWholePaths(const FileIndex& index, const std::string& word,
-                     std::vector<uint8_t>& matches) {
-  const FolderPaths paths = LowerFolderPaths(index);
+void MatchWholePaths(const FileIndex& index, const std::string& word, std::vector<uint8_t>& matches,
+                     const std::stop_token& stop) {
+  const FolderPaths paths = LowerFolderPaths(index, stop);
   const char* p = paths.text.data();
   const char* end = p + paths.text.size();
   uint32_t row = 0;
@@ -73,32 +87,35 @@ bool TestBit(const std::vector<uint64_t>& bits, size_t i) {
 // does or the folder's own name does, and whether that name holds it is already known from the
 // scan of every name. Rows come after their parents, so one pass carries the flags down.
 void MatchComponents(const FileIndex& index, const std::string& word,
-                     const std::vector<uint64_t>& nameBits, std::vector<uint8_t>& matches) {
+                     const std::vector<uint64_t>& nameBits, std::vector<uint8_t>& matches,
+                     const std::stop_token& stop) {
   const DirectoryTable& dirs = index.Directories();
-  for (uint32_t row = 0; row < dirs.size(); ++row) {
-    if (dirs.IsTarget(row)) {
-      const std::string target = LowerCase(dirs.Targets()[dirs.Entry(row)]);
-      matches[row] = target.find(word) != std::string::npos;
-    } else {
-      matches[row] = matches[dirs.Parent(row)] || TestBit(nameBits, dirs.Entry(row));
+  InSteps(0, dirs.size(), stop, [&](size_t from, size_t to) {
+    for (auto row = static_cast<uint32_t>(from); row < to; ++row) {
+      if (dirs.IsTarget(row)) {
+        const std::string target = LowerCase(dirs.Targets()[dirs.Entry(row)]);
+        matches[row] = target.find(word) != std::string::npos;
+      } else {
+        matches[row] = matches[dirs.Parent(row)] || TestBit(nameBits, dirs.Entry(row));
+      }
     }
-  }
+  });
 }
 
 // Per word, one flag per DirectoryTable row: the row's folder path contains the word.
 std::vector<std::vector<uint8_t>> FolderMatches(const FileIndex& index,
                                                 const std::vector<std::string>& words,
                                                 const std::vector<std::vector<uint64_t>>& nameBits,
-                                                WorkerPool& pool) {
+                                                WorkerPool& pool, const std::stop_token& stop) {
   const size_t rows = index.Directories().size();
   std::vector<std::vector<uint8_t>> matches(words.size());
   pool.Run(static_cast<unsigned>(words.size()), [&](unsigned w) {
     if (words[w] == kFoldersWord || words[w].empty()) return;
     matches[w].resize(rows);
     if (words[w].find('/') == std::string::npos)
-      MatchComponents(index, words[w], nameBits[w], matches[w]);
+      MatchComponents(index, words[w], nameBits[w], matches[w], stop);
     else
-      MatchWholePaths(index, words[w], matches[w]);
+      MatchWholePaths(index, words[w], matches[w], stop);
   });
   return matches;
 }
@@ -112,37 +129,41 @@ std::pair<size_t, size_t> AlignedPart(size_t n, unsigned part, unsigned parts) {
 // Two or more words. The entries are tested in walk order, where their folder rows lie close
 // together, and the survivors are then read off in newest-first order.
 HitList SeveralWords(const FileIndex& index, const std::vector<std::string>& words,
-                     WorkerPool& pool) {
+                     WorkerPool& pool, const std::stop_token& stop) {
   const size_t n = index.size();
   std::vector<uint8_t> foldersWord(words.size());
   std::vector<std::vector<uint64_t>> nameBits;
   for (size_t w = 0; w < words.size(); ++w) {
     foldersWord[w] = words[w] == kFoldersWord;
     nameBits.push_back(foldersWord[w] ? std::vector<uint64_t>()
-                                      : NameMatchBits(index, words[w], pool));
+                                      : NameMatchBits(index, words[w], pool, stop));
   }
-  const auto folderMatches = FolderMatches(index, words, nameBits, pool);
+  const auto folderMatches = FolderMatches(index, words, nameBits, pool, stop);
 
   const unsigned parts = n < 20000 ? 1 : pool.size();
   std::vector<uint64_t> matched((n + 63) / 64);
   pool.Run(parts, [&](unsigned part) {
     const auto [first, last] = AlignedPart(n, part, parts);
-    for (size_t i = first; i < last; ++i) {
-      const AList& e = index[i];
-      bool all = true;
-      for (size_t w = 0; w < words.size() && all; ++w)
-        all =
-            foldersWord[w] ? e.IsFolder() : TestBit(nameBits[w], i) || folderMatches[w][e.DirIndex];
-      if (all) matched[i / 64] |= uint64_t{1} << (i % 64);
-    }
+    InSteps(first, last, stop, [&](size_t from, size_t to) {
+      for (size_t i = from; i < to; ++i) {
+        const AList& e = index[i];
+        bool all = true;
+        for (size_t w = 0; w < words.size() && all; ++w)
+          all = foldersWord[w] ? e.IsFolder()
+                               : TestBit(nameBits[w], i) || folderMatches[w][e.DirIndex];
+        if (all) matched[i / 64] |= uint64_t{1} << (i % 64);
+      }
+    });
   });
 
   const auto& order = index.NewestFirst();
   std::vector<HitList> found(parts);
   pool.Run(parts, [&](unsigned part) {
     HitList mine;  // a vector of its own: see EntriesContaining
-    for (size_t rank = n * part / parts; rank < n * (part + 1) / parts; ++rank)
-      if (TestBit(matched, order[rank])) mine.push_back(order[rank]);
+    InSteps(n * part / parts, n * (part + 1) / parts, stop, [&](size_t from, size_t to) {
+      for (size_t rank = from; rank < to; ++rank)
+        if (TestBit(matched, order[rank])) mine.push_back(order[rank]);
+    });
     found[part] = std::move(mine);
   });
   return JoinParts(std::move(found), pool);
@@ -156,11 +177,11 @@ std::vector<std::string> QueryWords(std::string_view text) {
   return words;
 }
 
-HitList CollectHits(const FileIndex& index, const std::vector<std::string>& words,
-                    WorkerPool& pool) {
+HitList CollectHits(const FileIndex& index, const std::vector<std::string>& words, WorkerPool& pool,
+                    const std::stop_token& stop) {
   if (words.empty()) return index.NewestFirst();
-  if (words.size() == 1) return OneWord(index, words.front(), pool);
-  return SeveralWords(index, words, pool);
+  if (words.size() == 1) return OneWord(index, words.front(), pool, stop);
+  return SeveralWords(index, words, pool, stop);
 }
 
 }  // namespace hopp

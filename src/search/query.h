@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +21,9 @@ std::vector<std::string> QueryWords(std::string_view text);
 //  no word: every entry; one word: "$f" every folder, a word in double quotes the entries
 //  named exactly so, else the entries whose name contains it; two or more words: each word,
 //  "$f" aside, must be in the name or in the folder path.
-HitList CollectHits(const FileIndex& index, const std::vector<std::string>& words,
-                    WorkerPool& pool);
+// Once `stop` is set the search throws SearchStopped (search/search_stop.h) within a few tens of
+// microseconds of work per thread.
+HitList CollectHits(const FileIndex& index, const std::vector<std::string>& words, WorkerPool& pool,
+                    const std::stop_token& stop = {});
 
 }  // namespace hopp

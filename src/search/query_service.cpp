@@ -28,8 +28,12 @@ PublishedIndex::Snapshot PublishedIndex::Current() const {
 }
 
 QueryService::QueryService(const PublishedIndex& published, const KindTable& kinds,
-                           QueryServiceLimits limits, unsigned threads)
-    : published_(published), kinds_(kinds), limits_(limits), pool_(threads) {}
+                           std::string settingsFile, QueryServiceLimits limits, unsigned threads)
+    : published_(published),
+      kinds_(kinds),
+      settingsFile_(std::move(settingsFile)),
+      limits_(limits),
+      pool_(threads) {}
 
 QueryService::~QueryService() {
   std::list<Client> clients;
@@ -99,9 +103,14 @@ uint64_t QueryService::FolderCount(const std::shared_ptr<const FileIndex>& index
 void QueryService::Answer(const HandoverFrame& frame, int fd) {
   const std::optional<QueryRequest> request = QueryRequestOf(frame);
   if (!request) return;
+  // Another settings file may name other targets: that caller must walk its own.
+  if (request->settingsFile != settingsFile_) {
+    Send(fd, EncodeQueryDeclined(QueryDecline::OtherSettings));
+    return;
+  }
   const PublishedIndex::Snapshot snapshot = published_.Current();
   if (!snapshot.index) {
-    Send(fd, EncodeQueryNotReady());
+    Send(fd, EncodeQueryDeclined(QueryDecline::NoIndexYet));
     return;
   }
   const FileIndex& index = *snapshot.index;

@@ -5,6 +5,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "base/unique_fd.h"
@@ -43,7 +44,9 @@ struct QueryServiceLimits {
 // the search on a pool of the service's own, the hits streamed page by page.
 class QueryService {
  public:
-  QueryService(const PublishedIndex& published, const KindTable& kinds,
+  // Queries asking for another settings file than `settingsFile`, the one the published
+  // indexes are made by, are declined.
+  QueryService(const PublishedIndex& published, const KindTable& kinds, std::string settingsFile,
                QueryServiceLimits limits = {}, unsigned threads = 0);
   // Stops every client (at its next page) and waits for their threads.
   ~QueryService();
@@ -70,6 +73,7 @@ class QueryService {
 
   const PublishedIndex& published_;
   const KindTable& kinds_;
+  const std::string settingsFile_;
   const QueryServiceLimits limits_;
   WorkerPool pool_;
   std::atomic<bool> stopping_ = false;

@@ -2,6 +2,7 @@
 
 #include "base/worker_pool.h"
 #include "search/query.h"
+#include "search/search_stop.h"
 
 namespace hopp {
 
@@ -14,6 +15,7 @@ SearchRunner::~SearchRunner() {
     std::lock_guard lock(mutex_);
     stop_ = true;
     waiting_.reset();
+    running_.request_stop();
   }
   wake_.notify_all();
   thread_.join();
@@ -22,6 +24,7 @@ SearchRunner::~SearchRunner() {
 uint64_t SearchRunner::Start(std::shared_ptr<const FileIndex> index, std::string query, Done done) {
   std::lock_guard lock(mutex_);
   waiting_ = Request{++latest_, std::move(index), std::move(query), std::move(done)};
+  running_.request_stop();
   wake_.notify_all();
   return latest_;
 }
@@ -34,7 +37,13 @@ uint64_t SearchRunner::Latest() const {
 void SearchRunner::Forget() {
   std::lock_guard lock(mutex_);
   waiting_.reset();
+  running_.request_stop();
   ++latest_;  // whatever runs now is stale when it ends
+}
+
+SearchRunner::Tally SearchRunner::Counts() const {
+  std::lock_guard lock(mutex_);
+  return tally_;
 }
 
 void SearchRunner::Run(unsigned threads) {
@@ -45,13 +54,29 @@ void SearchRunner::Run(unsigned threads) {
     if (stop_) return;
     Request request = std::move(*waiting_);
     waiting_.reset();
+    running_ = std::stop_source();
+    const std::stop_token stop = running_.get_token();
+    ++tally_.begun;
     lock.unlock();
-    SearchResult result = SearchIndex(std::move(request.index), request.query, pool);
+    std::optional<SearchResult> result;
+    try {
+      result = SearchIndex(std::move(request.index), request.query, pool, stop);
+    } catch (const SearchStopped&) {
+    }
     lock.lock();
-    if (request.id != latest_) continue;  // overtaken while it ran
+    running_ = std::stop_source(std::nostopstate);
+    if (!result) {
+      ++tally_.stopped;
+      continue;
+    }
+    if (request.id != latest_) {  // overtaken after its last check of the stop token
+      ++tally_.dropped;
+      continue;
+    }
     lock.unlock();
-    request.done(request.id, std::move(result));
+    request.done(request.id, std::move(*result));
     lock.lock();
+    ++tally_.delivered;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -15,8 +16,9 @@
 namespace hopp {
 
 // Runs searches on a thread of its own, so that a long one never holds the window up. Only the
-// newest request counts: one made while a search runs replaces any that waits, and the result
-// of a search that a newer request overtook is dropped.
+// newest request counts: one made while a search runs replaces any that waits and stops the one
+// running, whose scan ends at its next block; nothing of a stopped or overtaken search is
+// delivered.
 class SearchRunner {
  public:
   // Runs on the runner's thread with the request's number.
@@ -27,12 +29,23 @@ class SearchRunner {
   SearchRunner(const SearchRunner&) = delete;
   SearchRunner& operator=(const SearchRunner&) = delete;
 
-  // Queues a search; returns its number. `done` gets the result unless a newer one was asked.
+  // Queues a search and stops the one running; returns its number. `done` gets the result
+  // unless a newer one was asked.
   uint64_t Start(std::shared_ptr<const FileIndex> index, std::string query, Done done);
   // The number of the newest request: a result delivered later for an older one is stale.
   uint64_t Latest() const;
-  // Drops every request not yet delivered, e.g. when the index they run over is replaced.
+  // Drops every request not yet delivered and stops the one running, e.g. when the index they
+  // run over is replaced.
   void Forget();
+
+  // What the runner did so far.
+  struct Tally {
+    uint64_t begun = 0;      // searches whose scan began
+    uint64_t stopped = 0;    // of those, the ones stopped before their end
+    uint64_t dropped = 0;    // ended, but overtaken meanwhile
+    uint64_t delivered = 0;  // results handed to `done`
+  };
+  Tally Counts() const;
 
  private:
   struct Request {
@@ -46,6 +59,8 @@ class SearchRunner {
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::optional<Request> waiting_;
+  std::stop_source running_{std::nostopstate};  // of the search being scanned
+  Tally tally_;
   uint64_t latest_ = 0;
   bool stop_ = false;
   std::thread thread_;

@@ -1,14 +1,16 @@
 #include "search/search_session.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace hopp {
 
 SearchResult SearchIndex(std::shared_ptr<const FileIndex> index, std::string_view query,
-                         WorkerPool& pool) {
+                         WorkerPool& pool, const std::stop_token& stop) {
   SearchResult result;
-  result.hits = CollectHits(*index, QueryWords(query), pool);  // already newest first
+  result.hits = CollectHits(*index, QueryWords(query), pool, stop);  // already newest first
   result.index = std::move(index);
+  result.query = std::string(query);
   return result;
 }
 
@@ -76,11 +78,13 @@ void SearchSession::OrderBuilt(const HitOrders* orders, HitOrder order) {
   if (!pendingSort_ || pendingSort_->order != order) return;
   const PendingSort sort = *pendingSort_;
   pendingSort_.reset();
-  SortNow(sort.column, sort.order, sort.reversed);
+  SortNow(sort.column, sort.order, sort.reversed, sort.keepPage);
 }
 
 void SearchSession::ClearHits() {
   pendingSort_.reset();
+  shownQuery_.reset();
+  sortOrder_.reset();
   hits_.clear();
   paging_.pageStart = 0;
   page_ = {};
@@ -101,6 +105,8 @@ bool SearchSession::ShowSearchResult(SearchResult result, std::string_view boxTe
                                      WordList& words) {
   if (result.index != index_) return false;
   pendingSort_.reset();  // the new hits come newest first
+  sortOrder_.reset();
+  shownQuery_ = std::move(result.query);
   paging_ = {};
   state_.SortReversed = false;
   state_.SortColumnIndex = kSortColumnAfterSearch;
@@ -149,10 +155,11 @@ const PageWindow& SearchSession::ColumnClick(int column, HitOrder order) {
   return page_;
 }
 
-void SearchSession::SortNow(int column, HitOrder order, bool reversed) {
+void SearchSession::SortNow(int column, HitOrder order, bool reversed, bool keepPage) {
   state_.SortReversed = reversed;
+  sortOrder_ = order;
   Orders().SortHits(hits_, order, state_.SortReversed, pool_);
-  paging_.pageStart = 0;
+  if (!keepPage) paging_.pageStart = 0;
   FillPage(paging_.showAllHits);
   state_.SortColumnIndex = column;
   Announce({});
@@ -180,6 +187,29 @@ bool SearchSession::PageDownFromLastRow() {
   FillPage(false);
   Announce({});
   return true;
+}
+
+void SearchSession::UpdateIndex(std::shared_ptr<FileIndex> index) {
+  if (!index) return;
+  std::optional<PendingSort> sort = std::exchange(pendingSort_, std::nullopt);
+  if (!sort && sortOrder_)
+    sort = PendingSort{state_.SortColumnIndex, *sortOrder_, state_.SortReversed, true};
+  index_ = std::move(index);
+  orders_.reset();
+  StartOrderBuilder();
+  if (!shownQuery_) return;
+  hits_ = CollectHits(*index_, QueryWords(*shownQuery_), pool_);  // newest first
+  if (sort && builder_ && !builtSeen_[static_cast<size_t>(sort->order)]) {
+    pendingSort_ = sort;  // sorted once the new index's order is built
+    builder_->Prefer(sort->order);
+  } else if (sort) {
+    Orders().SortHits(hits_, sort->order, sort->reversed, pool_);
+    state_.SortReversed = sort->reversed;
+    state_.SortColumnIndex = sort->column;
+    sortOrder_ = sort->order;
+  }
+  FillPage(paging_.showAllHits);  // a start beyond the hits left moves to the last page
+  Announce({});
 }
 
 void SearchSession::RenameEntry(uint32_t entry, std::string_view newName) {

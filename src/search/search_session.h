@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,9 +38,11 @@ struct SearchState {
 struct SearchResult {
   std::shared_ptr<const FileIndex> index;
   HitList hits;
+  std::string query;
 };
+// Throws SearchStopped once `stop` is set.
 SearchResult SearchIndex(std::shared_ptr<const FileIndex> index, std::string_view query,
-                         WorkerPool& pool);
+                         WorkerPool& pool, const std::stop_token& stop = {});
 
 // What changed in the session, for its listeners.
 struct SessionChange {
@@ -81,6 +84,9 @@ class SearchSession {
   // A new index: every hit of the old one is dropped with it. `orders`, built beside the
   // index, saves building them when a column is first clicked.
   void SetIndex(std::shared_ptr<FileIndex> index, std::shared_ptr<HitOrders> orders = nullptr);
+  // A newer state of the current index (files changed on disk): the shown search runs again
+  // over it, its hits keep their order and the page stays where it was as far as they reach.
+  void UpdateIndex(std::shared_ptr<FileIndex> index);
   const FileIndex& Index() const { return *index_; }
   std::shared_ptr<const FileIndex> SharedIndex() const { return index_; }
   const KindTable& Kinds() const { return kinds_; }
@@ -125,7 +131,7 @@ class SearchSession {
   HitOrders& Orders();
   void StartOrderBuilder();
   void OrderBuilt(const HitOrders* orders, HitOrder order);
-  void SortNow(int column, HitOrder order, bool reversed);
+  void SortNow(int column, HitOrder order, bool reversed, bool keepPage = false);
   // Rebuilds the page from PageStart; `all` puts every hit on it.
   void FillPage(bool all);
   void Announce(const SessionChange& change);
@@ -138,8 +144,11 @@ class SearchSession {
     int column;
     HitOrder order;
     bool reversed;
+    bool keepPage = false;  // an index update re-sorts: the page stays
   };
   std::optional<PendingSort> pendingSort_;
+  std::optional<std::string> shownQuery_;  // the search whose hits are shown
+  std::optional<HitOrder> sortOrder_;      // their order when a column sorted them
   unsigned builderThreads_ = 0;
   Post post_;  // set when orders are built in the background
   std::unique_ptr<OrderBuilder> builder_;

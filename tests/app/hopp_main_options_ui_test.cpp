@@ -8,7 +8,9 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -22,6 +24,7 @@
 #include "index/reload_timer_qt.h"
 #include "options/options_dialog_ui.h"
 #include "preview/preview_pane_ui.h"
+#include "preview/spi_property_ui.h"
 #include "search/result_list_view_ui.h"
 #include "shell/xdg_test_env.h"
 #include "support/temp_tree.h"
@@ -121,6 +124,37 @@ class HoppMainOptionsTest : public QObject {
              qPrintable(Shown(w.Menus().NCommand).join(",")));
   }
 
+  // The PreView page over the window's own plug-in host: it lists what the window loaded, "..."
+  // loads a folder into the window's masks at once, and OK moves the pane to the chosen side.
+  void thePreViewPageActsOnTheWindow() {
+    THoppMain w(home_, [] { return true; });
+    QSignalSpy rebuilt(&w, &THoppMain::rebuildFinished);
+    w.FormCreate();
+    QVERIFY(rebuilt.wait(10000));
+    w.ShowWindow();
+    QCOMPARE(w.Splitter1()->indexOf(w.PreviewPane()), 1);
+    const std::string plugins = tree().MakeDir("plugins");
+    std::filesystem::copy_file(std::string(HOPP_TEST_PLUGIN_DIR) + "/test_masks_plugin.spi",
+                               plugins + "/masks.spi");
+    QStringList listed;
+    WhenShown<hopp::TForm2>([&](hopp::TForm2& form) {
+      hopp::TFSPIproperty* page = form.SpiFrame();
+      for (int i = 0; i < page->LVSpi()->topLevelItemCount(); ++i)
+        listed << page->LVSpi()->topLevelItem(i)->text(2);
+      page->chooseFolder = [&](const QString&) { return QString::fromStdString(plugins); };
+      page->Button15Click();
+      page->RBLeft()->setChecked(true);
+      form.BtnOkClick();
+    });
+    w.Tray().NProperty2->trigger();
+    QCOMPARE(listed, QStringList({"*.png"}));  // the shipped reader, beside the test program
+    QCOMPARE(w.PluginMasks(), (std::vector<std::string>{"*.png", "*.tga", "*.tpic", "*.vda"}));
+    QCOMPARE(w.Splitter1()->indexOf(w.PreviewPane()), 0);
+    const std::string ini = hopp::test::ReadText(home_ + "/hoppKt.ini");
+    QVERIFY(ini.find("SusiePath=" + plugins + "\r\n") != std::string::npos);
+    QVERIFY(ini.find("PreViewPos=1\r\n") != std::string::npos);
+  }
+
   void aLanguageSwitchChangesBothWindowsAndOkRebuildsTheColumns() {
     std::filesystem::copy_file(
         std::filesystem::path(__FILE__).parent_path() / "../../data/lng/Japanese.lng",
@@ -146,6 +180,13 @@ class HoppMainOptionsTest : public QObject {
     for (int c = 0; c < w.List()->model()->columnCount(); ++c)
       headers << w.List()->model()->headerData(c, Qt::Horizontal).toString();
     QCOMPARE(headers, QStringList({"名前", "パス", "サイズ", "種類", "更新日時"}));
+    // The columns still sort under their new headers.
+    w.RunSearch("");
+    for (int column : {3, 0}) {
+      emit w.List()->columnClicked(column);
+      QTRY_VERIFY(!w.Session().SortPending());
+      QCOMPARE(w.Session().State().SortColumnIndex, column);
+    }
     QVERIFY(hopp::test::ReadText(home_ + "/hoppKt.ini").find("LangFile=Japanese.lng\r\n") !=
             std::string::npos);
   }

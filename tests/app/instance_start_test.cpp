@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <future>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -37,13 +38,15 @@ TEST(InstanceStartTest, HungFirstCopyIsReportedWithAFailingStatus) {
   const InstanceLocation location = InstanceLocationIn(tree.root());
   const std::unique_ptr<InstanceServer> hung = InstanceServer::TryClaim(location);
   std::ostringstream errors;
-  EXPECT_EQ(HandOverAndEnd(location, {{}, {}, {"/s"}}, errors, HandoverWait{.answerWithin = 200ms}),
+  EXPECT_EQ(HandOverAndEnd(location, "/usr/bin/hopp", {{}, {}, {"/s"}}, errors,
+                           HandoverWait{.answerWithin = 200ms}),
             1);
   EXPECT_NE(errors.str().find("did not answer"), std::string::npos) << errors.str();
 
   std::ostringstream none;
   const InstanceLocation nobody = InstanceLocationIn(tree.MakeDir("empty"));
-  EXPECT_EQ(HandOverAndEnd(nobody, {}, none, HandoverWait{.connectFor = 100ms}), 0);
+  EXPECT_EQ(HandOverAndEnd(nobody, "/usr/bin/hopp", {}, none, HandoverWait{.connectFor = 100ms}),
+            0);
   EXPECT_EQ(none.str(), "") << "no copy to take it: quiet, as when the first copy is ending";
 }
 
@@ -61,7 +64,7 @@ TEST(InstanceStartTest, QuitWaitsUntilTheFirstCopyHasEnded) {
                });
   auto quitting = std::async(std::launch::async, [&] {
     std::ostringstream errors;
-    return HandOverAndEnd(location, {{}, {}, {"--quit"}}, errors);
+    return HandOverAndEnd(location, "/usr/bin/hopp", {{}, {}, {"--quit"}}, errors);
   });
   for (int i = 0; i < 500 && !asked; ++i) std::this_thread::sleep_for(10ms);
   ASSERT_TRUE(asked);
@@ -70,6 +73,47 @@ TEST(InstanceStartTest, QuitWaitsUntilTheFirstCopyHasEnded) {
   first.reset();  // the copy ends: lock released
   EXPECT_EQ(quitting.get(), 0);
   EXPECT_NE(InstanceServer::TryClaim(location), nullptr);
+}
+
+// Plain switches keep to the kind-1 text; a start-up token or a long option without a switch
+// needs the start request.
+TEST(InstanceStartTest, OnlyTokensAndWindowCommandsNeedAStartRequest) {
+  test::TempTree tree;
+  const InstanceLocation location = InstanceLocationIn(tree.root());
+  std::unique_ptr<InstanceServer> first = InstanceServer::TryClaim(location);
+  std::mutex mutex;
+  std::vector<std::string> received;
+  first->Start(
+      [&](std::string text, HandoverReply reply) {
+        const std::lock_guard lock(mutex);
+        received.push_back("text " + text);
+        reply.Done();
+      },
+      {},
+      [&](StartRequest request, HandoverReply reply) {
+        const std::lock_guard lock(mutex);
+        received.push_back("request " + request.activationToken + "|" + request.startupId + "|" +
+                           testing::PrintToString(request.arguments));
+        reply.Done();
+      });
+  const struct {
+    StartRequest request;
+    std::string expected;
+  } cases[] = {
+      {{"", "", {"/sreport", "/m"}}, "text /usr/bin/hopp\r\n/sreport\r\n/m\r\n"},
+      {{}, "text /usr/bin/hopp\r\n"},
+      {{"wl-1", "", {"/sx"}}, "request wl-1||{ \"/sx\" }"},
+      {{"", "id_TIME9", {}}, "request |id_TIME9|{}"},
+      {{"", "", {"--toggle"}}, "request ||{ \"--toggle\" }"},
+  };
+  for (const auto& c : cases) {
+    std::ostringstream errors;
+    EXPECT_EQ(HandOverAndEnd(location, "/usr/bin/hopp", c.request, errors), 0);
+    EXPECT_EQ(NeedsStartRequest(c.request), c.expected.starts_with("request"));
+  }
+  const std::lock_guard lock(mutex);
+  ASSERT_EQ(received.size(), std::size(cases));
+  for (size_t i = 0; i < received.size(); ++i) EXPECT_EQ(received[i], cases[i].expected);
 }
 
 TEST(InstanceStartTest, QuitWithoutARunningCopyStartsNothing) {

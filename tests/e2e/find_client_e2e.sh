@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # hopp-find asks the running program: the same output in every format and the same exit codes
 # as its own walk over the same folders, a reader that stops early or stalls holds up neither
-# the program's window nor the next hopp-find, and without a running program it walks.
+# the program's window nor the next hopp-find; without a running program, or with another
+# settings file than the program's, it walks.
 # Usage (through x_session.sh): find_client_e2e.sh PATH/TO/hopp
 # shellcheck source=tests/e2e/lib.sh
 . "$(dirname "$0")/lib.sh"
@@ -35,6 +36,8 @@ for format in "${formats[@]}"; do
     fail "'$format': exit status $asked_status from the program, $walked_status from the walk"
 done
 [ "$("$find_bin" zebra)" = "$unique" ] || fail "the program's hit is not the unique file"
+mkdir -p "$HOPP_HOME-other"
+HOPP_HOME=$HOPP_HOME-other from_copy && fail "the program answered for another settings file"
 stats=$("$find_bin" --stats report 2>&1 >/dev/null)
 case "$stats" in entries=*search_ms=*hits=3\ from=running-copy) ;; *) fail "stats: $stats" ;; esac
 

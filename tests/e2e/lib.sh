@@ -54,11 +54,15 @@ app_start() {
   APP_PID=$!
 }
 
-app_running() { [ -n "$APP_PID" ] && kill -0 "$APP_PID" 2>/dev/null; }
+app_running() { [ -n "$APP_PID" ] && app_alive; }
+# A process that has ended but is not yet reaped (a zombie) no longer runs.
+app_alive() {
+  [ -r "/proc/$APP_PID/stat" ] && [ "$(sed 's/.*) //' "/proc/$APP_PID/stat" | cut -c1)" != Z ]
+}
 
 # app_wait_end SECONDS: waits for the program to end; its exit status goes to APP_STATUS.
 app_wait_end() {
-  wait_for "$1" eval '! kill -0 '"$APP_PID" || return 1
+  wait_for "$1" eval '! app_alive' || return 1
   local status=0
   wait "$APP_PID" || status=$?
   APP_STATUS=$status

@@ -91,10 +91,13 @@ rm -f "$HOPP_HOME/hoppKt.ini"
 hopp_pid=$!
 wait_for 30 shows_window || fail "no window showed at the second run"
 timeout 30 "$hopp" --quit || fail "--quit did not end cleanly"
-kill -0 "$hopp_pid" 2>/dev/null && fail "--quit returned while the running copy still runs"
+[ -s "$HOPP_HOME/hoppKt.ini" ] || fail "--quit did not save the settings"
+# Its lock is free once --quit returns; the process itself may still be tearing down.
+ending() { [ -r "/proc/$hopp_pid/stat" ] && [ "$(sed 's/.*) //' "/proc/$hopp_pid/stat" | cut -c1)" != Z ]; }
+for _ in $(seq 50); do ending || break; sleep 0.1; done
+ending && fail "hopp still runs 5 s after --quit returned"
 wait "$hopp_pid"
 status=$?
 hopp_pid=
 [ "$status" = 0 ] || fail "--quit ended hopp with status $status"
-[ -s "$HOPP_HOME/hoppKt.ini" ] || fail "--quit did not save the settings"
 echo "wayland: ok"

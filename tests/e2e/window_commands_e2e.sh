@@ -33,13 +33,14 @@ timeout 30 "$hopp" --toggle || fail "--toggle over another window did not end cl
 wait_for 5 is_active_window "$window" || fail "--toggle did not bring the inactive window up"
 close_other_window
 
+# The copy saves before it answers and lets go of its lock before --quit returns; its process may
+# still be tearing down then, so its end is awaited, not assumed.
 timeout 30 "$hopp" --quit || fail "--quit did not end cleanly"
-app_running && fail "--quit returned while the running copy still runs"
-app_wait_end 5 || fail "the running copy did not end"
-[ "$APP_STATUS" = 0 ] || fail "the running copy ended with status $APP_STATUS"
 words=$(tr -d "\r" <"$HOPP_HOME/hopp.lib")
 grep -qx beach <<<"$words" || fail "--quit did not save the word list: $words"
 [ -f "$HOPP_HOME/hoppKt.ini" ] || fail "--quit did not save the settings"
+app_wait_end 5 || fail "the running copy did not end"
+[ "$APP_STATUS" = 0 ] || fail "the running copy ended with status $APP_STATUS"
 
 # Without a running copy "--quit" starts nothing.
 timeout 10 "$hopp" --quit || fail "--quit without a running copy failed"

@@ -37,13 +37,14 @@ void CheckReply(const HandoverFrame& frame) {
   } else if (reply->kind == QueryReply::Kind::End) {
     bytes = EncodeQueryEnd(reply->totals);
   } else {
-    bytes = EncodeQueryNotReady();
+    bytes = EncodeQueryDeclined(reply->decline);
   }
   const FrameDecode again = DecodeFrame(bytes);
   FuzzCheck(again.status == FrameDecode::Status::Complete);
   const std::optional<QueryReply> reread = QueryReplyOf(again.frame);
   FuzzCheck(reread && reread->kind == reply->kind && reread->folders == reply->folders &&
-            reread->hits == reply->hits && reread->totals == reply->totals);
+            reread->hits == reply->hits && reread->totals == reply->totals &&
+            reread->decline == reply->decline);
 }
 
 }  // namespace

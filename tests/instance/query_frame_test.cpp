@@ -20,27 +20,31 @@ HandoverFrame QueryFrame(std::string payload) {
 
 TEST(QueryFrameTest, RequestRoundTripsWithEachFlag) {
   const QueryRequest requests[] = {
-      {"", false, false},
-      {"report 2023", true, false},
-      {std::string("nul\0inside", 10), false, true},
-      {std::string(kMaxQueryTextBytes, 'x'), true, true},
+      {"", false, false, ""},
+      {"report 2023", true, false, "/home/me/.config/hopp/hoppKt.ini"},
+      {std::string("nul\0inside", 10), false, true, "/a"},
+      {std::string(kMaxQueryTextBytes - 4, 'x'), true, true, "/a/b"},
   };
   for (const QueryRequest& request : requests) {
     const HandoverFrame frame = Decoded(EncodeQueryRequest(request));
     EXPECT_EQ(frame.kind, kQueryKind);
     EXPECT_EQ(QueryRequestOf(frame), request) << request.text.substr(0, 20);
   }
-  EXPECT_THROW(EncodeQueryRequest({std::string(kMaxQueryTextBytes + 1, 'x')}), std::length_error);
+  EXPECT_THROW(EncodeQueryRequest({std::string(kMaxQueryTextBytes - 3, 'x'), false, false, "/a/b"}),
+               std::length_error);
 }
 
 TEST(QueryFrameTest, RequestsOfAnotherKindVersionOrShapeAreRefused) {
+  const std::string noSettings(4, '\0');
+  const std::string zero(1, '\0');
   const HandoverFrame refused[] = {
-      {kCopyDataKind, std::string("\1\1\0word", 7)},  // another kind
-      QueryFrame(std::string("\2\1\0word", 7)),       // a later version
-      QueryFrame(std::string("\1\2\0", 3)),           // an answer, not a request
-      QueryFrame(std::string("\1\1", 2)),             // no flags
-      QueryFrame(std::string("\1\1\4word", 7)),       // an unknown flag
-      QueryFrame("\1\1" + std::string(1, '\0') + std::string(kMaxQueryTextBytes + 1, 'x')),
+      {kCopyDataKind, "\1\1" + zero + noSettings + "word"},       // another kind
+      QueryFrame("\2\1" + zero + noSettings + "word"),            // a later version
+      QueryFrame("\1\2" + zero + noSettings),                     // an answer
+      QueryFrame(std::string("\1\1", 2)),                         // no flags
+      QueryFrame("\1\1\4" + noSettings + "word"),                 // an unknown flag
+      QueryFrame("\1\1" + zero + std::string("\5\0\0\0/ab", 7)),  // settings cut short
+      QueryFrame("\1\1" + zero + noSettings + std::string(kMaxQueryTextBytes + 1, 'x')),
       QueryFrame(""),
   };
   for (const HandoverFrame& frame : refused)
@@ -92,16 +96,19 @@ TEST(QueryFrameTest, FolderPathsGrowFromTheirTargetsOnly) {
   EXPECT_EQ(*paths.Path(2), "/home/me/Documents/");
 }
 
-TEST(QueryFrameTest, EndAndNotReadyRoundTrip) {
+TEST(QueryFrameTest, EndAndDeclinedRoundTrip) {
   const QueryTotals totals{1'000'000, 1234, 2'000'000, 30'000, 950, UINT64_MAX};
   const HandoverFrame end = Decoded(EncodeQueryEnd(totals));
   const std::optional<QueryReply> endReply = QueryReplyOf(end);
   ASSERT_TRUE(endReply);
   EXPECT_EQ(endReply->kind, QueryReply::Kind::End);
   EXPECT_EQ(endReply->totals, totals);
-  const std::optional<QueryReply> notReady = QueryReplyOf(Decoded(EncodeQueryNotReady()));
-  ASSERT_TRUE(notReady);
-  EXPECT_EQ(notReady->kind, QueryReply::Kind::NotReady);
+  for (const QueryDecline reason : {QueryDecline::NoIndexYet, QueryDecline::OtherSettings}) {
+    const std::optional<QueryReply> declined = QueryReplyOf(Decoded(EncodeQueryDeclined(reason)));
+    ASSERT_TRUE(declined);
+    EXPECT_EQ(declined->kind, QueryReply::Kind::Declined);
+    EXPECT_EQ(declined->decline, reason);
+  }
 }
 
 TEST(QueryFrameTest, DamagedAnswersAreRefusedWhole) {
@@ -125,7 +132,9 @@ TEST(QueryFrameTest, DamagedAnswersAreRefusedWhole) {
       "\1\2\2" + page.substr(3),  // an unknown page flag
       end.substr(0, end.size() - 1),
       end + "x",
-      "\1\4x",               // not ready with a payload
+      "\1\4",                // declined without a reason
+      "\1\4\3",              // declined for a reason that does not exist
+      "\1\4\1x",             // declined with bytes left over
       "\1\1",                // a request is no answer
       "\1\7",                // an unknown message
       "\2" + end.substr(1),  // a later version

@@ -89,8 +89,9 @@ class OptionsDialogTest : public QObject {
     TForm2 form(settings, folders_, nullptr);
     form.show();
     form.MDir()->setPlainText("/one\n/two");
-    for (const char* name : {"CScanMyDocument", "CScanDesktop", "CIgnoreSystem", "CScanOnlyFolder",
-                             "CCheckMemory", "CCheckSleep", "CResetRecent", "CBUseReverseDir"})
+    for (const char* name :
+         {"CScanMyDocument", "CScanDesktop", "CIgnoreSystem", "CScanOnlyFolder", "CCheckMemory",
+          "CCheckSleep", "CResetRecent", "CBUseReverseDir", "CWatchChanges"})
       form.Check(name)->toggle();
     const struct {
       const char* field;
@@ -110,7 +111,7 @@ class OptionsDialogTest : public QObject {
     QCOMPARE(settings.DirList, (std::vector<std::string>{"/one", "/two"}));
     QVERIFY(settings.ScanMyDocument && !settings.ScanDeskTop && settings.IgnoreSystem &&
             !settings.ScanOnlyFolder && settings.CheckMemory && !settings.CheckSleep &&
-            !settings.ResetRecent && settings.UseReverseDirectory);
+            !settings.ResetRecent && settings.UseReverseDirectory && !settings.WatchChanges);
     QCOMPARE(settings.ListUpCount, -3);
     QCOMPARE(settings.CheckMemoryTime, 120);  // pulled to the bound
     QCOMPARE(settings.CheckSleepTime, 1);     // a letter is refused: the empty field reads 1
@@ -336,6 +337,16 @@ class OptionsDialogTest : public QObject {
     QCOMPARE(form.findChild<QWidget*>("TSTargetDir")->findChild<QPushButton*>("BtnAdd")->text(),
              QString("Put first"));
     QCOMPARE(form.ExtFrame()->findChild<QPushButton*>("BtnAdd")->text(), QString("Insert row"));
+  }
+
+  void theVersionPageNamesTheProgramItsVersionAndLicence() {
+    Settings settings = Stored();
+    TForm2 form(settings, folders_, nullptr);
+    const QStringList lines = form.findChild<QLabel*>("Memo1")->text().split('\n');
+    QCOMPARE(lines.value(0), QString("Hopp"));
+    QCOMPARE(lines.value(1), QString("version " HOPP_VERSION));
+    QVERIFY(lines.value(3).contains("GNU GPL, version 3 or later"));
+    QCOMPARE(form.findChild<QLabel*>("Memo2")->text(), QString());  // no language applied
   }
 
   void theSampleFollowsTheFormat() {

@@ -54,6 +54,7 @@ check "PNG sizes" bash -c "file '$u/share/icons/hicolor/48x48/apps/hopp.png' | g
 
 depends=$(dpkg-deb -f "$deb" Depends)
 check "Depends has xdg-utils" grep -q 'xdg-utils' <<<"$depends"
+check "Depends has a Japanese font" grep -q 'fonts-vlgothic | fonts-noto-cjk' <<<"$depends"
 check "Depends from shlibdeps" grep -q 'libqt6widgets6' <<<"$depends"
 check "lintian without errors" lintian --fail-on error "$deb"
 

@@ -96,6 +96,19 @@ class PreviewPaneTest : public QObject {
     }
   }
 
+  // The pane resized while the Location tab shows: the picture fits the box as it is now.
+  void aPictureFitsTheBoxAfterAResizeOnTheLocationTab() {
+    pane_->resize(200, 420);
+    QApplication::processEvents();
+    QCOMPARE(pane_->PageControl1()->currentIndex(), 0);
+    QVERIFY(ShowAndWait(
+        Write(*tree_, "square.jpg", hopp::test::EncodeJpeg(hopp::Bitmap(400, 400, {9, 200, 9})))));
+    QCOMPARE(pane_->PageControl1()->currentIndex(), 1);
+    QApplication::processEvents();
+    const QSize box = pane_->PaintBox1()->size();
+    QCOMPARE(pane_->KeptPicture().size(), QSize(box.width(), box.width()));
+  }
+
   void brokenPictureKeepsTheOldOne() {
     QVERIFY(ShowAndWait(Write(*tree_, "good.gif", hopp::test::EncodeGif({.indices = {1}}))));
     QCOMPARE(pane_->PageControl1()->currentIndex(), 1);

@@ -3,6 +3,7 @@
 #include "base/text_case.h"
 #include "index/index_assembler.h"
 #include "search/query.h"
+#include "search/search_stop.h"
 #include "support/fake_services.h"
 #include "support/synthetic_tree.h"
 
@@ -50,7 +51,7 @@ TEST(PartitionedScan, EightPartsFindWhatOnePartAndThePlainRulesFind) {
   EXPECT_TRUE(walked.nodes.empty());
   const std::string someName(index.LowerName(index.NewestFirst()[index.size() / 2]));
   for (const std::string& query : std::vector<std::string>{
-           "report", "ärger", "日本", "g_d", "x", "\"" + someName + "\"", "build data",
+           "report", "ärger", "日本", "g_d", "x", "\"" + someName + "\"", someName, "build data",
            "report ärger log", "$f final", "/t/ notes", "0/ final", "caf\xe9",
            "\xe9"
            "d",
@@ -60,6 +61,49 @@ TEST(PartitionedScan, EightPartsFindWhatOnePartAndThePlainRulesFind) {
     EXPECT_FALSE(expected.empty()) << query;
     EXPECT_EQ(CollectHits(index, words, one), expected) << query;
     EXPECT_EQ(CollectHits(index, words, eight), expected) << query;
+  }
+  for (const char* query : {"qzjvkw", "report qzjvkw", "\"report\""})
+    EXPECT_TRUE(CollectHits(index, QueryWords(query), eight).empty()) << query;
+}
+
+// Renames rewrite slots in place, longer, shorter and of the same length, and move the slots
+// after them: the scan still finds what the plain rules find, the new names included.
+TEST(PartitionedScan, AfterRenamesTheScanFindsWhatThePlainRulesFind) {
+  test::RecordingTypeNames typeNames;
+  KindTable kinds(typeNames);
+  WorkerPool eight(8);
+  WalkedTree walked = test::SyntheticWalk(30000, 2);
+  FileIndex index = IndexAssembler(walked, kinds, eight).Assemble({"/t"});
+  const auto& order = index.NewestFirst();
+  index.Rename(order[10], "Qzjvkw-Wolke.txt");
+  index.Rename(order[index.size() / 2], "qzjvkw");
+  index.Rename(order[index.size() - 1], "ÄRGER-WOLKE-LONGER-THAN-BEFORE-" + std::string(200, 'q'));
+  index.Rename(order[index.size() / 3], std::string(index.Name(order[index.size() / 3])) + "x");
+  for (const char* query :
+       {"qzjvkw", "wolke", "ärger-wolke", "report", "build", "\"qzjvkw\"", "qzjvkw wolke"}) {
+    const auto words = QueryWords(query);
+    const HitList expected = PlainSearch(index, words);
+    EXPECT_FALSE(expected.empty()) << query;
+    EXPECT_EQ(CollectHits(index, words, eight), expected) << query;
+  }
+}
+
+// A search whose stop token is set ends by throwing, whatever its kind, and on one thread or
+// many; lists kept with the index come back at once.
+TEST(PartitionedScan, AStoppedSearchThrowsInsteadOfReturningHits) {
+  test::RecordingTypeNames typeNames;
+  KindTable kinds(typeNames);
+  WorkerPool one(1), eight(8);
+  WalkedTree walked = test::SyntheticWalk(30000);
+  const FileIndex index = IndexAssembler(walked, kinds, eight).Assemble({"/t"});
+  std::stop_source stopped;
+  stopped.request_stop();
+  for (WorkerPool* pool : {&one, &eight}) {
+    for (const char* query : {"report", "x", "\"report\"", "build data", "$f final", "/t/ notes"})
+      EXPECT_THROW(CollectHits(index, QueryWords(query), *pool, stopped.get_token()), SearchStopped)
+          << query;
+    EXPECT_EQ(CollectHits(index, QueryWords("$f"), *pool, stopped.get_token()).size(),
+              index.FoldersNewestFirst().size());
   }
 }
 

@@ -47,11 +47,18 @@ std::shared_ptr<const FileIndex> SyntheticIndex(KindTable& kinds, size_t entries
   return std::make_shared<FileIndex>(IndexAssembler(walked, kinds, pool).Assemble({"/t"}));
 }
 
+constexpr const char* kSettings = "/home/me/.config/hopp/hoppKt.ini";
+
+// A request of a client that indexes by the running copy's settings file.
+QueryRequest Query(std::string text, bool countOnly = false, bool details = false) {
+  return {std::move(text), countOnly, details, kSettings};
+}
+
 // The real server and service over a real index, in a private temporary folder.
 class QueryServiceTest : public testing::Test {
  protected:
   void StartServing(QueryServiceLimits limits = {.pageBytes = 512}) {
-    service_ = std::make_unique<QueryService>(published_, kinds_, limits, 2);
+    service_ = std::make_unique<QueryService>(published_, kinds_, kSettings, limits, 2);
     server_ = InstanceServer::TryClaim(location_);
     server_->Start([](std::string, HandoverReply) {}, {}, {},
                    [this](HandoverFrame frame, UniqueFd connection, std::shared_ptr<void> slot) {
@@ -97,10 +104,18 @@ class QueryServiceTest : public testing::Test {
   std::unique_ptr<InstanceServer> server_;
 };
 
-TEST_F(QueryServiceTest, NoCopyAndNoIndexYetLeaveTheQueryToTheCaller) {
-  EXPECT_EQ(Ask({"report"}).answer.outcome, Outcome::NoCopy);
+TEST_F(QueryServiceTest, NoCopyNoIndexYetOrOtherSettingsLeaveTheQueryToTheCaller) {
+  EXPECT_EQ(Ask(Query("report")).answer.outcome, Outcome::NoCopy);
   StartServing();
-  EXPECT_EQ(Ask({"report"}).answer.outcome, Outcome::NotReady);
+  const Collected early = Ask(Query("report"));
+  EXPECT_EQ(early.answer.outcome, Outcome::Declined);
+  EXPECT_EQ(early.answer.decline, QueryDecline::NoIndexYet);
+  published_.Publish(SyntheticIndex(kinds_, 100), 1);
+  const Collected other = Ask({"report", false, false, "/elsewhere/hoppKt.ini"});
+  EXPECT_EQ(other.answer.outcome, Outcome::Declined);
+  EXPECT_EQ(other.answer.decline, QueryDecline::OtherSettings);
+  EXPECT_EQ(other.pages, 0u);
+  EXPECT_EQ(Ask(Query("report")).answer.outcome, Outcome::Answered);
 }
 
 TEST_F(QueryServiceTest, AnswersHoldTheSearchsHitsInItsOrder) {
@@ -110,7 +125,7 @@ TEST_F(QueryServiceTest, AnswersHoldTheSearchsHitsInItsOrder) {
   const char* const queries[] = {"", "report", "notes draft", "$f", "\"final7.md\"", "zzz"};
   for (const char* query : queries) {
     for (const bool details : {false, true}) {
-      const Collected got = Ask({query, false, details});
+      const Collected got = Ask(Query(query, false, details));
       ASSERT_EQ(got.answer.outcome, Outcome::Answered) << query;
       const std::vector<Row> expected = Expected(*index, query, details);
       EXPECT_EQ(got.rows, expected) << query << " details " << details;
@@ -121,7 +136,7 @@ TEST_F(QueryServiceTest, AnswersHoldTheSearchsHitsInItsOrder) {
         EXPECT_GT(got.pages, 1u) << "streamed in pages: " << query;
       }
     }
-    const Collected counted = Ask({query, true, false});
+    const Collected counted = Ask(Query(query, true, false));
     EXPECT_EQ(counted.answer.outcome, Outcome::Answered);
     EXPECT_EQ(counted.answer.totals.hits, Expected(*index, query, false).size()) << query;
     EXPECT_EQ(counted.pages, 0u) << "a count sends no hits";
@@ -136,7 +151,7 @@ TEST_F(QueryServiceTest, ClientsAreServedAtOnceEachOverItsOwnSnapshot) {
   StartServing();
   std::promise<void> firstPaused, secondDone;
   auto paused = std::async(std::launch::async, [&] {
-    return Ask({""}, [&](size_t page) {
+    return Ask(Query(""), [&](size_t page) {
       if (page != 0) return;
       firstPaused.set_value();
       secondDone.get_future().wait_for(10s);
@@ -145,7 +160,7 @@ TEST_F(QueryServiceTest, ClientsAreServedAtOnceEachOverItsOwnSnapshot) {
   ASSERT_EQ(firstPaused.get_future().wait_for(10s), std::future_status::ready);
   const auto second = SyntheticIndex(kinds_, 500);
   published_.Publish(second, 2);
-  const Collected during = Ask({""});
+  const Collected during = Ask(Query(""));
   secondDone.set_value();
   const Collected resumed = paused.get();
   EXPECT_EQ(during.answer.outcome, Outcome::Answered);
@@ -186,10 +201,10 @@ TEST_F(QueryServiceTest, ReaderThatStopsIsDroppedAfterTheTimeoutWithoutHoldingOt
   const auto index = SyntheticIndex(kinds_, 200'000);
   published_.Publish(index, 1);
   StartServing({.stallTimeout = 300ms, .pageBytes = 16 * 1024});
-  const UniqueFd stalled = AskAndStall(location_.socketPath, {"", false, true});
+  const UniqueFd stalled = AskAndStall(location_.socketPath, Query("", false, true));
   ASSERT_TRUE(stalled);
   ASSERT_TRUE(test::WaitUntil([&] { return service_->Serving() == 1; }));
-  EXPECT_EQ(Ask({"report", true, false}).answer.outcome, Outcome::Answered)
+  EXPECT_EQ(Ask(Query("report", true, false)).answer.outcome, Outcome::Answered)
       << "another client is answered meanwhile";
   EXPECT_TRUE(test::WaitUntil([&] { return service_->Serving() == 0; }, 5s))
       << "the stalled client's thread ends with its timeout";
@@ -207,9 +222,10 @@ TEST_F(QueryServiceTest, PeerOfAnotherUserGetsNoAnswer) {
   ASSERT_EQ(chmod(location_.socketPath.c_str(), 0666), 0);
   const pid_t stranger = test::ForkChild([&] {
     if (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) return 3;
-    if (AskRunningCopy(location_, {""}, [](const auto&, const auto&) {}).outcome != Outcome::NoCopy)
+    if (AskRunningCopy(location_, Query(""), [](const auto&, const auto&) {}).outcome !=
+        Outcome::NoCopy)
       return 4;  // the client does not write to another user's copy either
-    const UniqueFd fd = AskAndStall(location_.socketPath, {""});
+    const UniqueFd fd = AskAndStall(location_.socketPath, Query(""));
     if (!fd) return 2;
     char byte;
     fcntl(fd.Get(), F_SETFL, fcntl(fd.Get(), F_GETFL) & ~O_NONBLOCK);

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <future>
 #include <mutex>
+#include <thread>
 
 #include "index/index_assembler.h"
 #include "support/fake_services.h"
@@ -85,6 +87,89 @@ TEST_F(SearchRunnerTest, OnlyTheNewestWaitingRequestRunsAndForgottenOnesAreNotDe
   std::lock_guard lock(mutex);
   ASSERT_EQ(delivered.size(), 4u);
   EXPECT_EQ(delivered[3].first, last);
+}
+
+// A big index, a search over it that takes tens of milliseconds on one thread, and a quick one.
+class SearchRunnerStop : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    test::RecordingTypeNames typeNames;
+    KindTable kinds(typeNames);
+    WorkerPool pool(4);
+    WalkedTree walked = test::SyntheticWalk(400000);
+    big_ = new std::shared_ptr<const FileIndex>(
+        std::make_shared<FileIndex>(IndexAssembler(walked, kinds, pool).Assemble({"/t"})));
+  }
+  static void TearDownTestSuite() { delete big_; }
+
+  // Runs `round` until the slow search it starts is stopped, at most five times: should the
+  // slow search end first (a machine that holds the test thread back), the round is run again.
+  // Returns whether it was stopped once.
+  template <typename Round>
+  static bool UntilStopped(SearchRunner& runner, Round round) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      const SearchRunner::Tally before = runner.Counts();
+      round(before);
+      const SearchRunner::Tally after = runner.Counts();
+      if (after.stopped > before.stopped) return true;
+    }
+    return false;
+  }
+  static void WaitForBegun(SearchRunner& runner, uint64_t begun) {
+    while (runner.Counts().begun < begun) std::this_thread::yield();
+  }
+  static void WaitForIdle(SearchRunner& runner) {
+    for (;;) {
+      const SearchRunner::Tally t = runner.Counts();
+      if (t.begun == t.stopped + t.dropped + t.delivered) return;
+      std::this_thread::yield();
+    }
+  }
+
+  static constexpr const char* kSlow = "report data notes build";
+  static inline std::shared_ptr<const FileIndex>* big_ = nullptr;
+};
+
+TEST_F(SearchRunnerStop, ANewerSearchStopsTheRunningOneWhichIsNeverDelivered) {
+  WorkerPool pool(1);
+  const size_t quickHits = CollectHits(**big_, QueryWords("ärger"), pool).size();
+  SearchRunner runner(1);
+  std::mutex mutex;
+  std::vector<std::pair<uint64_t, size_t>> delivered;
+  const auto record = [&](uint64_t request, SearchResult result) {
+    std::lock_guard lock(mutex);
+    delivered.emplace_back(request, result.hits.size());
+  };
+  const bool stopped = UntilStopped(runner, [&](const SearchRunner::Tally& before) {
+    const uint64_t slow = runner.Start(*big_, kSlow, record);
+    WaitForBegun(runner, before.begun + 1);
+    const uint64_t quick = runner.Start(*big_, "ärger", record);
+    WaitForBegun(runner, before.begun + 2);
+    WaitForIdle(runner);
+    const SearchRunner::Tally after = runner.Counts();
+    std::lock_guard lock(mutex);
+    ASSERT_FALSE(delivered.empty());
+    EXPECT_EQ(delivered.back(), std::make_pair(quick, quickHits));
+    // Stopped and never delivered, or ended and delivered before the quick one was asked.
+    const bool slowDelivered = delivered.size() == 2 && delivered.front().first == slow;
+    EXPECT_EQ(delivered.size(), slowDelivered ? 2u : 1u);
+    EXPECT_NE(after.stopped > before.stopped, slowDelivered);
+    delivered.clear();
+  });
+  EXPECT_TRUE(stopped);
+}
+
+TEST_F(SearchRunnerStop, ForgetStopsTheRunningSearch) {
+  SearchRunner runner(1);
+  std::atomic<int> deliveries = 0;
+  const bool stopped = UntilStopped(runner, [&](const SearchRunner::Tally& before) {
+    runner.Start(*big_, kSlow, [&](uint64_t, SearchResult) { ++deliveries; });
+    WaitForBegun(runner, before.begun + 1);
+    runner.Forget();
+    WaitForIdle(runner);
+  });
+  EXPECT_TRUE(stopped);
+  EXPECT_EQ(deliveries, 0);  // stopped, or ended after it was forgotten
 }
 
 }  // namespace

@@ -140,6 +140,36 @@ TEST_F(SearchSessionTest, ASearchResetsTheSortSoItsColumnReversesFirst) {
   EXPECT_EQ(session.Index().Name(*session.EntryAtRow(0)), "f00.txt");
 }
 
+TEST_F(SearchSessionTest, AnUpdatedIndexKeepsTheSearchItsOrderAndThePage) {
+  session.UpdateIndex(NewIndex());  // nothing searched yet: nothing shown
+  EXPECT_TRUE(session.Hits().empty());
+  session.RunSearch("f", "f", words);
+  session.ColumnClick(0, HitOrder::Name);  // A to Z
+  session.PageButtonClick(PageButton::Next);
+  ASSERT_EQ(session.Index().Name(*session.EntryAtRow(0)), "f06.txt");
+  std::remove(tree.Path("d/f03.txt").c_str());
+  tree.WriteFile("d/f99.txt");
+  tree.WriteFile("d/g.txt");  // not a hit of "f"
+  heard.clear();
+  session.UpdateIndex(NewIndex());
+  EXPECT_EQ(heard.size(), 1u);
+  EXPECT_EQ(session.Hits().size(), 50u);
+  EXPECT_EQ(session.Page().first, 6);
+  EXPECT_EQ(session.Index().Name(*session.EntryAtRow(0)), "f07.txt");  // f03 is gone
+  EXPECT_EQ(session.State().SortColumnIndex, 0);
+
+  // A page beyond the hits that are left becomes the last page.
+  ASSERT_EQ(session.PageButtonClick(PageButton::Last).first, 44);
+  for (int i = 10; i < 50; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "d/f%02d.txt", i);
+    std::remove(tree.Path(name).c_str());
+  }
+  session.UpdateIndex(NewIndex());
+  EXPECT_EQ(session.Hits().size(), 10u);
+  EXPECT_EQ(session.Page().first, 4);  // the last page, full
+}
+
 // Work the builder posts, run on the test's thread when it asks, as a window's event loop would.
 class PostedWork {
  public:

@@ -1,0 +1,24 @@
+#include "index/change_batch.h"
+
+namespace hopp {
+
+void ChangeBatch::Add(std::string_view folder, std::string_view name, Check check) {
+  auto folderIt = folders_.find(folder);
+  if (folderIt == folders_.end()) folderIt = folders_.emplace(std::string(folder), Names()).first;
+  Names& names = folderIt->second;
+  auto nameIt = names.find(name);
+  if (nameIt == names.end()) {
+    names.emplace(std::string(name), check);
+    ++names_;
+  } else if (check == Check::Fresh) {
+    nameIt->second = Check::Fresh;
+  }
+}
+
+void ChangeBatch::Merge(const ChangeBatch& other) {
+  for (const auto& [folder, names] : other.folders_)
+    for (const auto& [name, check] : names) Add(folder, name, check);
+  rewalk_.insert(other.rewalk_.begin(), other.rewalk_.end());
+}
+
+}  // namespace hopp
