@@ -48,12 +48,14 @@ THoppMain::THoppMain(std::string dataFolder, std::function<bool()> trayProbe, QW
     QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
   });
   // A new index or a renamed entry reaches the queries of other programs at once.
-  session_.AddListener([this](const SessionChange&) {
-    if (firstIndexIn_) published_.Publish(session_.SharedIndex(), reloadTimeMs_);
-  });
+  session_.AddListener([this](const SessionChange&) { PublishIndex(); });
   BuildWidgets();
   BuildOptionsDialog();
   ConnectSignals();
+}
+
+void THoppMain::PublishIndex() {
+  if (firstIndexIn_) published_.Publish(session_.SharedIndex(), reloadTimeMs_);
 }
 
 THoppMain::~THoppMain() {

@@ -192,6 +192,8 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   void PlaceOnScreen();
   void StartRebuild(bool searchAfter, std::function<void()> done);
   void IndexReady(RebuildResult result);
+  // The session's index to the queries of other programs, once the first rebuild is in.
+  void PublishIndex();
   // The live index: on while WatchChanges is set, following the index in the window.
   void FollowChanges();
   void LiveIndexUpdated(std::shared_ptr<FileIndex> index, uint64_t generation);
