@@ -254,6 +254,7 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   KindTable kinds_{typeNames_};
   PublishedIndex published_;
   bool firstIndexIn_ = false;
+  bool searchedDuringRebuild_ = false;
   WorkerPool pool_;
   SearchSession session_{kinds_, pool_};
   WordList words_;
