@@ -35,6 +35,7 @@ void THoppMain::FollowChanges() {
 void THoppMain::LiveIndexUpdated(std::shared_ptr<FileIndex> index, uint64_t generation) {
   if (generation != indexGeneration_ || !liveIndex_) return;  // a rebuild's index came meanwhile
   session_.UpdateIndex(std::move(index));
+  PublishIndex();  // announced only while hits are shown, and hopp-find wants it at once
   UpdateStatusBar();
 }
 
