@@ -386,6 +386,11 @@ void LiveIndex::WatchExclusions() {
 }
 
 void LiveIndex::PublishStatus() {
+  ownStatus_.bookkeepingBytes =
+      watchOfRow_.capacity() * sizeof(int32_t) + rowOfWatch_.capacity() * sizeof(uint32_t) +
+      excludedOfWatch_.size() * (sizeof(std::pair<int, std::string>) + 2 * sizeof(void*)) +
+      excludedOfWatch_.bucket_count() * sizeof(void*);
+  for (const auto& [wd, path] : excludedOfWatch_) ownStatus_.bookkeepingBytes += path.capacity();
   bool changed = false;
   {
     std::lock_guard lock(mutex_);
