@@ -125,15 +125,25 @@ int main(int argc, char** argv) {
   Clock::time_point shown{};
   hopp::LiveIndex::Options options;
   options.threads = threads;
+  // As the window does: the shown search is done again on the live index's thread, and the
+  // window's thread only swaps the index and the hits in.
+  const std::string query = "brstren";
+  hopp::WorkerPool livePool(threads);
   hopp::LiveIndex live(
       kinds, options, [&ui](std::function<void()> task) { ui.Post(std::move(task)); },
       [&](std::shared_ptr<hopp::FileIndex> index, uint64_t) {
-        const auto start = Clock::now();
-        session.UpdateIndex(std::move(index));
-        stalls.push_back(Ms(Clock::now() - start));
-        if (session.Hits().size() == static_cast<size_t>(kRenames - kDeletes) &&
-            hopp::CollectHits(session.Index(), hopp::QueryWords("brstnew"), pool).empty())
-          shown = Clock::now();
+        hopp::SearchResult result = hopp::SearchIndex(index, query, livePool);
+        const bool complete =
+            result.hits.size() == static_cast<size_t>(kRenames - kDeletes) &&
+            hopp::CollectHits(*index, hopp::QueryWords("brstnew"), livePool).empty();
+        ui.Post([&, index = std::move(index), result = std::move(result), complete]() mutable {
+          std::shared_ptr<const hopp::FileIndex> previous = session.SharedIndex();
+          const auto start = Clock::now();
+          session.UpdateIndex(std::move(index), std::move(result));
+          live.Retire(std::move(previous));
+          stalls.push_back(Ms(Clock::now() - start));
+          if (complete) shown = Clock::now();
+        });
       },
       [](const hopp::WatchStatus&) {});
   const auto watchStart = Clock::now();
