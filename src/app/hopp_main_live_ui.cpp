@@ -59,6 +59,7 @@ void THoppMain::LiveIndexUpdated(std::shared_ptr<FileIndex> index, uint64_t gene
   if (generation != indexGeneration_ || !liveIndex_) return;  // a rebuild's index came meanwhile
   std::shared_ptr<const FileIndex> previous = session_.SharedIndex();
   session_.UpdateIndex(std::move(index), std::move(result));
+  PublishIndex();  // hopp-find asks the running copy: it gets the new index at once
   UpdateStatusBar();
   liveIndex_->Retire(std::move(previous));
 }

@@ -70,8 +70,8 @@ void THoppMain::AddAllFileNamesClick() {
   // The merge of a million names runs on a copy made there; the list stays in use here, and
   // what changes it meanwhile is replayed onto the merged one.
   auto merged = std::make_shared<WordList>();
-  std::thread([live = live_, merged, snapshot = words_.BeginMerge(), index = session_.SharedIndex(),
-               progress]() mutable {
+  std::thread([live = liveWindow_, merged, snapshot = words_.BeginMerge(),
+               index = session_.SharedIndex(), progress]() mutable {
     merged->StartFrom(*snapshot);
     merged->AddAllFileNames([&index](const WordList::NameSink& sink) {
       for (uint32_t entry = 0; entry < index->size(); ++entry) sink(index->Name(entry));

@@ -48,18 +48,20 @@ THoppMain::THoppMain(std::string dataFolder, std::function<bool()> trayProbe, QW
     QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
   });
   // A new index or a renamed entry reaches the queries of other programs at once.
-  session_.AddListener([this](const SessionChange&) {
-    if (firstIndexIn_) published_.Publish(session_.SharedIndex(), reloadTimeMs_);
-  });
+  session_.AddListener([this](const SessionChange&) { PublishIndex(); });
   BuildWidgets();
   BuildOptionsDialog();
   ConnectSignals();
 }
 
+void THoppMain::PublishIndex() {
+  if (firstIndexIn_) published_.Publish(session_.SharedIndex(), reloadTimeMs_);
+}
+
 THoppMain::~THoppMain() {
   {
-    const std::lock_guard hold(live_->lock);
-    live_->window = nullptr;  // a worker still running hands nothing back
+    const std::lock_guard hold(liveWindow_->lock);
+    liveWindow_->window = nullptr;  // a worker still running hands nothing back
   }
   qApp->removeEventFilter(this);
   // The widgets refer to the session and the caches: they go first, while those still exist.

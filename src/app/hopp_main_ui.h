@@ -192,6 +192,8 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   void PlaceOnScreen();
   void StartRebuild(bool searchAfter, std::function<void()> done);
   void IndexReady(RebuildResult result);
+  // The session's index to the queries of other programs, once the first rebuild is in.
+  void PublishIndex();
   // The live index: on while WatchChanges is set, following the index in the window.
   void FollowChanges();
   void LiveIndexUpdated(std::shared_ptr<FileIndex> index, uint64_t generation,
@@ -253,6 +255,7 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   KindTable kinds_{typeNames_};
   PublishedIndex published_;
   bool firstIndexIn_ = false;
+  bool searchedDuringRebuild_ = false;
   WorkerPool pool_;
   SearchSession session_{kinds_, pool_};
   WordList words_;
@@ -284,7 +287,7 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
     std::mutex lock;
     THoppMain* window;
   };
-  const std::shared_ptr<LiveWindow> live_ = std::make_shared<LiveWindow>(this);
+  const std::shared_ptr<LiveWindow> liveWindow_ = std::make_shared<LiveWindow>(this);
 
   Panel1* panel1_ = nullptr;
   SearchBox* edit1_ = nullptr;

@@ -82,10 +82,21 @@ bool IsXmlText(QStringView text) {
   return codes && std::all_of(codes->begin(), codes->end(), IsXmlChar);
 }
 
+// Readers disagree beyond ASCII (Qt's own keeps to the older, narrower name classes, so it
+// refuses U+FFFD in a name): a name written back must also be one our reader takes again.
+bool ReadsBackAsName(QStringView name) {
+  QXmlStreamReader reader(QStringLiteral("<") + name.toString() + QStringLiteral("/>"));
+  reader.setNamespaceProcessing(false);
+  while (!reader.atEnd()) reader.readNext();
+  return !reader.hasError();
+}
+
 bool IsXmlName(QStringView name) {
   const auto codes = CodePoints(name);
   if (!codes || codes->empty() || !IsNameStart(codes->front())) return false;
-  return std::all_of(codes->begin(), codes->end(), IsNameChar);
+  if (!std::all_of(codes->begin(), codes->end(), IsNameChar)) return false;
+  const bool ascii = std::all_of(codes->begin(), codes->end(), [](char32_t c) { return c < 0x80; });
+  return ascii || ReadsBackAsName(name);
 }
 
 bool IsWritableElement(const QXmlStreamReader& reader) {

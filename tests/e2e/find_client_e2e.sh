@@ -36,6 +36,11 @@ for format in "${formats[@]}"; do
     fail "'$format': exit status $asked_status from the program, $walked_status from the walk"
 done
 [ "$("$find_bin" zebra)" = "$unique" ] || fail "the program's hit is not the unique file"
+# A file made while the program runs is found by hopp-find through the program's live index.
+fresh=$HOME/Documents/reports/fresh-quokka-2718.txt
+: >"$fresh"
+found_fresh() { [ "$("$find_bin" quokka-2718 2>/dev/null)" = "$fresh" ] && from_copy; }
+wait_for 5 found_fresh || fail "a new file was not found through the program within 5 s"
 mkdir -p "$HOPP_HOME-other"
 HOPP_HOME=$HOPP_HOME-other from_copy && fail "the program answered for another settings file"
 stats=$("$find_bin" --stats report 2>&1 >/dev/null)

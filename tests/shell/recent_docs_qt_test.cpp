@@ -254,6 +254,13 @@ TEST_F(XbelRecentDocumentsTest, DamagedOrHostileFileIsLeftAloneAndNamed) {
        "<?xml version=\"1.0\" encoding=\"UTF-7\"?><xbel "
        "version=\"1.0\"><title>a+2D0-b</title></xbel>",
        "XML does not allow"},
+      // XML allows U+FFFD in names but our reader does not: a bookmark written under that
+      // prefix made the file unreadable (found by fuzzing).
+      {"replacement character in the bookmark prefix",
+       "<xbel version=\"1.0\" "
+       "xmlns:\xef\xbf\xbd"
+       "ookmark=\"http://www.freedesktop.org/standards/desktop-bookmarks\"/>",
+       "XML does not allow"},
       {"too large", "<xbel>" + std::string(kMaxBookmarkFileBytes, ' ') + "</xbel>", "larger than"},
   };
   for (const Case& c : cases) {
