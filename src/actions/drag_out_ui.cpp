@@ -13,12 +13,15 @@
 namespace hopp {
 
 DragOut::DragOut(QAbstractItemView* list, std::function<std::vector<std::string>()> selectedPaths)
-    : QObject(list), list_(list), selectedPaths_(std::move(selectedPaths)) {
-  list_->viewport()->installEventFilter(this);
+    : QObject(list),
+      list_(list),
+      viewport_(list->viewport()),
+      selectedPaths_(std::move(selectedPaths)) {
+  viewport_->installEventFilter(this);
 }
 
 bool DragOut::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != list_->viewport()) return false;
+  if (watched != viewport_) return false;
   switch (event->type()) {
     case QEvent::MouseButtonPress: {
       auto* mouse = static_cast<QMouseEvent*>(event);

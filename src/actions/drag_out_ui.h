@@ -29,6 +29,8 @@ class DragOut : public QObject {
   void StartDrag();
 
   QAbstractItemView* list_;
+  // Kept: the viewport still sends events while the list is half destroyed.
+  QObject* viewport_;
   std::function<std::vector<std::string>()> selectedPaths_;
   QPoint dragStart_;               // DragStartX, DragStartY
   bool armed_ = false;             // a press with rows selected, no drag yet

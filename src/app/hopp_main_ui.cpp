@@ -64,6 +64,9 @@ THoppMain::~THoppMain() {
     liveWindow_->window = nullptr;  // a worker still running hands nothing back
   }
   qApp->removeEventFilter(this);
+  // Deleting a focused child changes the focus: the application's signals must no longer reach
+  // slots that read the children being deleted.
+  disconnect(qApp, nullptr, this, nullptr);
   // The widgets refer to the session and the caches: they go first, while those still exist.
   qDeleteAll(findChildren<QObject*>(QString(), Qt::FindDirectChildrenOnly));
   if (busyCursor_) QApplication::restoreOverrideCursor();
