@@ -1,4 +1,6 @@
 // THoppMain: the live index, which keeps the list up to date with the disk between rebuilds.
+#include <utility>
+
 #include "app/hopp_main_ui.h"
 #include "app/rebuild_request.h"
 #include "app/status_bar_ui.h"
@@ -10,33 +12,56 @@ namespace hopp {
 void THoppMain::FollowChanges() {
   if (!settings_.WatchChanges) {
     liveIndex_.reset();
+    if (liveQueryListener_) session_.RemoveListener(std::exchange(liveQueryListener_, 0));
     WatchStatusChanged({});
     return;
   }
   if (!liveIndex_) {
+    // Runs on the live index's thread: the shown search is done there, off the window's.
+    auto updated = [this](std::shared_ptr<FileIndex> index, uint64_t generation) {
+      std::optional<std::string> query;
+      {
+        const std::lock_guard lock(liveQueryMutex_);
+        query = liveQuery_;
+      }
+      std::optional<SearchResult> result;
+      if (query) result = SearchIndex(index, *query, livePool_);
+      QMetaObject::invokeMethod(
+          this,
+          [this, index = std::move(index), generation, result = std::move(result)]() mutable {
+            LiveIndexUpdated(std::move(index), generation, std::move(result));
+          },
+          Qt::QueuedConnection);
+    };
     try {
       liveIndex_ = std::make_unique<LiveIndex>(
           kinds_, LiveIndex::Options{},
           [this](std::function<void()> task) {
             QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
           },
-          [this](std::shared_ptr<FileIndex> index, uint64_t generation) {
-            LiveIndexUpdated(std::move(index), generation);
-          },
-          [this](const WatchStatus& status) { WatchStatusChanged(status); });
+          std::move(updated), [this](const WatchStatus& status) { WatchStatusChanged(status); });
     } catch (const UserError& e) {
       ReportError(e.what());
       return;
     }
+    liveQueryListener_ = session_.AddListener([this](const SessionChange&) {
+      const std::lock_guard lock(liveQueryMutex_);
+      liveQuery_ = session_.ShownQuery();
+    });
+    const std::lock_guard lock(liveQueryMutex_);
+    liveQuery_ = session_.ShownQuery();
   }
   liveIndex_->SetBase(session_.SharedIndex(), liveRules_, indexGeneration_);
 }
 
-void THoppMain::LiveIndexUpdated(std::shared_ptr<FileIndex> index, uint64_t generation) {
+void THoppMain::LiveIndexUpdated(std::shared_ptr<FileIndex> index, uint64_t generation,
+                                 std::optional<SearchResult> result) {
   if (generation != indexGeneration_ || !liveIndex_) return;  // a rebuild's index came meanwhile
-  session_.UpdateIndex(std::move(index));
-  PublishIndex();  // announced only while hits are shown, and hopp-find wants it at once
+  std::shared_ptr<const FileIndex> previous = session_.SharedIndex();
+  session_.UpdateIndex(std::move(index), std::move(result));
+  PublishIndex();  // hopp-find asks the running copy: it gets the new index at once
   UpdateStatusBar();
+  liveIndex_->Retire(std::move(previous));
 }
 
 void THoppMain::WatchStatusChanged(const WatchStatus& status) {

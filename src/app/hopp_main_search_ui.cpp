@@ -1,5 +1,6 @@
 // THoppMain: searching, rebuilding, paging, sorting and renaming through the result list.
 #include <QHeaderView>
+#include <utility>
 
 #include "actions/rename_hit.h"
 #include "app/hopp_main_ui.h"
@@ -18,6 +19,9 @@
 namespace hopp {
 
 void THoppMain::RunSearch(const QString& query) {
+  // Hits of an index being replaced (at the first start: of none at all) are asked again over
+  // the new one, or a search typed at once would say that nothing exists.
+  if (rebuilder_->Running()) searchedDuringRebuild_ = true;
   const std::string text = query.toStdString();
   const std::string boxText = edit1_->text().toStdString();
   if (!SearchMayTakeAFrame(session_.Index(), text, pool_.size())) {
@@ -70,7 +74,8 @@ void THoppMain::StartRebuild(bool searchAfter, std::function<void()> done) {
     panel1_->setEnabled(true);
     edit1_->selectAll();
     if (isVisible()) edit1_->setFocus();
-    if (searchAfter && !edit1_->text().isEmpty()) RunSearch(edit1_->text());
+    const bool searchAgain = searchAfter || std::exchange(searchedDuringRebuild_, false);
+    if (searchAgain && !edit1_->text().isEmpty()) RunSearch(edit1_->text());
   };
   if (liveIndex_) liveIndex_->RebuildStarted();
   const bool started = rebuilder_->RebuildIndex(std::move(request), std::move(ready));

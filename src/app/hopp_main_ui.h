@@ -196,7 +196,8 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   void PublishIndex();
   // The live index: on while WatchChanges is set, following the index in the window.
   void FollowChanges();
-  void LiveIndexUpdated(std::shared_ptr<FileIndex> index, uint64_t generation);
+  void LiveIndexUpdated(std::shared_ptr<FileIndex> index, uint64_t generation,
+                        std::optional<SearchResult> result);
   void WatchStatusChanged(const WatchStatus& status);
   void SearchShown();
   void FormResize();
@@ -254,6 +255,7 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   KindTable kinds_{typeNames_};
   PublishedIndex published_;
   bool firstIndexIn_ = false;
+  bool searchedDuringRebuild_ = false;
   WorkerPool pool_;
   SearchSession session_{kinds_, pool_};
   WordList words_;
@@ -262,6 +264,11 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   std::unique_ptr<RowIconCache> iconCache_;
   std::unique_ptr<IndexRebuilder> rebuilder_;
   std::unique_ptr<SearchRunner> searchRunner_;
+  // The shown query, for the live index's thread, which searches each new index for it.
+  std::mutex liveQueryMutex_;
+  std::optional<std::string> liveQuery_;
+  SearchSession::ListenerId liveQueryListener_ = 0;
+  WorkerPool livePool_;
   std::unique_ptr<LiveIndex> liveIndex_;
   uint64_t indexGeneration_ = 0;  // counts the rebuilt indexes; live updates carry theirs
   LiveRules liveRules_;           // the walk rules of the rebuilt index

@@ -29,13 +29,6 @@ uint32_t PairBit(uint8_t a, uint8_t b) {
 // Ranks are cut into chunks that are laid out into blocks independently, on the pool's threads.
 constexpr uint32_t kChunkRanks = 1u << 15;
 
-std::string_view RankBytes(const FileIndex& index, uint32_t first, uint32_t last) {
-  const std::string_view arena = index.SearchArena();
-  const size_t begin = index.RankOffset(first);
-  const size_t end = last < index.size() ? index.RankOffset(last) : arena.size();
-  return arena.substr(begin, end - begin);
-}
-
 }  // namespace
 
 void ArenaFilter::AddBytes(size_t block, std::string_view bytes) {
@@ -44,10 +37,9 @@ void ArenaFilter::AddBytes(size_t block, std::string_view bytes) {
   uint8_t a = kPairByte[static_cast<uint8_t>(bytes[0])];
   for (size_t i = 1; i < bytes.size(); ++i) {
     const uint8_t b = kPairByte[static_cast<uint8_t>(bytes[i])];
-    if (a != 0 && b != 0) {
-      const uint32_t bit = PairBit(a, b);
-      bits[bit / 64] |= uint64_t{1} << (bit % 64);
-    }
+    // Without a branch: one at every NUL would be mispredicted once a name.
+    const uint32_t bit = PairBit(a, b);
+    bits[bit / 64] |= (a != 0 && b != 0 ? uint64_t{1} : 0) << (bit % 64);
     a = b;
   }
 }
@@ -56,17 +48,23 @@ ArenaFilter ArenaFilter::Build(const FileIndex& index, WorkerPool& pool) {
   const auto ranks = static_cast<uint32_t>(index.size());
   const uint32_t chunks = (ranks + kChunkRanks - 1) / kChunkRanks;
   std::vector<ArenaFilter> parts(chunks);
+  const std::string_view arena = index.SearchArena();
   const auto layOut = [&](unsigned chunk) {
     ArenaFilter& part = parts[chunk];
     const uint32_t last = std::min(ranks, (chunk + 1) * kChunkRanks);
+    // Slots follow one another in rank order, each ending with its only NUL, as the scans
+    // count them: the chunk's slots are found by their NULs, without a look-up per rank.
+    size_t end = index.RankOffset(chunk * kChunkRanks);
     for (uint32_t rank = chunk * kChunkRanks; rank < last;) {
       const uint32_t first = rank;
-      const size_t start = index.RankOffset(first);
-      while (++rank < last && index.RankOffset(rank) - start < kBlockBytes) {
-      }
+      const size_t start = end;
+      do {
+        const size_t nul = arena.find('\0', end);
+        end = nul == std::string_view::npos ? arena.size() : nul + 1;
+      } while (++rank < last && end - start < kBlockBytes);
       part.starts_.push_back({first, static_cast<uint32_t>(start)});
       part.bits_.resize(part.bits_.size() + kWordsPerBlock);
-      part.AddBytes(part.starts_.size() - 1, RankBytes(index, first, rank));
+      part.AddBytes(part.starts_.size() - 1, arena.substr(start, end - start));
     }
   };
   if (chunks > 1)

@@ -13,10 +13,11 @@ class WorkerPool;
 // reads only the blocks that may hold a word: a rare word then costs a pass over the bitmaps
 // instead of one over every name. A block is a run of whole slots, about kBlockBytes long.
 //
-// The filter knows nothing of a slot's layout. It assumes only what every scan needs: a word
-// found in a slot occurs there as contiguous bytes, equal to it up to ASCII case. Pairs are
-// hashed with A-Z folded, so both spellings of a name share their bits, and pairs that hold
-// NUL or "/" are left out, since no word that reaches a name scan holds either.
+// The filter knows nothing of a slot's layout. It assumes only what the scans assume: slots
+// follow one another in rank order, each ending with its only NUL, and a word found in a slot
+// occurs there as contiguous bytes, equal to it up to ASCII case. Pairs are hashed with A-Z
+// folded, so both spellings of a name share their bits, and pairs that hold NUL or "/" are left
+// out, since no word that reaches a name scan holds either.
 class ArenaFilter {
  public:
   static constexpr size_t kBlockBytes = 1024;

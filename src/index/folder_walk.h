@@ -75,6 +75,7 @@ class WalkedTree {
   void AddSubFolders(int32_t parent, const std::vector<uint32_t>& indexes,
                      const std::vector<uint32_t>& nameHandles);
 
+  // Valid for a listing with children only.
   const ListedChild* Records(const FolderListing& listing) const {
     return reinterpret_cast<const ListedChild*>(records_->At(listing.records));
   }
@@ -83,9 +84,12 @@ class WalkedTree {
     const char* p = names_->At(handle);
     return {p + 1, static_cast<unsigned char>(p[0])};
   }
+  // Where the name at `handle` lies, to prefetch it.
+  const char* NameBytes(uint32_t handle) const { return names_->At(handle); }
   // Calls f(child, name) for each child of the listing, in order.
   template <typename F>
   void ForEachChild(const FolderListing& listing, F&& f) const {
+    if (listing.children == 0) return;  // an empty listing's handles point nowhere
     const ListedChild* records = Records(listing);
     uint32_t name = listing.names;
     for (uint32_t i = 0; i < listing.children; ++i) {

@@ -233,11 +233,17 @@ void IndexAssembler::LayOutNewestFirst(std::vector<uint16_t>& slotLengths) {
   auto& arena = index_.searchArena_;
   arena.resize(CheckedOffset(partStart[parts]));
   std::vector<std::vector<uint32_t>> folders(parts);
+  constexpr size_t kAhead = 8;
   pool_.Run(parts, [&](unsigned p) {
     std::vector<uint32_t> mine;
     std::string scratch;
     uint64_t offset = partStart[p];
-    for (size_t k = n * p / parts; k < n * (p + 1) / parts; ++k) {
+    const size_t end = n * (p + 1) / parts;
+    for (size_t k = n * p / parts; k < end; ++k) {
+      // Entries and names are read out of order: ask for both well before they are needed.
+      if (k + 2 * kAhead < end) __builtin_prefetch(&entries[order[k + 2 * kAhead]]);
+      if (k + kAhead < end)
+        __builtin_prefetch(tree_.NameBytes(entries[order[k + kAhead]].LowerOffset));
       AList& entry = entries[order[k]];
       const Slot slot(tree_.NameAt(entry.LowerOffset), scratch);
       slot.Write(arena.data() + offset);

@@ -91,6 +91,12 @@ void LiveIndex::Sync() {
   synced_.wait(lock, [&] { return syncDone_ >= ticket; });
 }
 
+void LiveIndex::Retire(std::shared_ptr<const FileIndex> index) {
+  std::lock_guard lock(mutex_);
+  retired_.push_back(std::move(index));
+  Wake();
+}
+
 WatchStatus LiveIndex::Status() const {
   std::lock_guard lock(mutex_);
   return status_;
@@ -116,12 +122,15 @@ void LiveIndex::Run() {
     std::optional<Command> command;
     bool rebuildStarted = false;
     uint64_t syncTicket = 0;
+    std::vector<std::shared_ptr<const FileIndex>> retired;
     {
       std::lock_guard lock(mutex_);
+      retired.swap(retired_);
       command.swap(command_);
       rebuildStarted = std::exchange(rebuildStarted_, false);
       syncTicket = syncRequested_;
     }
+    retired.clear();
     if (stop_) break;
     try {
       if (rebuildStarted) {
@@ -325,9 +334,7 @@ void LiveIndex::ApplyPending() {
   Rewatch(applied);
   base_ = applied.index;
   WatchExclusions();
-  post_([updated = updated_, index = applied.index, generation = generation_] {
-    updated(index, generation);
-  });
+  updated_(applied.index, generation_);
   PublishStatus();
 }
 
@@ -386,6 +393,11 @@ void LiveIndex::WatchExclusions() {
 }
 
 void LiveIndex::PublishStatus() {
+  ownStatus_.bookkeepingBytes =
+      watchOfRow_.capacity() * sizeof(int32_t) + rowOfWatch_.capacity() * sizeof(uint32_t) +
+      excludedOfWatch_.size() * (sizeof(std::pair<int, std::string>) + 2 * sizeof(void*)) +
+      excludedOfWatch_.bucket_count() * sizeof(void*);
+  for (const auto& [wd, path] : excludedOfWatch_) ownStatus_.bookkeepingBytes += path.capacity();
   bool changed = false;
   {
     std::lock_guard lock(mutex_);

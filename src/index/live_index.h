@@ -31,7 +31,9 @@ namespace hopp {
 class LiveIndex {
  public:
   using Post = std::function<void(std::function<void()>)>;
-  // On the window's thread: a new index grown from the base of `generation`.
+  // On the live index's own thread: a new index grown from the base of `generation`. What needs
+  // the window is posted from there; work that may take a frame (the shown search done again
+  // over the new index) is best done here first.
   using Updated = std::function<void(std::shared_ptr<FileIndex>, uint64_t generation)>;
   using StatusChanged = std::function<void(const WatchStatus&)>;
   struct Options {
@@ -53,6 +55,9 @@ class LiveIndex {
   void SetBase(std::shared_ptr<const FileIndex> index, LiveRules rules, uint64_t generation);
   // Returns once every change made on disk before the call is applied and handed over.
   void Sync();
+  // An index the window has let go of: freed on the live thread, since freeing a million
+  // entries costs the window a frame.
+  void Retire(std::shared_ptr<const FileIndex> index);
   WatchStatus Status() const;
 
  private:
@@ -89,6 +94,7 @@ class LiveIndex {
   mutable std::mutex mutex_;
   std::condition_variable synced_;
   std::optional<Command> command_;
+  std::vector<std::shared_ptr<const FileIndex>> retired_;
   bool rebuildStarted_ = false;
   uint64_t syncRequested_ = 0, syncDone_ = 0;
   WatchStatus status_;

@@ -14,6 +14,7 @@ struct WatchStatus {
   bool limitReached = false;
   size_t overflows = 0;                   // times the system's queue overflowed
   std::vector<std::string> silentMounts;  // "path (type)": changes there raise no events
+  size_t bookkeepingBytes = 0;            // what the live index keeps beside the index
   bool operator==(const WatchStatus&) const = default;
 };
 

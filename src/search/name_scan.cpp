@@ -66,11 +66,11 @@ const char* RankStart(const FileIndex& index, uint32_t rank) {
          (rank < index.size() ? index.RankOffset(rank) : index.SearchArena().size());
 }
 
-// Measured on a million names: a part is read whole where three blocks in four may hold the
-// word; gaps of one block between passing ones are read through, since a restart of the scan
-// costs about as much as reading a block; a sample of every eighth block decides.
-constexpr size_t kReadWholePercent = 75;
-constexpr size_t kGapBlocks = 1;
+// Measured on a million names: a part is read whole where two blocks in five may hold the
+// word; gaps of up to three blocks between passing ones are read through, since a restart of
+// the scan costs about as much as reading them; a sample of every eighth block decides.
+constexpr size_t kReadWholePercent = 40;
+constexpr size_t kGapBlocks = 3;
 constexpr size_t kSampleStride = 8;
 
 // The blocks of one part of the ranks, and which of them may hold the word.
@@ -82,8 +82,8 @@ class PartBlocks {
     const size_t count = filter_.BlockOfRank(range.last - 1) + 1 - first_;
     pass_.resize(count, 1);
     if (!probe.Filters()) return;
-    // Where most blocks may hold the word, skipping the few others costs more than reading
-    // them: a sample of the blocks tells, before every block is tested.
+    // Where many blocks may hold the word, skipping the others costs more than reading them:
+    // a sample of the blocks tells, before every block is tested.
     size_t sampled = 0, passing = 0;
     for (size_t i = 0; i < count; i += kSampleStride, ++sampled)
       passing += filter_.MayHold(first_ + i, probe);
@@ -145,8 +145,7 @@ void ScanRange(const FileIndex& index, RankRange range, std::string_view word, b
       continue;
     }
     ThrowIfStopped(stop);
-    // A run of passing blocks, with gaps of a block or so read through: a restart of the scan
-    // costs about as much as reading a block.
+    // A run of passing blocks, with short gaps read through.
     size_t end = b + 1;
     for (size_t gap = 0; end < blocks.size() && end - b < kRunBlocks; ++end) {
       gap = blocks.Passes(end) ? 0 : gap + 1;

@@ -189,7 +189,8 @@ bool SearchSession::PageDownFromLastRow() {
   return true;
 }
 
-void SearchSession::UpdateIndex(std::shared_ptr<FileIndex> index) {
+void SearchSession::UpdateIndex(std::shared_ptr<FileIndex> index,
+                                std::optional<SearchResult> result) {
   if (!index) return;
   std::optional<PendingSort> sort = std::exchange(pendingSort_, std::nullopt);
   if (!sort && sortOrder_)
@@ -197,8 +198,14 @@ void SearchSession::UpdateIndex(std::shared_ptr<FileIndex> index) {
   index_ = std::move(index);
   orders_.reset();
   StartOrderBuilder();
-  if (!shownQuery_) return;
-  hits_ = CollectHits(*index_, QueryWords(*shownQuery_), pool_);  // newest first
+  if (!shownQuery_) {
+    Announce({});  // no rows to redo, but the listeners hear of the new index
+    return;
+  }
+  if (result && result->index == index_ && result->query == *shownQuery_)
+    hits_ = std::move(result->hits);  // newest first
+  else
+    hits_ = CollectHits(*index_, QueryWords(*shownQuery_), pool_);
   if (sort && builder_ && !builtSeen_[static_cast<size_t>(sort->order)]) {
     pendingSort_ = sort;  // sorted once the new index's order is built
     builder_->Prefer(sort->order);

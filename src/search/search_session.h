@@ -86,7 +86,10 @@ class SearchSession {
   void SetIndex(std::shared_ptr<FileIndex> index, std::shared_ptr<HitOrders> orders = nullptr);
   // A newer state of the current index (files changed on disk): the shown search runs again
   // over it, its hits keep their order and the page stays where it was as far as they reach.
-  void UpdateIndex(std::shared_ptr<FileIndex> index);
+  // `result`, when given, holds the hits of ShownQuery() over `index`, searched elsewhere.
+  void UpdateIndex(std::shared_ptr<FileIndex> index, std::optional<SearchResult> result = {});
+  // The query whose hits are shown; none before a search or after the hits were cleared.
+  const std::optional<std::string>& ShownQuery() const { return shownQuery_; }
   const FileIndex& Index() const { return *index_; }
   std::shared_ptr<const FileIndex> SharedIndex() const { return index_; }
   const KindTable& Kinds() const { return kinds_; }

@@ -98,6 +98,18 @@ class HoppMainTest : public QObject {
     QCOMPARE(w->windowTitle(), QString("File List Complete"));
   }
 
+  // At the first start the window can be searched before its index is in.
+  void searchDuringTheFirstRebuildIsAskedAgainOverTheNewIndex() {
+    auto w = std::make_unique<THoppMain>(home_, [this] { return trayAvailable_; });
+    QSignalSpy rebuilt(w.get(), &THoppMain::rebuildFinished);
+    w->FormCreate();
+    w->ShowWindow();
+    QTest::keyClicks(w->Edit1(), "hit");
+    QTest::keyClick(w->Edit1(), Qt::Key_Return);
+    if (rebuilt.isEmpty()) QVERIFY(rebuilt.wait(10000));
+    QTRY_COMPARE(w->StatusBar()->PanelText(0), QString("Hit Count:50/50"));
+  }
+
   void searchPagesAndSortsThroughTheWindow() {
     auto w = StartWindow();
     w->ShowWindow();

@@ -226,6 +226,17 @@ window_frame_geometry() {
   echo "$((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))"
 }
 
+# frame_settled ID: the window manager has framed the window and the frame stood still for
+# half a second (it places a new window in more than one move, later under load).
+frame_settled() {
+  local before after
+  xprop -id "$1" -notype _NET_FRAME_EXTENTS | grep -q '[0-9]' || return 1
+  before=$(window_frame_geometry "$1") || return 1
+  sleep 0.5
+  after=$(window_frame_geometry "$1") || return 1
+  [ "$before" = "$after" ]
+}
+
 # The caption, without the " — application name" that Qt appends when a display name is set.
 caption_is() {
   local caption

@@ -27,7 +27,7 @@ run_case() {
   wait_for 5 has_main_window || fail "$2 did not show the window"
   local window
   window=$(app_main_window)
-  sleep 1  # the window manager's last move
+  wait_for 15 frame_settled "$window" || fail "$2: the frame never came to rest"
   read -r FX FY FW FH < <(window_frame_geometry "$window")
   app_stop TERM 15
 }

@@ -120,7 +120,20 @@ trayer --edge top --align right --widthtype request --height 24 --SetDockType tr
   --transparent false >"$HOPP_E2E_LOGS/trayer.log" 2>&1 &
 started+=($!)
 export HOPP_E2E_TRAYER_PID=$!  # a test may stop it (lib.sh: tray_stop)
-wait_for 20 xdotool search --onlyvisible --class '^trayer$' || fail "trayer did not start"
+# openbox announces itself before it handles map requests; one that comes in between is lost,
+# and trayer's dock then stays unmapped for good. After a few seconds the map is asked again.
+trayer_started=${EPOCHREALTIME//[!0-9]/}
+trayer_shown() {
+  xdotool search --onlyvisible --class '^trayer$' && return 0
+  [ $((${EPOCHREALTIME//[!0-9]/} - trayer_started)) -ge 3000000 ] || return 1
+  local id
+  for id in $(xdotool search --class '^trayer$'); do
+    xprop -id "$id" -notype _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DOCK &&
+      xdotool windowmap "$id"
+  done
+  return 1
+}
+wait_for 20 trayer_shown || fail "trayer did not start"
 
 # A killed session (a test runner's time-out sends SIGKILL) runs no trap: a watchdog then stops
 # the servers so that none outlives it.

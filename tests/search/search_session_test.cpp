@@ -141,8 +141,10 @@ TEST_F(SearchSessionTest, ASearchResetsTheSortSoItsColumnReversesFirst) {
 }
 
 TEST_F(SearchSessionTest, AnUpdatedIndexKeepsTheSearchItsOrderAndThePage) {
-  session.UpdateIndex(NewIndex());  // nothing searched yet: nothing shown
+  heard.clear();
+  session.UpdateIndex(NewIndex());  // nothing searched yet: nothing shown, the index announced
   EXPECT_TRUE(session.Hits().empty());
+  EXPECT_EQ(heard.size(), 1u);
   session.RunSearch("f", "f", words);
   session.ColumnClick(0, HitOrder::Name);  // A to Z
   session.PageButtonClick(PageButton::Next);

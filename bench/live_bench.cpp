@@ -1,0 +1,187 @@
+// The live index under a burst: 10,000 creates, renames and deletes in a folder indexed beside
+// TREE, timed from the burst's end to the first index that shows all of them; the UI thread's
+// share of each update (the shown search redone over the new index); the live index's own
+// bookkeeping per indexed entry. The peer is updatedb over the same folders: what a locate user
+// waits for before a burst shows.
+//   hopp-live-bench TREE [THREADS]
+#include <fcntl.h>
+#include <unistd.h>
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/cpu_count.h"
+#include "index/live_index.h"
+#include "index/rebuild.h"
+#include "search/search_session.h"
+#include "search/word_list.h"
+#include "shell/mime_type_names_qt.h"
+#include "shell/xdg_folders_qt.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kCreates = 4000, kRenames = 4000, kDeletes = 2000;  // 10,000 changes
+
+double Ms(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// The window's thread: runs what the live index hands over, in order.
+class UiQueue {
+ public:
+  void Post(std::function<void()> task) {
+    std::lock_guard lock(mutex_);
+    tasks_.push_back(std::move(task));
+    ready_.notify_all();
+  }
+  bool RunOne(std::chrono::milliseconds wait) {
+    std::unique_lock lock(mutex_);
+    if (!ready_.wait_for(lock, wait, [&] { return !tasks_.empty(); })) return false;
+    auto task = std::move(tasks_.front());
+    tasks_.pop_front();
+    lock.unlock();
+    task();
+    return true;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<std::function<void()>> tasks_;
+};
+
+void Touch(const std::string& path) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  if (fd >= 0) close(fd);
+}
+
+std::string Name(const std::string& folder, const char* stem, int i) {
+  return folder + "/" + stem + std::to_string(i) + ".txt";
+}
+
+void Burst(const std::string& folder) {
+  for (int i = 0; i < kCreates; ++i) Touch(Name(folder, "brstnew", i));
+  for (int i = 0; i < kRenames; ++i)
+    std::rename(Name(folder, "brstnew", i).c_str(), Name(folder, "brstren", i).c_str());
+  for (int i = 0; i < kDeletes; ++i) std::remove(Name(folder, "brstren", i).c_str());
+}
+
+double UpdatedbMs(const std::vector<std::string>& roots, const std::string& db) {
+  std::string command = "updatedb -l 0 -o '" + db + "' -U '" + roots[0] + "' 2>/dev/null";
+  const auto start = Clock::now();
+  const int status = std::system(command.c_str());
+  return status == 0 ? Ms(Clock::now() - start) : -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: hopp-live-bench TREE [THREADS]\n");
+    return 2;
+  }
+  const std::string tree = argv[1];
+  const unsigned threads =
+      argc > 2 && std::atoi(argv[2]) > 0 ? std::atoi(argv[2]) : hopp::UsableCpuCount();
+  std::string burstTemplate = "/tmp/hopp-live-bench-XXXXXX";
+  if (!mkdtemp(burstTemplate.data()) || !std::filesystem::is_directory(tree)) {
+    std::fprintf(stderr, "hopp-live-bench: no tree at %s\n", tree.c_str());
+    return 2;
+  }
+  const std::string burst = burstTemplate;
+
+  hopp::MimeFileTypeNames typeNames;
+  hopp::XdgSpecialFolders folders;
+  hopp::KindTable kinds(typeNames);
+  hopp::RebuildRequest request;
+  request.dirList = {tree, burst};
+  request.options.ScanMyDocument = request.options.ScanDeskTop = false;
+  request.options.IgnoreSystem = false;
+  request.threads = threads;
+  const hopp::RebuildResult built = hopp::BuildIndex(request, kinds, folders);
+  if (!built.error.empty()) {
+    std::fprintf(stderr, "hopp-live-bench: %s\n", built.error.c_str());
+    return 2;
+  }
+
+  UiQueue ui;
+  hopp::WorkerPool pool(threads);
+  hopp::SearchSession session(kinds, pool);
+  hopp::WordList words;
+  session.SetIndex(built.index);
+  session.RunSearch("brstren", "brstren", words);  // the list shows the burst as it lands
+  std::vector<double> stalls;
+  Clock::time_point shown{};
+  hopp::LiveIndex::Options options;
+  options.threads = threads;
+  // As the window does: the shown search is done again on the live index's thread, and the
+  // window's thread only swaps the index and the hits in.
+  const std::string query = "brstren";
+  hopp::WorkerPool livePool(threads);
+  hopp::LiveIndex live(
+      kinds, options, [&ui](std::function<void()> task) { ui.Post(std::move(task)); },
+      [&](std::shared_ptr<hopp::FileIndex> index, uint64_t) {
+        hopp::SearchResult result = hopp::SearchIndex(index, query, livePool);
+        const bool complete =
+            result.hits.size() == static_cast<size_t>(kRenames - kDeletes) &&
+            hopp::CollectHits(*index, hopp::QueryWords("brstnew"), livePool).empty();
+        ui.Post([&, index = std::move(index), result = std::move(result), complete]() mutable {
+          std::shared_ptr<const hopp::FileIndex> previous = session.SharedIndex();
+          const auto start = Clock::now();
+          session.UpdateIndex(std::move(index), std::move(result));
+          live.Retire(std::move(previous));
+          stalls.push_back(Ms(Clock::now() - start));
+          if (complete) shown = Clock::now();
+        });
+      },
+      [](const hopp::WatchStatus&) {});
+  const auto watchStart = Clock::now();
+  live.SetBase(built.index, hopp::RulesOfPlan(built.plan, request.options, threads), 1);
+  live.Sync();
+  const double watchMs = Ms(Clock::now() - watchStart);
+  while (ui.RunOne(std::chrono::milliseconds(0))) {
+  }
+  stalls.clear();
+
+  const auto burstStart = Clock::now();
+  std::thread writer(Burst, burst);
+  writer.join();
+  const auto burstEnd = Clock::now();
+  while (shown == Clock::time_point{} && Clock::now() - burstEnd < std::chrono::seconds(30))
+    ui.RunOne(std::chrono::milliseconds(50));
+  const hopp::WatchStatus status = live.Status();
+  const double latencyMs = shown == Clock::time_point{} ? -1 : Ms(shown - burstEnd);
+  const double maxStall = stalls.empty() ? 0 : *std::max_element(stalls.begin(), stalls.end());
+  const double perEntry =
+      static_cast<double>(status.bookkeepingBytes) / static_cast<double>(session.Index().size());
+  const double updatedbMs = UpdatedbMs({tree}, burst + "/locate.db");
+
+  std::printf("live index, %zu entries, %u thread%s, %zu of %zu folders watched (%.0f ms)\n",
+              session.Index().size(), threads, threads == 1 ? "" : "s", status.watched,
+              status.folders, watchMs);
+  std::printf("| figure | hopp | updatedb | ratio | goal |\n|---|---|---|---|---|\n");
+  std::printf(
+      "| burst of 10,000 (%.0f ms) to the last one searchable | %.0f ms | %.0f ms | %.2f "
+      "| <= 1000 ms, %s |\n",
+      Ms(burstEnd - burstStart), latencyMs, updatedbMs,
+      updatedbMs > 0 ? latencyMs / updatedbMs : 0.0,
+      latencyMs >= 0 && latencyMs <= 1000 ? "met" : "MISSED");
+  std::printf("| UI thread per update (%zu updates), longest | %.1f ms | | | < 16 ms, %s |\n",
+              stalls.size(), maxStall, maxStall < 16 ? "met" : "MISSED");
+  std::printf("| bookkeeping per indexed entry | %.2f B | | | <= 16 B, %s |\n", perEntry,
+              perEntry <= 16 ? "met" : "MISSED");
+  std::error_code ec;
+  std::filesystem::remove_all(burst, ec);
+  return 0;
+}
