@@ -11,7 +11,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <future>
 #include <optional>
 #include <vector>
 
@@ -24,8 +23,10 @@
 namespace hopp {
 namespace {
 
-// How long the default handler may take to say that it cannot open something.
-constexpr std::chrono::milliseconds kOpenerPatience{1500};
+// How long the default handler may take to say that it cannot open something. Nobody waits
+// for it, so a slow handler (a network share waking up, a viewer that checks the file first)
+// still gets to report its failure.
+constexpr std::chrono::milliseconds kOpenerPatience{5000};
 
 QString Local(const std::string& bytes) {
   return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
@@ -141,7 +142,7 @@ OpenPlan PlanShellOpen(const std::vector<std::string>& files, const std::string&
   return OpenWithDefaultHandler(target, target);
 }
 
-// The parameter as the files of ShellOpenWithFiles: only when it names something that exists.
+// The parameter as the files of ShellOpenWithFilesThen: only when it names something that exists.
 std::vector<std::string> ParameterFiles(const std::string& parameter) {
   struct stat st {};
   if (parameter.empty() || stat(parameter.c_str(), &st) != 0) return {};
@@ -150,24 +151,9 @@ std::vector<std::string> ParameterFiles(const std::string& parameter) {
 
 }  // namespace
 
-std::string ShellOpenWithFiles(const std::vector<std::string>& files, const std::string& file) {
-  const OpenPlan plan = PlanShellOpen(files, file);
-  if (plan.opener.empty()) return plan.failure;
-  std::promise<std::string> verdict;
-  std::future<std::string> result = verdict.get_future();
-  StartWatched(plan.opener, kOpenerPatience, [&verdict, shown = plan.shown](WatchedOutcome o) {
-    verdict.set_value(OpenerFailure(o, shown));
-  });
-  return result.get();
-}
-
-std::string ShellOpen(const std::string& parameter, const std::string& file) {
-  return ShellOpenWithFiles(ParameterFiles(parameter), file);
-}
-
-void ShellOpenThen(const std::string& parameter, const std::string& file,
-                   std::function<void(std::string failure)> done) {
-  OpenPlan plan = PlanShellOpen(ParameterFiles(parameter), file);
+void ShellOpenWithFilesThen(const std::vector<std::string>& files, const std::string& file,
+                            std::function<void(std::string failure)> done) {
+  OpenPlan plan = PlanShellOpen(files, file);
   if (plan.opener.empty()) {
     done(std::move(plan.failure));
     return;
@@ -178,6 +164,11 @@ void ShellOpenThen(const std::string& parameter, const std::string& file,
             QCoreApplication::instance(),
             [done, failure = OpenerFailure(o, shown)] { done(failure); }, Qt::QueuedConnection);
       });
+}
+
+void ShellOpenThen(const std::string& parameter, const std::string& file,
+                   std::function<void(std::string failure)> done) {
+  ShellOpenWithFilesThen(ParameterFiles(parameter), file, std::move(done));
 }
 
 }  // namespace hopp

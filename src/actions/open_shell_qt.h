@@ -17,20 +17,18 @@ namespace hopp {
 //   is started directly with `parameter` as its one argument.
 // `parameter` is used only when it names something that exists. Nothing runs through a shell.
 // A program or an application that cannot start (its Exec program missing) fails at once;
-// the default handler is watched for a moment, so that its exit status and message ("no
-// method available") come back as the failure. Returns empty when it opened, otherwise a
-// message for the user that names the file and the reason. Waits for the handler's verdict,
-// at most a second and a half.
-std::string ShellOpen(const std::string& parameter, const std::string& file);
-
-// ShellOpen with any number of files for a desktop entry or a program (Send To): all of them
-// through %F and %U, one launch each through %f and %u, as arguments of a program.
-std::string ShellOpenWithFiles(const std::vector<std::string>& files, const std::string& file);
-
-// ShellOpen without waiting: `done` gets the same verdict on the UI thread, once, possibly
-// before ShellOpenThen returns.
+// the default handler is watched on a worker for a few seconds, so that its exit status and
+// message ("no method available") come back as the failure; one still running then counts as
+// opened. Nothing waits: `done` gets an empty text when it opened, otherwise a message for the
+// user that names the file and the reason, on the UI thread, once, possibly before
+// ShellOpenThen returns.
 void ShellOpenThen(const std::string& parameter, const std::string& file,
                    std::function<void(std::string failure)> done);
+
+// ShellOpenThen with any number of files for a desktop entry or a program (Send To): all of
+// them through %F and %U, one launch each through %f and %u, as arguments of a program.
+void ShellOpenWithFilesThen(const std::vector<std::string>& files, const std::string& file,
+                            std::function<void(std::string failure)> done);
 
 // ShellOpenThen without a parameter, for OpenPaths and OpenUpperFolders.
 class ShellPathOpener : public PathOpener {

@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QTimer>
 #include <thread>
@@ -91,11 +92,13 @@ void SendToTarget(QWidget* parent, const std::string& target,
   if (paths.empty()) return;
   switch (ClassifySendToTarget(target)) {
     case SendToKind::Application:
-    case SendToKind::Program: {
-      const std::string failure = ShellOpenWithFiles(paths, target);
-      if (!failure.empty()) Report(parent, Local(failure));
+    case SendToKind::Program:
+      // The verdict comes later, on the UI thread: the window may be gone by then.
+      ShellOpenWithFilesThen(paths, target,
+                             [parent = QPointer<QWidget>(parent)](std::string failure) {
+                               if (!failure.empty() && parent) Report(parent, Local(failure));
+                             });
       return;
-    }
     case SendToKind::FolderLink:
       FolderCopyWithProgress(parent, paths, ResolveShortcut(target));
       return;

@@ -6,6 +6,7 @@ void ChangeBatch::Add(std::string_view folder, std::string_view name, Check chec
   auto folderIt = folders_.find(folder);
   if (folderIt == folders_.end()) folderIt = folders_.emplace(std::string(folder), Names()).first;
   Names& names = folderIt->second;
+  if (check == Check::Fresh) freshNames_ = true;
   auto nameIt = names.find(name);
   if (nameIt == names.end()) {
     names.emplace(std::string(name), check);

@@ -28,6 +28,8 @@ class ChangeBatch {
   void Merge(const ChangeBatch& other);
 
   bool empty() const { return folders_.empty() && rewalk_.empty(); }
+  // Some name came, went or may stand for another file; else only sizes, times or attributes.
+  bool ChangesNames() const { return freshNames_ || !rewalk_.empty(); }
   size_t NameCount() const { return names_; }
   const Folders& FoldersChanged() const { return folders_; }
   const std::set<size_t>& TargetsToRewalk() const { return rewalk_; }
@@ -36,6 +38,7 @@ class ChangeBatch {
   Folders folders_;
   std::set<size_t> rewalk_;
   size_t names_ = 0;
+  bool freshNames_ = false;
 };
 
 }  // namespace hopp

@@ -312,7 +312,8 @@ AppliedBatch ApplyChanges(const FileIndex& old, const ChangeBatch& batch, const 
     result.entered.push_back(std::move(folder));
   }
   result.index =
-      std::make_shared<FileIndex>(IndexAssembler(tree, kinds, pool).Assemble(rules.targets));
+      std::make_shared<FileIndex>(IndexAssembler(tree, kinds, pool, rules.walk.cancel)
+                                      .Assemble(rules.targets));  // cancelled: the program ends
   return result;
 }
 

@@ -105,8 +105,10 @@ WatchStatus LiveIndex::Status() const {
 int LiveIndex::PollTimeout() const {
   if (batch_.empty()) return -1;
   using namespace std::chrono;
-  const auto due = std::min(lastEvent_ + milliseconds(options_.quietMs),
-                            firstEvent_ + milliseconds(options_.maxDelayMs));
+  const auto due = batch_.ChangesNames()
+                       ? std::min(lastEvent_ + milliseconds(options_.quietMs),
+                                  firstEvent_ + milliseconds(options_.maxDelayMs))
+                       : firstEvent_ + std::max(milliseconds(options_.statDelayMs), 3 * lastApply_);
   const auto left = duration_cast<microseconds>(due - steady_clock::now()).count();
   return left <= 0 ? 0 : static_cast<int>((left + 999) / 1000);
 }
@@ -328,7 +330,10 @@ void LiveIndex::ApplyPending() {
   ChangeBatch batch = std::exchange(batch_, {});
   if (!base_) return;
   if (recording_) sinceRebuild_.Merge(batch);
+  const auto start = std::chrono::steady_clock::now();
   AppliedBatch applied = ApplyChanges(*base_, batch, rules_, kinds_, *pool_);
+  lastApply_ = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - start);
   if (stop_) return;
   rowPaths_.clear();
   Rewatch(applied);

@@ -40,7 +40,11 @@ class LiveIndex {
     size_t maxWatches = 0;  // 0: the system's limit
     int quietMs = 15;       // a batch is applied once no event came for this long...
     int maxDelayMs = 120;   // ...or once its first event is this old
-    unsigned threads = 0;   // 0: one per CPU this process may use
+    // Only sizes and times changed (a file being written): applied once the first event is this
+    // old, or three times the last batch's time, whichever is later, so that a download into
+    // a large index does not keep the workers laying it out.
+    int statDelayMs = 1000;
+    unsigned threads = 0;  // 0: one per CPU this process may use
   };
 
   LiveIndex(KindTable& kinds, Options options, Post post, Updated updated,
@@ -111,6 +115,7 @@ class LiveIndex {
   ChangeBatch sinceRebuild_;  // set while a rebuild runs
   bool recording_ = false;
   std::chrono::steady_clock::time_point firstEvent_, lastEvent_;
+  std::chrono::milliseconds lastApply_{0};
   std::vector<int32_t> watchOfRow_;   // -1: not watched
   std::vector<uint32_t> rowOfWatch_;  // by watch descriptor
   // Excluded folders are not entered, but their time moves with their names.

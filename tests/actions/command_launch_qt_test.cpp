@@ -27,10 +27,12 @@ class CommandLaunchTest : public testing::Test {
  protected:
   void SetUp() override {
     record_ = tree().Path("record");
+    // Each run is appended in one write, so that runs started together cannot interleave.
     recorder_ = tree().WriteFile("Tool Folder/record args",
                                  "#!/bin/sh\n{ printf 'run\\0'; for a; do printf '%s\\0' \"$a\"; "
-                                 "done; printf 'end\\0'; } >> '" +
-                                     record_ + "'\n");
+                                 "done; printf 'end\\0'; } > '" +
+                                     record_ + "'.$$\ncat '" + record_ + "'.$$ >> '" + record_ +
+                                     "'\nrm '" + record_ + "'.$$\n");
     chmod(recorder_.c_str(), 0755);
     doc_ = tree().WriteFile("Docs/a b.txt", "text");
     hostile_ = tree().WriteFile("Docs/-rf $(touch pwned); `id` \"q\" 'x' \n.txt", "text");

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -26,6 +27,43 @@ namespace {
 using namespace std::chrono_literals;
 using testing::HasSubstr;
 using testing::UnorderedElementsAreArray;
+
+// A QCoreApplication for the verdicts that come back through the event loop.
+class EventLoopApp {
+ public:
+  EventLoopApp() {
+    if (QCoreApplication::instance() == nullptr) app_.emplace(argc_, argv_);
+  }
+
+ private:
+  int argc_ = 1;
+  char name_[16] = "hopp_open_test";
+  char* argv_[2] = {name_, nullptr};
+  std::optional<QCoreApplication> app_;
+};
+
+// Runs the event loop until `answer` holds a value, for at most 15 s.
+template <typename T>
+T AwaitAnswer(const std::shared_ptr<std::optional<T>>& answer, T fallback) {
+  QDeadlineTimer deadline(15000);
+  while (!*answer && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return answer->value_or(std::move(fallback));
+}
+
+// The verdict of ShellOpenWithFilesThen once it reached the event loop.
+std::string OpenWithFiles(const std::vector<std::string>& files, const std::string& file) {
+  auto verdict = std::make_shared<std::optional<std::string>>();
+  ShellOpenWithFilesThen(files, file, [verdict](std::string failure) { *verdict = failure; });
+  return AwaitAnswer(verdict, std::string("no answer"));
+}
+
+// The same for ShellOpenThen.
+std::string Open(const std::string& parameter, const std::string& file) {
+  auto verdict = std::make_shared<std::optional<std::string>>();
+  ShellOpenThen(parameter, file, [verdict](std::string failure) { *verdict = failure; });
+  return AwaitAnswer(verdict, std::string("no answer"));
+}
 
 // A desktop without a desktop environment: xdg-open falls back to its generic mode, which
 // takes the default handler from mimeapps.list. Every handler here is a script that appends
@@ -97,13 +135,14 @@ class ShellOpenTest : public testing::Test {
   }
 
   test::XdgTestEnvironment env_;
+  EventLoopApp app_;
   std::vector<std::pair<std::string, std::string>> unset_;
   std::string record_, recorder_, doc_, folder_;
 };
 
 TEST_F(ShellOpenTest, DocumentsAndFoldersGoToTheirDefaultHandler) {
-  EXPECT_EQ(ShellOpen("", doc_), "");
-  EXPECT_EQ(ShellOpen("", folder_), "");
+  EXPECT_EQ(Open("", doc_), "");
+  EXPECT_EQ(Open("", folder_), "");
   EXPECT_THAT(AwaitRecord(2), UnorderedElementsAreArray({doc_, folder_}));
 }
 
@@ -112,8 +151,8 @@ TEST_F(ShellOpenTest, ShortcutsOpenTheirTarget) {
   const std::string entry =
       WriteEntry("report.desktop",
                  "Type=Link\nURL=file://" + tree().root() + "/Docs%20Folder/Report%20One.hopptest");
-  EXPECT_EQ(ShellOpen("", link), "");
-  EXPECT_EQ(ShellOpen("", entry), "");
+  EXPECT_EQ(Open("", link), "");
+  EXPECT_EQ(Open("", entry), "");
   EXPECT_EQ(AwaitRecord(2), std::vector<std::string>({doc_, doc_}));
 }
 
@@ -121,7 +160,7 @@ TEST_F(ShellOpenTest, ApplicationEntriesLaunchByTheirExecLine) {
   const std::string app =
       WriteEntry("apps/rec.desktop", "Type=Application\nIcon=rec-icon\nExec=" + recorder_ +
                                          " --name %c %i %f\nPath=" + tree().Path("Docs Folder"));
-  EXPECT_EQ(ShellOpen(doc_, app), "");
+  EXPECT_EQ(Open(doc_, app), "");
   EXPECT_EQ(AwaitRecord(5),
             std::vector<std::string>({"--name", "Recorder", "--icon", "rec-icon", doc_}));
 
@@ -129,7 +168,7 @@ TEST_F(ShellOpenTest, ApplicationEntriesLaunchByTheirExecLine) {
   const std::string pwd =
       WriteEntry("apps/pwd.desktop", "Type=Application\nExec=/bin/sh -c \"pwd >> " + record_ +
                                          "\"\nPath=" + tree().Path("Docs Folder"));
-  EXPECT_EQ(ShellOpen(tree().Path("missing parameter"), pwd), "");
+  EXPECT_EQ(Open(tree().Path("missing parameter"), pwd), "");
   EXPECT_EQ(AwaitRecord(1), std::vector<std::string>({tree().Path("Docs Folder")}));
 }
 
@@ -139,35 +178,65 @@ TEST_F(ShellOpenTest, TerminalEntriesRunThroughTheTerminalEmulator) {
   env_.Set("PATH", tree().Path("bin") + ":" + std::getenv("PATH"));
   const std::string app =
       WriteEntry("apps/rec.desktop", "Type=Application\nTerminal=true\nExec=" + recorder_ + " %F");
-  EXPECT_EQ(ShellOpen(doc_, app), "");
+  EXPECT_EQ(Open(doc_, app), "");
   EXPECT_EQ(AwaitRecord(2), std::vector<std::string>({"terminal -e", doc_}));
 }
 
 TEST_F(ShellOpenTest, ProgramsStartDirectlyAndDocumentsWithExecuteBitsDoNot) {
   const std::string tool =
       WriteScript("Tools Folder/tool", "printf 'tool %s|%s\\n' \"$#\" \"$1\" >> " + record_);
-  EXPECT_EQ(ShellOpen(doc_, tool), "");
+  EXPECT_EQ(Open(doc_, tool), "");
   EXPECT_EQ(AwaitRecord(1), std::vector<std::string>({"tool 1|" + doc_}));
 
   std::remove(record_.c_str());
   const std::string flagged = tree().WriteFile("Media/photo list.hopptest", "not a program");
   chmod(flagged.c_str(), 0777);
-  EXPECT_EQ(ShellOpen("", flagged), "");
+  EXPECT_EQ(Open("", flagged), "");
   EXPECT_EQ(AwaitRecord(1), std::vector<std::string>({flagged}));
+}
+
+// Send To: a program gets every file as its arguments, an application's %F all of them, its
+// %f one launch each.
+TEST_F(ShellOpenTest, ProgramsAndApplicationsTakeEveryFile) {
+  const std::string tool = WriteScript(
+      "Tools Folder/tool", "printf 'tool %s|%s|%s\\n' \"$#\" \"$1\" \"$2\" >> " + record_);
+  EXPECT_EQ(OpenWithFiles({doc_, folder_}, tool), "");
+  EXPECT_EQ(AwaitRecord(1), std::vector<std::string>({"tool 2|" + doc_ + "|" + folder_}));
+
+  std::remove(record_.c_str());
+  const std::string all =
+      WriteEntry("apps/all.desktop", "Type=Application\nExec=" + recorder_ + " all %F");
+  EXPECT_EQ(OpenWithFiles({doc_, folder_}, all), "");
+  EXPECT_EQ(AwaitRecord(3), std::vector<std::string>({"all", doc_, folder_}));
+
+  std::remove(record_.c_str());
+  const std::string each =
+      WriteEntry("apps/each.desktop", "Type=Application\nExec=" + recorder_ + " %f");
+  EXPECT_EQ(OpenWithFiles({doc_, folder_}, each), "");
+  EXPECT_THAT(AwaitRecord(2), UnorderedElementsAreArray({doc_, folder_}));
 }
 
 TEST_F(ShellOpenTest, FailuresComeBackAsMessagesWithTheReason) {
   const std::string missing = tree().Path("Docs Folder/gone.hopptest");
-  EXPECT_THAT(ShellOpen("", missing), HasSubstr(missing + ": No such file or directory"));
-  EXPECT_NE(ShellOpen("", ""), "");
+  EXPECT_THAT(Open("", missing), HasSubstr(missing + ": No such file or directory"));
+  EXPECT_NE(Open("", ""), "");
   const std::string broken =
       WriteEntry("apps/broken.desktop", "Type=Application\nExec=\"unterminated " + recorder_);
-  EXPECT_THAT(ShellOpen("", broken), HasSubstr("Exec"));
+  EXPECT_THAT(Open("", broken), HasSubstr("Exec"));
 
   env_.Set("PATH", tree().MakeDir("empty bin"));
-  EXPECT_THAT(ShellOpen("", doc_), HasSubstr("xdg-open"));
+  EXPECT_THAT(Open("", doc_), HasSubstr("xdg-open"));
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(Recorded(), std::vector<std::string>{});
+}
+
+// A handler that takes a few seconds to give up still has its say.
+TEST_F(ShellOpenTest, ASlowDefaultHandlersFailureStillComesBack) {
+  WriteScript("slow bin/xdg-open",
+              "sleep 3; echo \"xdg-open: the viewer gave up on $1\" >&2; exit 4");
+  env_.Set("PATH", tree().Path("slow bin") + ":" + std::getenv("PATH"));
+  EXPECT_THAT(Open("", doc_),
+              HasSubstr("Cannot open " + doc_ + ": xdg-open: the viewer gave up on " + doc_));
 }
 
 std::vector<std::string> BookmarkedPaths() {
@@ -179,25 +248,16 @@ std::vector<std::string> BookmarkedPaths() {
 // The answers of an "Open", once every path has answered on the UI thread.
 class OpenReportWait {
  public:
-  OpenReportWait() {
-    if (QCoreApplication::instance() == nullptr) app_.emplace(argc_, argv_);
-  }
   OpenReport Sink() {
-    return [this](std::vector<std::string> failures) { failures_ = std::move(failures); };
+    return [failures = failures_](std::vector<std::string> answer) { *failures = answer; };
   }
   std::vector<std::string> Failures() {
-    QDeadlineTimer deadline(15000);
-    while (!failures_ && !deadline.hasExpired())
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return failures_.value_or(std::vector<std::string>{"no answer"});
+    return AwaitAnswer(failures_, std::vector<std::string>{"no answer"});
   }
 
  private:
-  int argc_ = 1;
-  char name_[16] = "hopp_open_test";
-  char* argv_[2] = {name_, nullptr};
-  std::optional<QCoreApplication> app_;
-  std::optional<std::vector<std::string>> failures_;
+  std::shared_ptr<std::optional<std::vector<std::string>>> failures_ =
+      std::make_shared<std::optional<std::vector<std::string>>>();
 };
 
 TEST_F(ShellOpenTest, OpenActionsOpenEveryPathAndRememberWhatOpened) {
@@ -251,7 +311,7 @@ TEST_F(ShellOpenTest, TheDefaultHandlersFailureIsTheMessageAndIsNotRemembered) {
   EXPECT_THAT(failures[0], HasSubstr("viewer: cannot read it"));
   EXPECT_THAT(failures[1], HasSubstr("no method available"));
   EXPECT_THAT(BookmarkedPaths(), UnorderedElementsAreArray({folder_}));
-  EXPECT_THAT(ShellOpen("", unknown), HasSubstr("no method available"));
+  EXPECT_THAT(Open("", unknown), HasSubstr("no method available"));
 }
 
 TEST_F(ShellOpenTest, AnApplicationWhoseProgramIsMissingSaysSo) {
@@ -259,8 +319,8 @@ TEST_F(ShellOpenTest, AnApplicationWhoseProgramIsMissingSaysSo) {
       WriteEntry("apps/gone.desktop", "Type=Application\nExec=hopp-no-such-program %f");
   const std::string byPath =
       WriteEntry("apps/gone2.desktop", "Type=Application\nExec=/nowhere/viewer %f");
-  EXPECT_THAT(ShellOpen(doc_, byName), HasSubstr("\"hopp-no-such-program\" is not installed"));
-  EXPECT_THAT(ShellOpen(doc_, byPath), HasSubstr("/nowhere/viewer cannot be run"));
+  EXPECT_THAT(Open(doc_, byName), HasSubstr("\"hopp-no-such-program\" is not installed"));
+  EXPECT_THAT(Open(doc_, byPath), HasSubstr("/nowhere/viewer cannot be run"));
 }
 
 }  // namespace

@@ -110,11 +110,14 @@ class HoppMainCommandsTest : public QObject {
     for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
       qputenv(name, QByteArray::fromStdString(tree_->MakeDir(std::string("env/") + name)));
     record_ = tree_->Path("record");
+    // Rows run on several entries at once: each run is appended in one write, so that two
+    // runs' fields cannot interleave.
     recorder_ = tree_->WriteFile(
         "bin/record args",
         "#!/bin/sh\n{ printf 'run\\0'; for a; do printf '%s\\0' \"$a\"; done; printf 'end\\0'; } "
-        ">> '" +
-            record_ + "'\n");
+        "> '" +
+            record_ + "'.$$\ncat '" + record_ + "'.$$ >> '" + record_ + "'\nrm '" + record_ +
+            "'.$$\n");
     chmod(recorder_.c_str(), 0755);
     entry_ = tree_->WriteFile("bin/recorder.desktop",
                               "[Desktop Entry]\nType=Application\nName=Rec\n"

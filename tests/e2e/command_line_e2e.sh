@@ -21,7 +21,9 @@ record=$HOME/record
 recorder=$HOME/bin/record
 cat >"$recorder" <<SCRIPT
 #!/bin/sh
-{ printf 'run'; for a; do printf '\\037%s' "\$a"; done; printf '\\n'; } >> '$record'
+{ printf 'run'; for a; do printf '\\037%s' "\$a"; done; printf '\\n'; } > '$record'.\$\$
+cat '$record'.\$\$ >> '$record'  # one write: runs started together cannot interleave
+rm '$record'.\$\$
 SCRIPT
 chmod +x "$recorder"
 entry=$HOME/apps/recorder.desktop

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # With the program running, a file made in an indexed folder reaches hopp-find (answered by the
-# running copy) and the window's shown search without a rebuild; renamed, it is found by its
-# new name only; deleted, it leaves both.
+# running copy) and the window's shown search without a rebuild; written to, its size follows;
+# renamed, it is found by its new name only; deleted, it leaves both.
 # Usage (through x_session.sh): live_index_e2e.sh PATH/TO/hopp
 # shellcheck source=tests/e2e/lib.sh
 . "$(dirname "$0")/lib.sh"
@@ -23,6 +23,12 @@ wait_for 3 finds 8123 "$made" || fail "hopp-find did not find the new file: $("$
 xdotool key Down
 wait_for 3 caption_is "$MAIN_WINDOW" "$made" ||
   fail "the shown search did not list the new file: '$(window_caption "$MAIN_WINDOW")'"
+
+# A write changes the size and time that the running copy lists (applied after a second at most).
+listed=$("$find_bin" --long 8123)
+long_differs() { [ "$("$find_bin" --long 8123)" != "$listed" ]; }
+head -c 50000 /dev/zero >>"$made"
+wait_for 5 long_differs || fail "the write did not reach the index: $listed"
 
 mv "$made" "$renamed"
 wait_for 3 finds 8123 "$renamed" || fail "hopp-find did not follow the move: $("$find_bin" 8123)"
