@@ -57,12 +57,15 @@ bool DragOut::Press(const QPoint& pos, Qt::MouseButton button, Qt::KeyboardModif
     armed_ = rightPressed_ = true;
     return true;
   }
-  // The list's own press selects as usual, so a press on an unselected row drags that row. A
-  // press on one of several selected rows keeps them all for a drag; without a drag, the
-  // release selects that row alone, as a click does.
+  // Only a press on the selection can become a drag; anywhere else the list's own press and
+  // move select the rows a band covers. A plain or Ctrl press on a selected row keeps the
+  // selection whole for a drag; without a drag, the release does what that click would have.
+  if (!under.isValid() || !selection->isRowSelected(under.row())) return false;
+  if (modifiers & Qt::ShiftModifier) return false;  // Shift extends the range, as a click does
   armed_ = true;
-  clickOnSelection_ = modifiers == Qt::NoModifier && under.isValid() &&
-                      selection->isRowSelected(under.row()) && selection->selectedRows().size() > 1;
+  pressModifiers_ = modifiers;
+  clickOnSelection_ = modifiers == Qt::ControlModifier ||
+                      (modifiers == Qt::NoModifier && selection->selectedRows().size() > 1);
   return clickOnSelection_;
 }
 
@@ -85,9 +88,11 @@ bool DragOut::Release(const QPoint& pos, Qt::MouseButton button) {
   }
   if (click) {
     const QModelIndex under = list_->indexAt(pos);
+    const auto command = pressModifiers_ == Qt::ControlModifier
+                             ? QItemSelectionModel::Toggle
+                             : QItemSelectionModel::ClearAndSelect;
     if (under.isValid())
-      list_->selectionModel()->setCurrentIndex(
-          under, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+      list_->selectionModel()->setCurrentIndex(under, command | QItemSelectionModel::Rows);
     return true;
   }
   return false;

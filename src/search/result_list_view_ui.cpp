@@ -4,7 +4,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionRubberBand>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -188,9 +190,87 @@ void TXpListView::focusOutEvent(QFocusEvent* event) {
   viewport()->update();
 }
 
+QRect TXpListView::RowsArea() const {
+  if (!model() || model()->rowCount() == 0 || model()->columnCount() == 0) return {};
+  const int lastRow = model()->rowCount() - 1;
+  const int lastColumn = model()->columnCount() - 1;
+  const QPoint topLeft(columnViewportPosition(0), rowViewportPosition(0));
+  const QPoint bottomRight(columnViewportPosition(lastColumn) + columnWidth(lastColumn) - 1,
+                           rowViewportPosition(lastRow) + rowHeight(lastRow) - 1);
+  return QRect(topLeft, bottomRight);
+}
+
+// The band may start or end beside the rows (below the last one, right of the last column):
+// it selects the rows it reaches across, as in file managers, not nothing.
+void TXpListView::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) {
+  const QRect rows = RowsArea();
+  const QRect band = rect.normalized();
+  if (rows.isEmpty() || !band.intersects(rows)) return QTableView::setSelection(rect, command);
+  QTableView::setSelection(band.intersected(rows), command);
+}
+
+void TXpListView::mousePressEvent(QMouseEvent* event) {
+  QTableView::mousePressEvent(event);
+  bandStart_.reset();
+  if (event->button() != Qt::LeftButton || state() == QAbstractItemView::EditingState) return;
+  bandStart_ = event->position().toPoint() + ContentOffset();
+  bandFromBesideRows_ = !indexAt(event->position().toPoint()).isValid();
+}
+
+void TXpListView::mouseMoveEvent(QMouseEvent* event) {
+  QTableView::mouseMoveEvent(event);
+  if (!bandStart_) return;
+  if (event->buttons() & Qt::LeftButton) {
+    bandEnd_ = event->position().toPoint();
+    if (bandFromBesideRows_ || !indexAt(bandEnd_).isValid())
+      SelectBandBesideRows(event->modifiers());
+  } else {
+    bandStart_.reset();
+  }
+  viewport()->update();
+}
+
+// The view's own move selects only while both ends of the band are on rows; a band that starts
+// or ends beside them (below the last row, right of the last column) selects the rows it
+// reaches across.
+void TXpListView::SelectBandBesideRows(Qt::KeyboardModifiers modifiers) {
+  if (RowsArea().isEmpty()) return;
+  setState(QAbstractItemView::DragSelectingState);
+  const auto command = (modifiers & Qt::ControlModifier) ? QItemSelectionModel::SelectCurrent
+                                                         : QItemSelectionModel::ClearAndSelect;
+  setSelection(QRect(*bandStart_ - ContentOffset(), bandEnd_), command | QItemSelectionModel::Rows);
+}
+
+void TXpListView::mouseReleaseEvent(QMouseEvent* event) {
+  const bool ownBand =
+      bandStart_ && bandFromBesideRows_ && state() == QAbstractItemView::DragSelectingState;
+  if (bandStart_) viewport()->update();
+  bandStart_.reset();
+  if (!ownBand) return QTableView::mouseReleaseEvent(event);
+  // The view would select the row under the release alone, a press beside the rows being
+  // a click on nothing to it.
+  stopAutoScroll();
+  setState(QAbstractItemView::NoState);
+}
+
 void TXpListView::paintEvent(QPaintEvent* event) {
   QTableView::paintEvent(event);
   PaintShadeBelowRows();
+  PaintBand();
+}
+
+void TXpListView::PaintBand() {
+  if (!bandStart_ || state() != QAbstractItemView::DragSelectingState) return;
+  const QRect band = QRect(*bandStart_ - ContentOffset(), bandEnd_).normalized();
+  if (band.width() < 2 && band.height() < 2) return;
+  QPainter painter(viewport());
+  QStyleOptionRubberBand option;
+  option.initFrom(viewport());
+  option.shape = QRubberBand::Rectangle;
+  option.opaque = false;
+  option.rect = band;
+  // Not the list: a top-level widget gets an opaque band.
+  style()->drawControl(QStyle::CE_RubberBand, &option, &painter, viewport());
 }
 
 void TXpListView::PaintShadeBelowRows() {

@@ -2,6 +2,7 @@
 #include <QPoint>
 #include <QTableView>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "search/columns.h"
@@ -55,6 +56,10 @@ class TXpListView : public QTableView {
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+  void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   bool HandleKey(QKeyEvent* event);
@@ -65,8 +70,18 @@ class TXpListView : public QTableView {
   void MoveToPageEdge(bool first, bool extend);
   void OnSectionClicked(int column);
   void PaintShadeBelowRows();
+  void PaintBand();
+  void SelectBandBesideRows(Qt::KeyboardModifiers modifiers);
+  // Where the rows and columns are, in viewport coordinates.
+  QRect RowsArea() const;
+  QPoint ContentOffset() const { return {horizontalOffset(), verticalOffset()}; }
 
   int highlightColumn_ = 0;
+  // The band of a left press the list selects by: its start in content coordinates (so it
+  // stays on its row while the list scrolls) and the pointer's last point in the viewport.
+  std::optional<QPoint> bandStart_;
+  QPoint bandEnd_;
+  bool bandFromBesideRows_ = false;
 };
 
 }  // namespace hopp

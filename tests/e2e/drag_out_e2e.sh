@@ -2,7 +2,7 @@
 # Rows dragged out of the result list arrive as files (text/uri-list) in another program's
 # window (drop_probe, built beside the program): a press on the selection and a move of 10
 # pixels starts nothing, 11 pixels start the drag, and an entry that has vanished since the
-# index was built is left out.
+# index was built is left out. A press beside the selection and a move select rows instead.
 # Usage (through x_session.sh): drag_out_e2e.sh PATH/TO/hopp
 # shellcheck source=tests/e2e/lib.sh
 . "$(dirname "$0")/lib.sh"
@@ -59,5 +59,15 @@ xdotool mousemove "$px" "$py" sleep 0.2 mousedown 3 sleep 0.2 mousemove $((px + 
   sleep 0.5 mouseup 3
 wait_for 5 eval '[ -e "$dropped" ]' || fail "a drag with the right button dropped nothing"
 has_popup_window && fail "a right drag opened the menu"
+
+# A press below the rows, off the selection, and a move into the drop target: a band selects
+# both rows, nothing is dragged.
+rm "$dropped"
+xdotool mousemove "$px" "$py" sleep 0.2 click 1
+xdotool mousemove "$px" $((py + 60)) sleep 0.2 mousedown 1 sleep 0.2 mousemove "$px" $((py + 30)) \
+  sleep 0.2 mousemove $((px + 30)) "$py" sleep 0.3 mousemove $((px + 30)) $((py + 2)) \
+  sleep 0.5 mouseup 1
+sleep 1
+[ ! -e "$dropped" ] || fail "a band dragged: $(cat "$dropped")"
 app_running || fail "hopp ended"
 e2e_log "ok"
