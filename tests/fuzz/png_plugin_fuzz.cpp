@@ -8,13 +8,6 @@
 #include "fuzz/fuzz_check.h"
 #include "preview/spi_host.h"
 
-// Headers may declare pictures of up to the plug-in's bound (hundreds of MiB) that fail at once;
-// ASan's default quarantine keeps such freed blocks, and their shadow, resident until the run
-// passes the fuzzer's memory limit. A small quarantine still catches a use after free.
-extern "C" const char* __asan_default_options() {
-  return "quarantine_size_mb=16";
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   void* info = nullptr;
   void* bits = nullptr;
