@@ -39,6 +39,8 @@ $(FUZZ_BUILD)/build.ninja: CMakeLists.txt
 	  -DHOPP_ENGINE_ONLY=ON -DHOPP_SANITIZE=ON -DHOPP_FUZZ=ON -DHOPP_WERROR=ON
 
 # Every parser of outside input, fuzzed briefly; `make fuzz FUZZ_SECONDS=600` for a long run.
+# One allocation over 2 GiB still fails a target; the sanitizer's allocator keeps what the PNG
+# decoder freed resident (1-2 GiB within seconds, with no leak reported), so the total may grow.
 fuzz: setup $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	@mkdir -p $(FUZZ_BUILD)/artifacts
@@ -47,7 +49,7 @@ fuzz: setup $(FUZZ_BUILD)/build.ninja
 	  corpus=$(FUZZ_BUILD)/corpus/$$(basename $$f); mkdir -p $$corpus; \
 	  if [ -d tests/fuzz/seeds/$$(basename $$f) ]; then cp tests/fuzz/seeds/$$(basename $$f)/* $$corpus/; fi; \
 	  dict=; if [ -f tests/fuzz/seeds/$$(basename $$f).dict ]; then dict=-dict=tests/fuzz/seeds/$$(basename $$f).dict; fi; \
-	  $$f $$corpus $$dict -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(FUZZ_BUILD)/artifacts/ >$$f.log 2>&1 || \
+	  $$f $$corpus $$dict -max_total_time=$(FUZZ_SECONDS) -malloc_limit_mb=2048 -rss_limit_mb=8192 -artifact_prefix=$(FUZZ_BUILD)/artifacts/ >$$f.log 2>&1 || \
 	    { tail -n 30 $$f.log; echo "fuzz: $$(basename $$f) failed"; exit 1; }; \
 	  n=$$((n + 1)); \
 	done; echo "fuzz: $$n passed, 0 failed"
