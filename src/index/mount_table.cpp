@@ -16,19 +16,6 @@ namespace {
 // Far above any real table (a few hundred KB with thousands of mounts).
 constexpr size_t kMaxMountInfoBytes = 64u << 20;
 
-std::string_view NextField(std::string_view& line) {
-  const size_t start = line.find_first_not_of(' ');
-  if (start == std::string_view::npos) {
-    line = {};
-    return {};
-  }
-  line.remove_prefix(start);
-  const size_t end = std::min(line.find(' '), line.size());
-  const std::string_view field = line.substr(0, end);
-  line.remove_prefix(end);
-  return field;
-}
-
 bool ParseDevice(std::string_view text, dev_t& device) {
   const size_t colon = text.find(':');
   if (colon == std::string_view::npos) return false;
@@ -45,12 +32,13 @@ bool ParseDevice(std::string_view text, dev_t& device) {
 // "36 35 98:0 /root /mount rw,noatime master:1 - ext3 /dev/root rw": the device is the third
 // field, the type the first after the "-" that ends the optional fields.
 bool ParseLine(std::string_view line, dev_t& device, std::string_view& type) {
-  NextField(line);
-  NextField(line);
-  if (!ParseDevice(NextField(line), device)) return false;
-  for (std::string_view field = NextField(line); !field.empty(); field = NextField(line)) {
+  NextMountInfoField(line);
+  NextMountInfoField(line);
+  if (!ParseDevice(NextMountInfoField(line), device)) return false;
+  for (std::string_view field = NextMountInfoField(line); !field.empty();
+       field = NextMountInfoField(line)) {
     if (field == "-") {
-      type = NextField(line);
+      type = NextMountInfoField(line);
       return !type.empty();
     }
   }
@@ -58,6 +46,19 @@ bool ParseLine(std::string_view line, dev_t& device, std::string_view& type) {
 }
 
 }  // namespace
+
+std::string_view NextMountInfoField(std::string_view& line) {
+  const size_t start = line.find_first_not_of(' ');
+  if (start == std::string_view::npos) {
+    line = {};
+    return {};
+  }
+  line.remove_prefix(start);
+  const size_t end = std::min(line.find(' '), line.size());
+  const std::string_view field = line.substr(0, end);
+  line.remove_prefix(end);
+  return field;
+}
 
 MountTable MountTable::Parse(std::string_view mountinfo) {
   MountTable table;

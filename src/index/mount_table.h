@@ -25,6 +25,9 @@ class MountTable {
   std::unordered_map<dev_t, std::string> types_;
 };
 
+// The next blank-separated field of a mountinfo line, taken off `line`; empty at its end.
+std::string_view NextMountInfoField(std::string_view& line);
+
 // Kernel interfaces and automounters rather than stored files: never entered by the walk.
 bool IsPseudoFileSystemType(std::string_view type);
 

@@ -6,23 +6,11 @@
 #include <optional>
 
 #include "base/file_io.h"
+#include "index/mount_table.h"
 #include "index/scan_targets.h"
 
 namespace hopp {
 namespace {
-
-std::string_view NextField(std::string_view& line) {
-  const size_t start = line.find_first_not_of(' ');
-  if (start == std::string_view::npos) {
-    line = {};
-    return {};
-  }
-  line.remove_prefix(start);
-  const size_t end = std::min(line.find(' '), line.size());
-  const std::string_view field = line.substr(0, end);
-  line.remove_prefix(end);
-  return field;
-}
 
 // mountinfo writes space, tab, newline and backslash in a path as three octal digits.
 std::string Unescape(std::string_view field) {
@@ -99,12 +87,13 @@ std::vector<std::string> SilentMounts(std::string_view mountinfo,
     const size_t end = std::min(mountinfo.find('\n'), mountinfo.size());
     std::string_view line = mountinfo.substr(0, end);
     mountinfo.remove_prefix(std::min(end + 1, mountinfo.size()));
-    for (int field = 0; field < 4; ++field) NextField(line);
-    const std::string point = Unescape(NextField(line));
+    for (int field = 0; field < 4; ++field) NextMountInfoField(line);
+    const std::string point = Unescape(NextMountInfoField(line));
     std::string_view type;
-    for (std::string_view field = NextField(line); !field.empty(); field = NextField(line))
+    for (std::string_view field = NextMountInfoField(line); !field.empty();
+         field = NextMountInfoField(line))
       if (field == "-") {
-        type = NextField(line);
+        type = NextMountInfoField(line);
         break;
       }
     if (point.empty() || !IsSilentFileSystemType(type)) continue;
