@@ -3,7 +3,6 @@
 // this at 100 % and at 200 % scale (QT_SCALE_FACTOR=2).
 #include <QApplication>
 #include <QLineEdit>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <filesystem>
@@ -32,23 +31,12 @@ class WindowBarsLayoutTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void captionsAndPanelsAreWhole_data() {
-    QTest::addColumn<QString>("language");
-    QTest::addColumn<qreal>("fontScale");
-    for (const char* language : {"", "English.lng", "Japanese.lng"})
-      for (qreal scale : {1.0, 1.6})
-        QTest::addRow("%s %.1fx font", *language ? language : "built-in", scale)
-            << QString(language) << scale;
-  }
+  void captionsAndPanelsAreWhole_data() { hopp::test::AddLanguageAndFontRows(); }
 
   void captionsAndPanelsAreWhole() {
     QFETCH(QString, language);
     QFETCH(qreal, fontScale);
-    const QFont systemFont = QApplication::font();
-    QFont font = systemFont;
-    font.setPointSizeF(systemFont.pointSizeF() * fontScale);
-    QApplication::setFont(font);
-    const auto restoreFont = qScopeGuard([&] { QApplication::setFont(systemFont); });
+    const hopp::test::ScaledApplicationFont scaledFont(fontScale);
     {
       QWidget window;
       auto* panel = new hopp::Panel1(new QLineEdit, &window);

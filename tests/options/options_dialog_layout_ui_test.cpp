@@ -2,7 +2,6 @@
 // languages, with the default font and a much larger one. CTest runs this at 100 % and at 200 %
 // scale (QT_SCALE_FACTOR=2).
 #include <QApplication>
-#include <QScopeGuard>
 #include <QTabWidget>
 #include <QtTest>
 #include <filesystem>
@@ -23,23 +22,12 @@ class OptionsDialogLayoutTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void everyPageShowsItsCaptionsWhole_data() {
-    QTest::addColumn<QString>("language");
-    QTest::addColumn<qreal>("fontScale");
-    for (const char* language : {"", "English.lng", "Japanese.lng"})
-      for (qreal scale : {1.0, 1.6})
-        QTest::addRow("%s %.1fx font", *language ? language : "built-in", scale)
-            << QString(language) << scale;
-  }
+  void everyPageShowsItsCaptionsWhole_data() { hopp::test::AddLanguageAndFontRows(); }
 
   void everyPageShowsItsCaptionsWhole() {
     QFETCH(QString, language);
     QFETCH(qreal, fontScale);
-    const QFont systemFont = QApplication::font();
-    QFont font = systemFont;
-    font.setPointSizeF(systemFont.pointSizeF() * fontScale);
-    QApplication::setFont(font);
-    const auto restoreFont = qScopeGuard([&] { QApplication::setFont(systemFont); });
+    const hopp::test::ScaledApplicationFont scaledFont(fontScale);
 
     hopp::Settings settings;
     hopp::test::FixedSpecialFolders folders;

@@ -1,5 +1,6 @@
 #pragma once
 // Finds captions that their widgets cannot show whole, for the layout tests.
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabBar>
+#include <QTest>
 #include <QWidget>
 
 namespace hopp::test {
@@ -81,5 +83,32 @@ inline QStringList ClippedCaptions(const QWidget& root) {
   }
   return clipped;
 }
+
+// The layout tests' cases: the built-in texts and each shipped language, at the system font
+// and at a larger one.
+inline void AddLanguageAndFontRows() {
+  QTest::addColumn<QString>("language");
+  QTest::addColumn<qreal>("fontScale");
+  for (const char* language : {"", "English.lng", "Japanese.lng"})
+    for (qreal scale : {1.0, 1.6})
+      QTest::addRow("%s %.1fx font", *language ? language : "built-in", scale)
+          << QString(language) << scale;
+}
+
+// The application's font scaled for one case; the system font comes back at the end.
+class ScaledApplicationFont {
+ public:
+  explicit ScaledApplicationFont(qreal scale) : systemFont_(QApplication::font()) {
+    QFont font = systemFont_;
+    font.setPointSizeF(systemFont_.pointSizeF() * scale);
+    QApplication::setFont(font);
+  }
+  ~ScaledApplicationFont() { QApplication::setFont(systemFont_); }
+  ScaledApplicationFont(const ScaledApplicationFont&) = delete;
+  ScaledApplicationFont& operator=(const ScaledApplicationFont&) = delete;
+
+ private:
+  const QFont systemFont_;
+};
 
 }  // namespace hopp::test
