@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "app/hopp_main_ui.h"
+#include "offscreen_home_qt.h"
 #include "preview/preview_pane_ui.h"
 #include "search/result_list_view_ui.h"
 
@@ -116,16 +117,7 @@ int main(int argc, char** argv) {
   const std::string pictures = PictureFolder(count, width, height);
 
   QTemporaryDir home;
-  for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-    qputenv(var, (home.path() + "/" + var).toUtf8());
-  const QString runtime = home.path() + "/runtime";
-  QDir().mkpath(runtime);
-  QFile::setPermissions(runtime,
-                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  const std::string data = (home.path() + "/hopp").toStdString();
-  QDir().mkpath(QString::fromStdString(data));
+  const std::string data = hopp::bench::PrivateOffscreenHome(home);
   std::ofstream(data + "/hoppKt.ini", std::ios::binary)
       << "[Property]\r\nScanMyDocument=0\r\nScanDeskTop=0\r\nStayOnTop=0\r\nListUpCount=0\r\n"
          "[PreView]\r\nVisible=1\r\nWidth=320\r\n[DirList]\r\nCount=1\r\n0="

@@ -25,6 +25,7 @@
 
 #include "app/hopp_main_ui.h"
 #include "index/rebuild.h"
+#include "offscreen_home_qt.h"
 #include "search/result_list_view_ui.h"
 #include "shell/mime_type_names_qt.h"
 #include "shell/xdg_folders_qt.h"
@@ -142,16 +143,7 @@ int main(int argc, char** argv) {
   const int reloads = argc > 3 ? std::atoi(argv[3]) : 10;
   if (threads == 1) PinToOneCpu();  // every thread follows the affinity mask
   QTemporaryDir home;
-  for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-    qputenv(var, (home.path() + "/" + var).toUtf8());
-  const QString runtime = home.path() + "/runtime";
-  QDir().mkpath(runtime);
-  QFile::setPermissions(runtime,
-                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  const std::string data = (home.path() + "/hopp").toStdString();
-  QDir().mkpath(QString::fromStdString(data));
+  const std::string data = hopp::bench::PrivateOffscreenHome(home);
   std::ofstream(data + "/hoppKt.ini", std::ios::binary)
       << "[Property]\r\nScanMyDocument=0\r\nScanDeskTop=0\r\nStayOnTop=0\r\n[DirList]\r\nCount="
          "1\r\n0="
