@@ -299,46 +299,96 @@ uint32_t IndexPatch::KindOfName(std::string_view name, size_t folderLength) {
   return row;
 }
 
-// The old order without the entries that left, merged with the new ones: equal times keep the
-// entries' order, as in a rebuild.
+bool IndexPatch::Newer(uint32_t a, uint32_t b) const {
+  const std::vector<AList>& entries = index_.entries_;
+  return entries[a].Time > entries[b].Time || (entries[a].Time == entries[b].Time && a < b);
+}
+
+// Equal times keep the entries' order, as in a rebuild. An old entry is only ever kept in its
+// old folder, so the kept entries keep their old relative order and the old ranks stay sorted.
 void IndexPatch::LayOutNewestFirst() {
-  std::vector<AList>& entries = index_.entries_;
-  const auto newer = [&entries](uint32_t a, uint32_t b) {
-    return entries[a].Time > entries[b].Time || (entries[a].Time == entries[b].Time && a < b);
-  };
-  std::vector<uint32_t> kept;
-  kept.reserve(entries.size());
-  for (const uint32_t oldEntry : old_.NewestFirst())
-    if (const uint32_t entry = newOfOld_[oldEntry]; entry != kGone) kept.push_back(entry);
-  if (!std::is_sorted(kept.begin(), kept.end(), newer))  // an old entry moved
-    std::sort(kept.begin(), kept.end(), newer);
+  const auto newer = [this](uint32_t a, uint32_t b) { return Newer(a, b); };
   std::vector<uint32_t> fresh;
-  for (uint32_t entry = 0; entry < entries.size(); ++entry)
+  for (uint32_t entry = 0; entry < index_.entries_.size(); ++entry)
     if (freshNames_[entry] != kOld) fresh.push_back(entry);
   std::sort(fresh.begin(), fresh.end(), newer);
-  std::vector<uint32_t>& order = index_.newestFirst_;
-  order.resize(entries.size());
-  std::merge(kept.begin(), kept.end(), fresh.begin(), fresh.end(), order.begin(), newer);
-  std::vector<uint32_t>().swap(kept);
-  std::vector<uint32_t>().swap(fresh);
+  MergeIntoOldOrder(fresh);
+  std::vector<uint32_t> folders, freshFolders;
+  for (const uint32_t oldEntry : old_.FoldersNewestFirst())
+    if (const uint32_t entry = newOfOld_[oldEntry]; entry != kGone) folders.push_back(entry);
+  for (const uint32_t entry : fresh)
+    if (index_.entries_[entry].folder) freshFolders.push_back(entry);
+  index_.foldersNewestFirst_.resize(folders.size() + freshFolders.size());
+  std::merge(folders.begin(), folders.end(), freshFolders.begin(), freshFolders.end(),
+             index_.foldersNewestFirst_.begin(), newer);
+}
 
+// The kept entries are the old order less the entries that left, and their slots the old
+// arena's less theirs: both are read front to back, and each new entry goes in where its time
+// falls. An entry's new slot offset is its old one moved by the bytes that came and went
+// before it, so entries are then visited in their own order rather than in rank order.
+void IndexPatch::MergeIntoOldOrder(const std::vector<uint32_t>& fresh) {
+  const std::vector<uint32_t>& oldOrder = old_.NewestFirst();
+  std::vector<uint32_t> kept;  // new entries, in old rank order
+  kept.reserve(oldOrder.size());
+  for (const uint32_t oldEntry : oldOrder)
+    if (const uint32_t entry = newOfOld_[oldEntry]; entry != kGone) kept.push_back(entry);
   const std::string_view oldArena = old_.SearchArena();
   std::string& arena = index_.searchArena_;
   arena.reserve(oldArena.size() + oldArena.size() / 64);
-  std::string scratch;
-  for (const uint32_t entry : order) {
-    AList& e = entries[entry];
-    const size_t offset = arena.size();
-    if (freshNames_[entry] == kOld) {
-      const char* slot = oldArena.data() + e.LowerOffset;
-      arena.append(slot, std::strlen(slot) + 1);
-    } else {
-      AppendSlot(arena, names_[freshNames_[entry]], scratch);
+  std::vector<uint32_t>& order = index_.newestFirst_;
+  order.reserve(index_.entries_.size());
+  struct Shift {
+    uint32_t oldOffset;
+    int64_t by;
+  };
+  std::vector<Shift> shifts;
+  std::vector<uint32_t> freshOffsets(names_.size());
+  size_t oldRank = 0, oldOffset = 0;
+  const auto copyKept = [&](size_t from, size_t to) {
+    for (size_t k = from; k < to; ++k) {
+      while (newOfOld_[oldOrder[oldRank]] == kGone) {  // an entry that left: its slot goes
+        oldOffset += std::strlen(oldArena.data() + oldOffset) + 1;
+        ++oldRank;
+      }
+      const size_t length = std::strlen(oldArena.data() + oldOffset) + 1;
+      const int64_t by = static_cast<int64_t>(arena.size()) - static_cast<int64_t>(oldOffset);
+      if (shifts.empty() || shifts.back().by != by)
+        shifts.push_back({static_cast<uint32_t>(oldOffset), by});
+      arena.append(oldArena.data() + oldOffset, length);
+      order.push_back(kept[k]);
+      oldOffset += length;
+      ++oldRank;
     }
-    if (arena.size() >= UINT32_MAX)
-      throw UserError("Too many file names to index: the index is full.");
-    e.LowerOffset = static_cast<uint32_t>(offset);
-    if (e.folder) index_.foldersNewestFirst_.push_back(entry);
+  };
+  std::string scratch;
+  size_t at = 0;
+  for (const uint32_t entry : fresh) {
+    const size_t before = static_cast<size_t>(
+        std::lower_bound(kept.begin() + static_cast<std::ptrdiff_t>(at), kept.end(), entry,
+                         [this](uint32_t a, uint32_t b) { return Newer(a, b); }) -
+        kept.begin());
+    copyKept(at, before);
+    at = before;
+    if (arena.size() >= UINT32_MAX) break;
+    freshOffsets[freshNames_[entry]] = static_cast<uint32_t>(arena.size());
+    AppendSlot(arena, names_[freshNames_[entry]], scratch);
+    order.push_back(entry);
+  }
+  copyKept(at, kept.size());
+  if (arena.size() >= UINT32_MAX)
+    throw UserError("Too many file names to index: the index is full.");
+  for (uint32_t entry = 0; entry < index_.entries_.size(); ++entry) {
+    AList& e = index_.entries_[entry];
+    if (freshNames_[entry] != kOld) {
+      e.LowerOffset = freshOffsets[freshNames_[entry]];
+      continue;
+    }
+    const auto shift =
+        std::upper_bound(shifts.begin(), shifts.end(), e.LowerOffset,
+                         [](uint32_t offset, const Shift& s) { return offset < s.oldOffset; }) -
+        1;
+    e.LowerOffset = static_cast<uint32_t>(e.LowerOffset + shift->by);
   }
 }
 

@@ -84,6 +84,8 @@ class IndexPatch {
   uint32_t FolderKind(Frame& frame);
   uint32_t KindOfName(std::string_view name, size_t folderLength);
   void LayOutNewestFirst();
+  bool Newer(uint32_t a, uint32_t b) const;
+  void MergeIntoOldOrder(const std::vector<uint32_t>& fresh);
 
   const FileIndex& old_;
   const RowChildren& children_;
