@@ -65,6 +65,7 @@ class FileIndex {
 
  private:
   friend class IndexAssembler;
+  friend class IndexPatch;
   std::vector<AList> entries_;
   std::string searchArena_;          // slots, newest first
   std::vector<uint32_t> slotBases_;  // offset of rank k * kRanksPerBase's slot
