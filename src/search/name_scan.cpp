@@ -31,12 +31,12 @@ bool MayMatchNames(std::string_view word) {
 }
 
 // Appends the entries of the slots in [p, end) whose name matches, in rank order; `rank` is
-// the rank of the slot at p. The scan folds A-Z, so a slot that is the on-disk name matches as
-// its lowered form; in a slot of two spellings only the lowered one, before the separator, counts.
-void ScanSlots(const FileIndex& index, const char* p, const char* end, uint32_t rank,
-               std::string_view word, bool exact, std::vector<uint32_t>& out) {
-  AppendMatchingNames(p, end, {word, FileIndex::kSpellingSeparator, exact},
-                      index.NewestFirst().data() + rank, out);
+// the rank of the slot at p, and an entry's number is its rank. The scan folds A-Z, so a slot
+// that is the on-disk name matches as its lowered form; in a slot of two spellings only the
+// lowered one, before the separator, counts.
+void ScanSlots(const char* p, const char* end, uint32_t rank, std::string_view word, bool exact,
+               std::vector<uint32_t>& out) {
+  AppendMatchingNames(p, end, {word, FileIndex::kSpellingSeparator, exact}, rank, out);
 }
 
 // Blocks read in one go before `stop` is checked again: a few tens of microseconds.
@@ -105,7 +105,7 @@ void ScanRange(const FileIndex& index, RankRange range, std::string_view word, b
     for (uint32_t r = range.first; r < range.last;) {
       ThrowIfStopped(stop);
       const uint32_t next = range.last - r > kUnfilteredRanks ? r + kUnfilteredRanks : range.last;
-      ScanSlots(index, RankStart(index, r), RankStart(index, next), r, word, exact, out);
+      ScanSlots(RankStart(index, r), RankStart(index, next), r, word, exact, out);
       r = next;
     }
     return;
@@ -113,7 +113,7 @@ void ScanRange(const FileIndex& index, RankRange range, std::string_view word, b
   const PartBlocks blocks(index, range, probe);
   const auto scan = [&](size_t from, size_t to) {
     const auto [rank, begin] = blocks.Start(from);
-    ScanSlots(index, begin, blocks.Start(to).second, rank, word, exact, out);
+    ScanSlots(begin, blocks.Start(to).second, rank, word, exact, out);
   };
   if (blocks.ReadWhole()) {
     for (size_t b = 0; b < blocks.size(); b += kRunBlocks) {
@@ -197,8 +197,8 @@ std::vector<uint64_t> NameMatchBits(const FileIndex& index, std::string_view wor
   const size_t words = (index.size() + 63) / 64;
   std::vector<uint64_t> bits(words);
   const auto found = EntriesByPart(index, word, false, pool, stop);
-  // The hits of a part lie anywhere in walk order. Each thread owns a range of the bits and
-  // picks its entries out of every part's hits, so that no two threads write one word.
+  // Each thread owns a range of the bits and picks its entries out of every part's hits, so that
+  // no two threads write one word.
   const unsigned parts = found.size() == 1 ? 1 : pool.size();
   pool.Run(parts, [&](unsigned part) {
     const size_t first = words * part / parts * 64, last = words * (part + 1) / parts * 64;

@@ -52,23 +52,22 @@ TestedBytes TestedBytesOf(std::string_view needle) {
 // The vector loops' per-block work is inlined into them, where popcount is an instruction.
 #define HOPP_INLINE inline __attribute__((always_inline))
 
-// What a scan reads from, and where its hits go: out's ids from `written` on are room.
+// What a scan looks for, and where its hits go.
 struct ScanSetup {
   std::string_view needle;
   char cut;
   bool whole, needsCompare;
-  const uint32_t* ids;
   std::vector<uint32_t>& out;
 };
 
 // Where a scan stands between blocks. A local of each loop, never a member, so that the
 // compiler can hold it in registers while the hits are stored.
 struct ScanState {
-  explicit ScanState(std::vector<uint32_t>& out)
-      : written(out.size()), room(out.size()), data(out.data()) {}
+  ScanState(std::vector<uint32_t>& out, uint32_t first)
+      : written(out.size()), room(out.size()), data(out.data()), name(first) {}
   size_t written, room;  // out[written, room) is free
   uint32_t* data;        // out.data()
-  uint32_t name = 0;     // the name the scan is in
+  uint32_t name;         // the number of the name the scan is in
   uint32_t next = 0;     // the first name not yet appended
   bool dead = false;     // that name is past its cut
   bool atStart = true;
@@ -92,8 +91,8 @@ HOPP_INLINE void MakeRoom(const ScanSetup& setup, ScanState& state, size_t count
 }
 
 // Without a branch: a second match in one name is overwritten by the next hit.
-HOPP_INLINE void Append(const ScanSetup& setup, ScanState& state, uint32_t name) {
-  state.data[state.written] = setup.ids[name];
+HOPP_INLINE void Append(ScanState& state, uint32_t name) {
+  state.data[state.written] = name;
   state.written += name >= state.next;
   state.next = name + 1;
 }
@@ -105,8 +104,7 @@ HOPP_INLINE void TakeEachMatch(const ScanSetup& setup, ScanState& state, const c
     const int bit = __builtin_ctz(matches);
     matches &= matches - 1;
     if (setup.needsCompare && !FoldedEquals(p + bit, setup.needle)) continue;
-    Append(setup, state,
-           state.name + static_cast<uint32_t>(__builtin_popcount(nuls & ((1u << bit) - 1))));
+    Append(state, state.name + static_cast<uint32_t>(__builtin_popcount(nuls & ((1u << bit) - 1))));
   } while (matches != 0);
 }
 
@@ -139,7 +137,7 @@ HOPP_INLINE void TakeBlock(const ScanSetup& setup, ScanState& state, const char*
     const uint32_t name =
         state.name +
         static_cast<uint32_t>(__builtin_popcount(nuls & (lowest - 1 + (lowest == 0 ? 1 : 0))));
-    state.data[state.written] = setup.ids[name];
+    state.data[state.written] = name;
     const bool taken = lowest != 0 && name >= state.next;
     state.written += taken;
     state.next = lowest != 0 ? name + 1 : state.next;
@@ -164,7 +162,7 @@ HOPP_INLINE void TakeBytes(const ScanSetup& setup, ScanState& state, const char*
     if (!state.dead && static_cast<size_t>(end - p) > n &&
         (setup.whole ? state.atStart && WholeAt(setup, p) : FoldedEquals(p, setup.needle))) {
       MakeRoom(setup, state, 1);
-      Append(setup, state, state.name);
+      Append(state, state.name);
     }
     state.atStart = false;
   }
@@ -205,13 +203,13 @@ __attribute__((target("avx2"))) inline uint32_t Avx2Equal(__m256i text, __m256i 
 }
 
 // Loads reach p + needle size + 31, which must stay within `end`.
-__attribute__((target("avx2,popcnt"))) void ScanAvx2(const ScanSetup& setup, const char* p,
-                                                     const char* end) {
+__attribute__((target("avx2,popcnt"))) void ScanAvx2(const ScanSetup& setup, uint32_t first,
+                                                     const char* p, const char* end) {
   const size_t n = setup.needle.size();
   const TestedBytes tested = TestedBytesOf(setup.needle);
   const LaneBytes<32> lanes(setup.needle);
   const __m256i zero = _mm256_setzero_si256(), cut = _mm256_set1_epi8(setup.cut);
-  ScanState state(setup.out);
+  ScanState state(setup.out, first);
   for (; end - p >= static_cast<ptrdiff_t>(n + 32); p += 32) {
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     __m256i agree = Avx2Agree(p, lanes, 0);
@@ -240,12 +238,12 @@ inline uint32_t Sse2Equal(__m128i text, __m128i byte) {
   return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(text, byte)));
 }
 
-void ScanSse2(const ScanSetup& setup, const char* p, const char* end) {
+void ScanSse2(const ScanSetup& setup, uint32_t first, const char* p, const char* end) {
   const size_t n = setup.needle.size();
   const TestedBytes tested = TestedBytesOf(setup.needle);
   const LaneBytes<16> lanes(setup.needle);
   const __m128i zero = _mm_setzero_si128(), cut = _mm_set1_epi8(setup.cut);
-  ScanState state(setup.out);
+  ScanState state(setup.out, first);
   for (; end - p >= static_cast<ptrdiff_t>(n + 16); p += 16) {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     __m128i agree = Sse2Agree(p, lanes, 0);
@@ -266,18 +264,18 @@ void ScanSse2(const ScanSetup& setup, const char* p, const char* end) {
 
 }  // namespace
 
-void AppendMatchingNames(const char* begin, const char* end, const NameQuery& query,
-                         const uint32_t* ids, std::vector<uint32_t>& out, ScanLanes lanes) {
+void AppendMatchingNames(const char* begin, const char* end, const NameQuery& query, uint32_t first,
+                         std::vector<uint32_t>& out, ScanLanes lanes) {
   if (MatchesNothing(query)) return;
-  const ScanSetup setup{
-      query.needle, query.cut, query.whole, TestedBytesOf(query.needle).needsCompare, ids, out};
+  const ScanSetup setup{query.needle, query.cut, query.whole,
+                        TestedBytesOf(query.needle).needsCompare, out};
 #if defined(__x86_64__)
-  if (lanes == ScanLanes::kBest && HasAvx2()) return ScanAvx2(setup, begin, end);
-  if (lanes != ScanLanes::kBytes) return ScanSse2(setup, begin, end);
+  if (lanes == ScanLanes::kBest && HasAvx2()) return ScanAvx2(setup, first, begin, end);
+  if (lanes != ScanLanes::kBytes) return ScanSse2(setup, first, begin, end);
 #else
   (void)lanes;
 #endif
-  ScanState state(out);
+  ScanState state(out, first);
   TakeBytes(setup, state, begin, end);
 }
 

@@ -19,10 +19,9 @@ struct NameQuery {
 // Which code reads the names: the widest the processor has, or a narrower one (for tests).
 enum class ScanLanes { kBest, kSse2, kBytes };
 
-// Appends ids[k] to `out` for every k-th name of [begin, end) that matches, in order; `end`
+// Appends first + k to `out` for every k-th name of [begin, end) that matches, in order; `end`
 // lies just after a NUL. Each byte is read once, however many names in a block match.
-void AppendMatchingNames(const char* begin, const char* end, const NameQuery& query,
-                         const uint32_t* ids, std::vector<uint32_t>& out,
-                         ScanLanes lanes = ScanLanes::kBest);
+void AppendMatchingNames(const char* begin, const char* end, const NameQuery& query, uint32_t first,
+                         std::vector<uint32_t>& out, ScanLanes lanes = ScanLanes::kBest);
 
 }  // namespace hopp

@@ -11,6 +11,8 @@
 #include "fuzz/fuzz_check.h"
 #include "search/name_scan_simd.h"
 
+constexpr uint32_t kFirst = 1000;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   const size_t n = 1 + data[0] % 12;
@@ -21,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (names.empty() || names.back() != '\0') names.push_back('\0');
 
   // A name holds at most one "/": later ones become "_".
-  std::vector<uint32_t> expected, ids;
+  std::vector<uint32_t> expected;
+  uint32_t namesSeen = 0;
   size_t start = 0;
   for (size_t i = 0; i < names.size(); ++i) {
     if (names[i] != '\0') continue;
@@ -33,16 +36,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (char& c : part) c = hopp::AsciiLower(c);
     const bool plain = needle.find_first_of(std::string("\0/", 2)) == std::string::npos &&
                        needle.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos;
-    ids.push_back(static_cast<uint32_t>(ids.size() * 3 + 1));
     if (plain && (whole ? part == needle : part.find(needle) != std::string::npos))
-      expected.push_back(ids.back());
+      expected.push_back(kFirst + namesSeen);
+    ++namesSeen;
     start = i + 1;
   }
   for (const auto lanes :
        {hopp::ScanLanes::kBest, hopp::ScanLanes::kSse2, hopp::ScanLanes::kBytes}) {
     std::vector<uint32_t> found{7};  // appended to, not replaced
     hopp::AppendMatchingNames(names.data(), names.data() + names.size(), {needle, '/', whole},
-                              ids.data(), found, lanes);
+                              kFirst, found, lanes);
     FuzzCheck(found.size() == expected.size() + 1 && found[0] == 7 &&
               std::equal(expected.begin(), expected.end(), found.begin() + 1));
   }

@@ -17,7 +17,7 @@ constexpr ScanLanes kAllLanes[] = {ScanLanes::kBest, ScanLanes::kSse2, ScanLanes
 // What the scan must find, one name at a time: the part before the cut, folded, holds the
 // needle (or is it); a needle byte A-Z matches nothing.
 std::vector<uint32_t> PlainMatches(const std::vector<std::string>& names, const NameQuery& query,
-                                   const std::vector<uint32_t>& ids) {
+                                   uint32_t first) {
   std::vector<uint32_t> found;
   for (const char c : query.needle)
     if (c >= 'A' && c <= 'Z') return found;
@@ -25,24 +25,20 @@ std::vector<uint32_t> PlainMatches(const std::vector<std::string>& names, const 
     std::string part = names[k].substr(0, names[k].find(query.cut));
     for (char& c : part) c = AsciiLower(c);
     if (query.whole ? part == query.needle : part.find(query.needle) != std::string::npos)
-      found.push_back(ids[k]);
+      found.push_back(first + static_cast<uint32_t>(k));
   }
   return found;
 }
 
+// The hits are appended after what `out` held.
 std::vector<uint32_t> Scan(const std::vector<std::string>& names, const NameQuery& query,
-                           const std::vector<uint32_t>& ids, ScanLanes lanes) {
+                           uint32_t first, ScanLanes lanes) {
   std::string text;
   for (const auto& name : names) text.append(name).push_back('\0');
-  std::vector<uint32_t> found;
-  AppendMatchingNames(text.data(), text.data() + text.size(), query, ids.data(), found, lanes);
-  return found;
-}
-
-std::vector<uint32_t> IdsFor(size_t names) {
-  std::vector<uint32_t> ids(names);
-  for (size_t k = 0; k < names; ++k) ids[k] = static_cast<uint32_t>(1000 + 7 * k);
-  return ids;
+  std::vector<uint32_t> found{7};
+  AppendMatchingNames(text.data(), text.data() + text.size(), query, first, found, lanes);
+  EXPECT_EQ(found.front(), 7u);
+  return {found.begin() + 1, found.end()};
 }
 
 // Names around the 16- and 32-byte blocks, from bytes that differ from the needle's by the
@@ -70,7 +66,7 @@ TEST(AppendMatchingNames, FindsWhatThePlainRulesFind) {
     SCOPED_TRACE(trial);
     std::vector<std::string> names(random() % 12);
     for (auto& name : names) name = text(random() % (trial % 4 == 0 ? 80 : 12), true);
-    const std::vector<uint32_t> ids = IdsFor(names.size());
+    const auto first = static_cast<uint32_t>(random() % 100000);
     std::string needle = text(1 + random() % 9, false);
     const bool whole = trial % 5 == 0;
     if (!names.empty() && trial % 2 == 0) {
@@ -87,9 +83,9 @@ TEST(AppendMatchingNames, FindsWhatThePlainRulesFind) {
     }
     if (needle.empty()) continue;
     const NameQuery query{needle, '/', whole};
-    const auto expected = PlainMatches(names, query, ids);
+    const auto expected = PlainMatches(names, query, first);
     for (const ScanLanes lanes : kAllLanes)
-      ASSERT_EQ(Scan(names, query, ids, lanes), expected) << static_cast<int>(lanes);
+      ASSERT_EQ(Scan(names, query, first, lanes), expected) << static_cast<int>(lanes);
   }
 }
 
@@ -112,11 +108,10 @@ TEST(AppendMatchingNames, CountsANameOnceAndOnlyBeforeItsCut) {
       {{"caf\xc3\xa9", "CAF\xc3\x89", "\xff\xfe", pad + "\xff"}, "\xff", false, {2, 3}},
   };
   for (const Case& c : cases) {
-    const std::vector<uint32_t> ids = IdsFor(c.names.size());
     std::vector<uint32_t> expected;
-    for (size_t k : c.matching) expected.push_back(ids[k]);
+    for (size_t k : c.matching) expected.push_back(static_cast<uint32_t>(1000 + k));
     for (const ScanLanes lanes : kAllLanes)
-      EXPECT_EQ(Scan(c.names, {c.needle, '/', c.whole}, ids, lanes), expected)
+      EXPECT_EQ(Scan(c.names, {c.needle, '/', c.whole}, 1000, lanes), expected)
           << c.needle << " lanes " << static_cast<int>(lanes);
   }
 }
