@@ -59,6 +59,7 @@ class FileIndex {
 
  private:
   friend class IndexAssembler;
+  friend class IndexPatch;
   std::vector<AList> entries_;
   std::string searchArena_;  // slots, newest first
   std::vector<uint32_t> newestFirst_;
