@@ -126,9 +126,9 @@ class PartFiller {
       e.folder = child.folder;
       e.readOnly = child.readOnly;
       e.link = child.link;
-      e.KindIndex = child.folder
-                        ? folderKind
-                        : kinds_.IdOf(LoweredExtension(name, scratch_), position, {n, handle});
+      e.KindIndex = child.folder ? folderKind
+                                 : kinds_.IdOf(FileKindKey(LoweredExtension(name, scratch_)),
+                                               position, {n, handle});
       e.LowerOffset = handle;
       slotLengths_[position] = static_cast<uint16_t>(Slot(name, scratch_).Length());
       handle += static_cast<uint32_t>(name.size()) + 1;

@@ -264,7 +264,7 @@ uint32_t IndexPatch::AddFresh(const ListedChild& record, std::string_view name, 
   e.folder = record.folder;
   e.readOnly = record.readOnly;
   e.link = record.link;
-  e.KindIndex = record.folder ? FolderKind(frame) : KindOfName(name, path_.size());
+  e.KindIndex = record.folder ? FolderKind(frame) : KindOfName(name, path_.size(), true);
   const auto entry = static_cast<uint32_t>(index_.entries_.size());
   index_.entries_.push_back(e);
   freshNames_.push_back(static_cast<uint32_t>(names_.size()));
@@ -279,17 +279,19 @@ uint32_t IndexPatch::FolderKind(Frame& frame) {
       frame.folderKind = targetKinds_[frame.target];
     } else {
       // path_ ends with the folder's own name and "/".
-      frame.folderKind = KindOfName(frame.ownName, frame.pathLength - frame.ownName.size() - 1);
+      frame.folderKind =
+          KindOfName(frame.ownName, frame.pathLength - frame.ownName.size() - 1, false);
     }
   }
   return static_cast<uint32_t>(frame.folderKind);
 }
 
 // The kind row of a name in the folder whose path is path_'s first `folderLength` bytes.
-uint32_t IndexPatch::KindOfName(std::string_view name, size_t folderLength) {
+uint32_t IndexPatch::KindOfName(std::string_view name, size_t folderLength, bool file) {
   const size_t dot = name.rfind('.');
   scratch_.clear();
   if (dot != std::string_view::npos) AppendLowerCase(scratch_, name.substr(dot));
+  if (file && scratch_.empty()) scratch_.append(kNoExtensionKey);
   if (const auto known = kindOfExt_.find(scratch_); known != kindOfExt_.end()) return known->second;
   std::string path = path_.substr(0, folderLength);
   path.append(name);

@@ -82,7 +82,8 @@ class IndexPatch {
   uint32_t KeepOld(uint32_t oldEntry, uint32_t row);
   uint32_t AddFresh(const ListedChild& record, std::string_view name, Frame& frame);
   uint32_t FolderKind(Frame& frame);
-  uint32_t KindOfName(std::string_view name, size_t folderLength);
+  // `file`: the name is a file's, which without an extension is no folder's kind.
+  uint32_t KindOfName(std::string_view name, size_t folderLength, bool file);
   void LayOutNewestFirst();
   bool Newer(uint32_t a, uint32_t b) const;
   void MergeIntoOldOrder(const std::vector<uint32_t>& fresh);

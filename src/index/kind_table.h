@@ -15,7 +15,8 @@ namespace hopp {
 
 struct TExtName {
   std::string TypeName;
-  std::string Ext;  // lower-cased, dot included; empty for none
+  std::string Ext;  // lower-cased, dot included; empty for a folder name without one,
+                    // kNoExtensionKey for a file without one
 };
 
 // The extension of a path's last component, lower-cased, dot included; empty when it has none.
@@ -24,6 +25,14 @@ std::string ExtensionOf(std::string_view path);
 inline std::string_view ExtensionOfName(std::string_view lowerName) {
   const size_t dot = lowerName.rfind('.');
   return dot == std::string_view::npos ? std::string_view() : lowerName.substr(dot);
+}
+
+// The kind key of a file: its lowered extension, or for a file without one a key that no
+// extension can be ("/" ends no name), so that README or Makefile never shares the row of the
+// folders, whose kind comes from a folder name that most often has no extension.
+inline constexpr std::string_view kNoExtensionKey = "/";
+inline std::string_view FileKindKey(std::string_view lowerExt) {
+  return lowerExt.empty() ? kNoExtensionKey : lowerExt;
 }
 
 // Type names per extension, kept for the life of the program so that a KindIndex stays valid

@@ -67,6 +67,11 @@ void ThemeIconSource::AppendFolderIcon() {
   icons_.push_back(QIcon::fromTheme(QStringLiteral("folder")));
 }
 
+void ThemeIconSource::AppendPlainFileIcon() {
+  icons_.push_back(
+      MimeIcon(QMimeDatabase().mimeTypeForName(QStringLiteral("application/octet-stream"))));
+}
+
 void ThemeIconSource::AppendPathIcon(const std::string& fullPath) {
   icons_.push_back(PathIcon(fullPath));
 }

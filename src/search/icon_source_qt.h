@@ -14,6 +14,7 @@ class ThemeIconSource : public IconSource {
   ThemeIconSource();
 
   void AppendFolderIcon() override;
+  void AppendPlainFileIcon() override;
   void AppendPathIcon(const std::string& fullPath) override;
 
   // A null icon for a slot that was never filled.

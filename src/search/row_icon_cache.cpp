@@ -24,7 +24,6 @@ int RowIconCache::FolderSlot() {
   if (slotCount_ == 0) {
     source_.AppendFolderIcon();
     slotCount_ = 1;
-    extensionSlots_.emplace(std::string(), 0);
   }
   return 0;
 }
@@ -32,6 +31,14 @@ int RowIconCache::FolderSlot() {
 int RowIconCache::NewSlot(const std::string& fullPath) {
   source_.AppendPathIcon(fullPath);  // first, so a throwing source leaves no slot behind
   return slotCount_++;
+}
+
+int RowIconCache::PlainFileSlot() {
+  if (plainFileSlot_ < 0) {
+    source_.AppendPlainFileIcon();
+    plainFileSlot_ = slotCount_++;
+  }
+  return plainFileSlot_;
 }
 
 int RowIconCache::SlotFor(const IconRequest& request) {
@@ -46,6 +53,7 @@ int RowIconCache::SlotFor(const IconRequest& request) {
     ownSlots_.emplace(fullPath, slot);
     return slot;
   }
+  if (key.empty()) return PlainFileSlot();  // a file without extension is no folder
   if (auto it = extensionSlots_.find(key); it != extensionSlots_.end()) return it->second;
   const int slot = NewSlot(fullPath);
   extensionSlots_.emplace(key, slot);

@@ -13,6 +13,8 @@ class IconSource {
   virtual ~IconSource() = default;
   // Slot 0: the icon of a plain folder.
   virtual void AppendFolderIcon() = 0;
+  // The icon of a file whose type its name does not tell (no extension).
+  virtual void AppendPlainFileIcon() = 0;
   // The small icon of the file or folder at `fullPath` (on-disk bytes).
   virtual void AppendPathIcon(const std::string& fullPath) = 0;
 };
@@ -24,8 +26,9 @@ struct IconRequest {
   bool executable = false;  // a file with an execute bit
 };
 
-// Decides which icon a row shows. Plain folders and files without extension share slot 0;
-// every other file shares the icon of the first file shown with its (lower-cased) extension.
+// Decides which icon a row shows. Plain folders share slot 0, files without extension one plain
+// file icon; every other file shares the icon of the first file shown with its (lower-cased)
+// extension.
 // Files with an icon of their own (desktop entries, AppImages, executables) and folders with
 // further attribute bits (links, read-only) get a slot of their own, kept per path. Slots are
 // never removed.
@@ -42,9 +45,11 @@ class RowIconCache {
  private:
   int NewSlot(const std::string& fullPath);
   int FolderSlot();
+  int PlainFileSlot();
 
   IconSource& source_;
   int slotCount_ = 0;
+  int plainFileSlot_ = -1;
   std::unordered_map<std::string, int> extensionSlots_;  // key: extension with its dot
   std::unordered_map<std::string, int> ownSlots_;        // key: full path
 };

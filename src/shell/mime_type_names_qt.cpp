@@ -50,8 +50,16 @@ std::string MimeFileTypeNames::GetFileTypeName(const std::string& path) {
   // extension alone. Content is never read: that would cost a rebuild hundreds of ms.
   const std::string_view name = LastComponent(path);
   const size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos)
-    return MimeTypeOf(path, MimeMatch::Name).comment().toStdString();
+  if (dot == std::string_view::npos) {
+    // Every file without an extension shares one row: a whole-name glob ("Makefile") must not
+    // name them all, so a file gets the database's default type; a folder stays a folder.
+    const QMimeType type = MimeTypeOf(path, MimeMatch::Name);
+    if (type.name().startsWith(QLatin1String("inode/"))) return type.comment().toStdString();
+    return QMimeDatabase()
+        .mimeTypeForName(QStringLiteral("application/octet-stream"))
+        .comment()
+        .toStdString();
+  }
   // A bare ".txt" matches no suffix glob; "x" begins no whole-name glob of the database.
   const std::string probe = "x" + LowerCase(name.substr(dot));
   const QMimeDatabase mimeDatabase;

@@ -275,6 +275,7 @@ TEST_F(WalkTest, KindsAreAskedOncePerExtensionAndSubFoldersTakeTheirParentsKind)
   tree.WriteFile("t/photos.2004/trip/a.JPG");
   tree.WriteFile("t/photos.2004/b.jpg");
   tree.WriteFile("t/Makefile");
+  tree.WriteFile("t/docs/README");
   const auto result = Build({tree.Path("t")}, 1);
   const FileIndex& index = *result.index;
   std::map<std::string, std::string> kindOf;
@@ -282,9 +283,17 @@ TEST_F(WalkTest, KindsAreAskedOncePerExtensionAndSubFoldersTakeTheirParentsKind)
     kindOf[std::string(index.Name(i))] = kinds.TypeName(index[i].KindIndex);
   EXPECT_EQ(kindOf["trip"], "type of photos.2004");  // the kind of the folder that holds it
   EXPECT_EQ(kindOf["a.JPG"], kindOf["b.jpg"]);
-  EXPECT_EQ(kindOf["Makefile"], kindOf["photos.2004"]);  // no extension: shares the folders' row
+  // Files without extension share a row of their own, never the folders' row.
+  EXPECT_EQ(kindOf["Makefile"], "type of Makefile");
+  EXPECT_EQ(kindOf["README"], "type of Makefile");
+  EXPECT_EQ(kindOf["photos.2004"], "type of t");
+  EXPECT_EQ(kindOf["docs"], "type of t");
   std::vector<std::string> exts;
-  for (const auto& p : typeNames.asked) exts.push_back(ExtensionOf(p));
+  for (const auto& p : typeNames.asked) {
+    struct stat st;
+    const bool file = stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    exts.push_back(file ? std::string(FileKindKey(ExtensionOf(p))) : ExtensionOf(p));
+  }
   std::sort(exts.begin(), exts.end());
   EXPECT_TRUE(std::adjacent_find(exts.begin(), exts.end()) == exts.end()) << "asked twice";
 }

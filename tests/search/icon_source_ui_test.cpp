@@ -64,10 +64,13 @@ class IconSourceTest : public QObject {
     QVERIFY(source.Icon(0).isNull());
     source.AppendFolderIcon();
     source.AppendPathIcon(tree.WriteFile("a.txt"));
-    QCOMPARE(source.size(), 2);
+    source.AppendPlainFileIcon();
+    QCOMPARE(source.size(), 3);
     QCOMPARE(source.Icon(0).name(), "folder");
     QCOMPARE(source.Icon(1).name(), "text-x-generic");
-    QVERIFY(source.Icon(2).isNull());
+    QVERIFY(!source.Icon(2).isNull());
+    QVERIFY(source.Icon(2).name() != "folder");
+    QVERIFY(source.Icon(3).isNull());
     QVERIFY(source.Icon(-1).isNull());
   }
 };

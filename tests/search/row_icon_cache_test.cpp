@@ -13,6 +13,7 @@ namespace {
 class RecordingIconSource : public IconSource {
  public:
   void AppendFolderIcon() override { icons.push_back("<folder>"); }
+  void AppendPlainFileIcon() override { icons.push_back("<plain file>"); }
   void AppendPathIcon(const std::string& fullPath) override {
     if (fullPath == failOn) throw std::runtime_error("no icon");
     icons.push_back(fullPath);
@@ -46,7 +47,9 @@ TEST(RowIconCache, SharesPerExtensionAndGivesOwnIconsTheirSlot) {
       {{"/a/notes.txt", 0x20, false}, "/a/notes.txt"},
       {{"/b/other.TXT", 0x20, false}, "/a/notes.txt"},  // extensions ignore case
       {{"/b/docs", 0x10, false}, "<folder>"},
-      {{"/b/Makefile", 0x20, false}, "<folder>"},  // no extension: slot 0
+      {{"/b/Makefile", 0x20, false}, "<plain file>"},  // no extension: no folder either
+      {{"/c/README", 0x21, false}, "<plain file>"},
+      {{"/c/readme-link", 0x400, false}, "<plain file>"},
       {{"/b/photo.tar.gz", 0x20, false}, "/b/photo.tar.gz"},
       {{"/c/backup.gz", 0x20, false}, "/b/photo.tar.gz"},
       {{"/b/app.desktop", 0x20, false}, "/b/app.desktop"},

@@ -33,9 +33,10 @@ TEST(MimeFileTypeNames, NamesTheExtensionAloneByItsMimeComment) {
       {tree.MakeDir("folder.txt"), "text/plain"},
       {fifo, "text/plain"},  // never opened, so a pipe cannot block
       {tree.WriteFile("bad\xff.txt", std::string("\x89PNG\r\n\x1a\n", 8)), "text/plain"},
-      // without an extension the name and the inode type decide, content is never read
+      // without an extension the inode type decides: every such file shares one row, so
+      // neither content nor a whole-name glob may name it
       {tree.WriteFile("noext", "%PDF-1.4\n"), "application/octet-stream"},
-      {tree.WriteFile("Makefile", "all:\n"), "text/x-makefile"},
+      {tree.WriteFile("Makefile", "all:\n"), "application/octet-stream"},
       {tree.MakeDir("folder"), "inode/directory"},
   };
   MimeFileTypeNames names;
