@@ -27,12 +27,16 @@ run: build
 	$(BUILD)/hopp
 
 $(ASAN_BUILD)/build.ninja: CMakeLists.txt
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHOPP_ENGINE_ONLY=ON -DHOPP_SANITIZE=ON -DHOPP_WERROR=ON
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHOPP_ENGINE_ONLY=OFF -DHOPP_SANITIZE=ON \
+	  -DHOPP_BENCH=OFF -DHOPP_WERROR=ON
 
+# Engine, service and widget tests (offscreen) under ASan+UBSan; the end-to-end tests run in the
+# main build only.
 test-asan: setup $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --output-on-failure -j $(JOBS)
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan_suppressions.txt \
+	  ctest --output-on-failure -j $(JOBS) -LE E2E
 
 $(FUZZ_BUILD)/build.ninja: CMakeLists.txt
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -277,6 +277,7 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   std::chrono::system_clock::time_point lastUpdate_{};
   int fullClientHeight_ = 200;
   std::optional<QPoint> showFramePosition_;  // the frame's position when last shown from hidden
+  bool awaitingFrame_ = false;  // shown from hidden, not yet framed by the window manager
   bool busyCursor_ = false;
   std::optional<int> endStatus_;
   StartTokens startTokens_;       // of the later start being served, for the next Present

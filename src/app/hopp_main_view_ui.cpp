@@ -12,6 +12,7 @@
 #include "app/hopp_main_ui.h"
 #include "app/search_bar_ui.h"
 #include "app/status_bar_ui.h"
+#include "app/window_placement_qt.h"
 #include "search/result_list_view_ui.h"
 #include "search/search_box_ui.h"
 #include "tray/tray_icon_ui.h"
@@ -31,7 +32,10 @@ void THoppMain::Present() {
   if (!tokens.Empty()) PrepareActivation(*NativeWindow(), tokens);
   // show() and raise() leave a window that the user minimised iconic.
   if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
-  if (!isVisible()) showFramePosition_ = pos();
+  if (!isVisible() && PlatformReportsWindowPositions()) {
+    showFramePosition_ = pos();
+    awaitingFrame_ = true;
+  }
   show();
   raise();
   activateWindow();
@@ -79,8 +83,10 @@ void THoppMain::Collapse() {
 void THoppMain::ResizeClient(int clientHeight) {
   resize(width(), clientHeight);
   // A window resized before the window manager has framed it is put with its client area at
-  // the frame's position, a title bar lower each time: the frame's position is asked for again.
-  if (isVisible() && frameGeometry() == geometry() && showFramePosition_)
+  // the frame's position, a title bar lower each time: the frame's position is asked for again,
+  // and the window manager takes the last request. The frame's extents may be known before the
+  // window is placed, so only the first exposure tells that it is framed.
+  if (awaitingFrame_ && showFramePosition_ && isVisible())
     windowHandle()->setFramePosition(*showFramePosition_);
 }
 
@@ -160,6 +166,8 @@ void THoppMain::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 bool THoppMain::eventFilter(QObject* watched, QEvent* event) {
+  // A window manager exposes a window only once it has framed it.
+  if (event->type() == QEvent::Expose && watched == windowHandle()) awaitingFrame_ = false;
   // While a name is being edited in the list, its keys (Ctrl+C, F5, ...) belong to the editor.
   if (event->type() == QEvent::ShortcutOverride) {
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());

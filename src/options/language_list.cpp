@@ -25,13 +25,13 @@ bool IsBareFileName(const std::string& name) {
 }  // namespace
 
 std::vector<std::string> LanguageFolders(const std::string& dataFolder,
-                                         const std::string& executableDir,
-                                         const std::string& sourceLanguageDir) {
+                                         const std::string& executableDir) {
   std::vector<std::string> folders{dataFolder};
   if (!executableDir.empty()) {
-    folders.push_back((fs::path(executableDir).parent_path() / "share/hopp/lng").string());
+    const fs::path bin(executableDir);
+    folders.push_back((bin.parent_path() / "share/hopp/lng").string());
+    folders.push_back((bin / "lng").string());
   }
-  if (!sourceLanguageDir.empty()) folders.push_back(sourceLanguageDir);
   return folders;
 }
 

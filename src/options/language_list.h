@@ -5,12 +5,11 @@
 namespace hopp {
 
 // Folders that hold language files, most specific first: the data folder (the user's own
-// files), the installed share/hopp/lng beside the executable's bin folder and, when given, a
-// source tree's data/lng (running from the build tree). Folders that do not exist are kept:
-// the lookups below skip them.
+// files), the installed share/hopp/lng beside the executable's bin folder, and the lng folder
+// beside the executable, where the build copies the shipped files (a program run from its build
+// folder). Folders that do not exist are kept: the lookups below skip them.
 std::vector<std::string> LanguageFolders(const std::string& dataFolder,
-                                         const std::string& executableDir,
-                                         const std::string& sourceLanguageDir = "");
+                                         const std::string& executableDir);
 
 // Names (no folder) of the "*.lng" files in `folders` ("lng" in any case), sorted by name
 // within a folder. Hidden files, folders and other non-files are left out; a name found in an

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -25,6 +27,7 @@
 #include "options/language_list.h"
 #include "options/language_widgets_ui.h"
 #include "options/option_controls.h"
+#include "options/page_scroll_area_ui.h"
 #include "options/spin_field_ui.h"
 #include "preview/spi_property_ui.h"
 #include "search/day_format.h"
@@ -49,6 +52,12 @@ W* Named(W* widget, const char* objectName) {
 
 QLabel* Label(const char* objectName, const QString& text, QWidget* parent) {
   return Named(new QLabel(text, parent), objectName);
+}
+
+// Long captions (and their translations) wrap rather than widen the dialog.
+QLabel* Wrapped(QLabel* label) {
+  label->setWordWrap(true);
+  return label;
 }
 
 QCheckBox* CheckBox(const char* objectName, const QString& text, QWidget* parent) {
@@ -99,19 +108,22 @@ TForm2::TForm2(Settings& settings, SpecialFolders& folders, QWidget* owner)
   readMeminfo = [] { return MeminfoText(); };
 
   pages_ = Named(new QTabWidget(this), "PageControl1");
-  pages_->setUsesScrollButtons(false);  // every page's tab in sight: the dialog widens to fit
-  pages_->addTab(BuildTargetDirPage(), "Target Directory");
-  pages_->addTab(BuildOptionPage(), "Options");
-  pages_->addTab(BuildTimerPage(), "Timer");
-  pages_->addTab(BuildWindowsPage(), "Windows");
+  // The dialog opens wide enough for every tab where the screen has room (sizeHint); on a
+  // smaller screen the tabs scroll, whole, and the pages scroll up and down.
+  pages_->setUsesScrollButtons(true);
+  pages_->tabBar()->setElideMode(Qt::ElideNone);
+  AddPage(BuildTargetDirPage(), "Target Directory");
+  AddPage(BuildOptionPage(), "Options");
+  AddPage(BuildTimerPage(), "Timer");
+  AddPage(BuildWindowsPage(), "Windows");
   extFrame_ = new TExtFrame1(this);
   extFrame_->setProperty(kLanguageFrame, true);
   QWidget* commandPage = Named(new QWidget(this), "TSCommandline");
   (new QVBoxLayout(commandPage))->addWidget(extFrame_);
-  pages_->addTab(commandPage, "Command Line");
-  pages_->addTab(BuildFileListPage(), "File List");
-  pages_->addTab(BuildPreViewPage(), "PreView");
-  pages_->addTab(BuildVersionPage(), "Version");
+  AddPage(commandPage, "Command Line");
+  AddPage(BuildFileListPage(), "File List");
+  AddPage(BuildPreViewPage(), "PreView");
+  AddPage(BuildVersionPage(), "Version");
   connect(pages_, &QTabWidget::currentChanged, this, [this](int) {
     const QString page = pages_->currentWidget()->objectName();
     if (page == "TSOption") CDayFormatChange();
@@ -127,11 +139,26 @@ TForm2::TForm2(Settings& settings, SpecialFolders& folders, QWidget* owner)
   layout->addWidget(ok, 0, Qt::AlignRight);
 }
 
+void TForm2::AddPage(QWidget* page, const QString& caption) {
+  pages_->addTab(new PageScrollArea(page, pages_), caption);
+}
+
+QSize TForm2::sizeHint() const {
+  QSize hint = QDialog::sizeHint();
+  const QMargins margins = layout()->contentsMargins();
+  const int frame = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, pages_);
+  const int allTabs =
+      margins.left() + pages_->tabBar()->sizeHint().width() + frame + margins.right();
+  hint.setWidth(std::max(hint.width(), allTabs));
+  return hint;
+}
+
 QWidget* TForm2::BuildTargetDirPage() {
   QWidget* page = Named(new QWidget(this), "TSTargetDir");
   auto* grid = new QGridLayout(page);
-  grid->addWidget(Label("LTD1", "Target Directory(Exception Dir is Put \"-\" on Directory)", page),
-                  0, 0, 1, 3);
+  grid->addWidget(
+      Wrapped(Label("LTD1", "Target Directory(Exception Dir is Put \"-\" on Directory)", page)), 0,
+      0, 1, 3);
   mDir_ = Named(new QPlainTextEdit(page), "MDir");
   mDir_->setLineWrapMode(QPlainTextEdit::NoWrap);
   mDir_->setTabChangesFocus(true);  // a folder never holds a tab; Tab leaves the list
@@ -240,8 +267,8 @@ QWidget* TForm2::BuildTimerPage() {
   QPushButton* reload = Button("BtnReLoad", "ReLoad", memory);
   connect(reload, &QPushButton::clicked, this, &TForm2::TSTimerShow);
   memoryGrid->addWidget(reload, 2, 2);
-  memoryGrid->addWidget(Label("LMemoryInfo", "Hopp needs at least 10MB Free Memory", memory), 3, 0,
-                        1, 3);
+  memoryGrid->addWidget(
+      Wrapped(Label("LMemoryInfo", "Hopp needs at least 10MB Free Memory", memory)), 3, 0, 1, 3);
   grid->addWidget(memory, 5, 0, 1, 3);
   grid->setRowStretch(6, 1);
   return page;
@@ -253,9 +280,11 @@ QWidget* TForm2::BuildWindowsPage() {
   grid->addWidget(CheckBox("CResetRecent", "Update Recent Files(Start Menu)", page), 0, 0, 1, 3);
   grid->addWidget(Label("LAbout", "About", page), 1, 0);
   grid->addWidget(new SpinField("SResetRecentCount", std::nullopt, page), 1, 1);
-  grid->addWidget(Label("LWindows1", "(Sometime OS Does Not Add Files)", page), 2, 0, 1, 3);
-  grid->addWidget(Label("LWindows2", "How Many Files Show On PopUp Recent Files and Folders", page),
-                  3, 0, 1, 3);
+  grid->addWidget(Wrapped(Label("LWindows1", "(Sometime OS Does Not Add Files)", page)), 2, 0, 1,
+                  3);
+  grid->addWidget(
+      Wrapped(Label("LWindows2", "How Many Files Show On PopUp Recent Files and Folders", page)), 3,
+      0, 1, 3);
   grid->addWidget(new SpinField("SRecentShowCount", std::nullopt, page), 4, 1);
   grid->addWidget(Label("LWindows3", "", page), 4, 2);
   grid->addWidget(CheckBox("CStartAtLogin", "Start at login", page), 5, 0, 1, 3);

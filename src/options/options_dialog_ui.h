@@ -94,10 +94,14 @@ class TForm2 : public QDialog {
   QCheckBox* Check(const char* objectName) const;
   SpinField* Spin(const char* objectName) const;
 
+  // Wide enough for every tab; Qt bounds a window's first size by its screen.
+  QSize sizeHint() const override;
+
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
+  void AddPage(QWidget* page, const QString& caption);
   QWidget* BuildTargetDirPage();
   QWidget* BuildOptionPage();
   QWidget* BuildTimerPage();

@@ -34,18 +34,17 @@ using hopp::THoppMain;
 
 namespace {
 
-// Runs `step` once the modal widget of type T is on screen.
+// Runs `step` once the modal widget of type T is on screen (each look schedules the next, so
+// nothing holds itself alive).
 template <typename T>
-void WhenShown(std::function<void(T&)> step) {
-  auto poll = std::make_shared<std::function<void()>>();
-  *poll = [step, poll] {
+void WhenShown(std::function<void(T&)> step, int delayMs = 0) {
+  QTimer::singleShot(delayMs, [step] {
     auto* shown = qobject_cast<T*>(QApplication::activeModalWidget());
     if (shown && shown->isVisible())
       step(*shown);
     else
-      QTimer::singleShot(10, *poll);
-  };
-  QTimer::singleShot(0, *poll);
+      WhenShown<T>(step, 10);
+  });
 }
 
 QStringList Shown(QMenu* menu) {

@@ -194,8 +194,9 @@ TEST(LanguageList, ListsLanguageFilesEarlierFoldersFirst) {
   for (const char* name : {"Default.lng", "", "..", "../user/mine.lng", "folder.lng"}) {
     EXPECT_EQ(FindLanguageFile(name, folders), "") << name;
   }
-  EXPECT_THAT(LanguageFolders("/home/ann/.config/hopp", "/opt/hopp/bin", "/src/data/lng"),
-              ElementsAre("/home/ann/.config/hopp", "/opt/hopp/share/hopp/lng", "/src/data/lng"));
+  EXPECT_THAT(
+      LanguageFolders("/home/ann/.config/hopp", "/opt/hopp/bin"),
+      ElementsAre("/home/ann/.config/hopp", "/opt/hopp/share/hopp/lng", "/opt/hopp/bin/lng"));
 }
 
 TEST(LanguageList, StartFollowsTheChoiceThenDefaultThenTheLocale) {

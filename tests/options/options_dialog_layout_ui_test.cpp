@@ -1,7 +1,10 @@
 // Every caption of the options dialog is shown whole, in the built-in texts and in both shipped
-// languages, with the default font and a much larger one. CTest runs this at 100 % and at 200 %
-// scale (QT_SCALE_FACTOR=2).
+// languages, with the default font and a much larger one: at the size the dialog asks for, with
+// every tab in sight, and at its smallest size, which fits 640x480 (a 1280x1024 screen at
+// 200 %). CTest runs this at 100 % and at 200 % scale (QT_SCALE_FACTOR=2).
 #include <QApplication>
+#include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
 #include <filesystem>
@@ -15,6 +18,28 @@ namespace {
 
 const std::string kShippedLanguages =
     (std::filesystem::path(__FILE__).parent_path() / "../../data/lng").lexically_normal().string();
+
+const QSize kSmallScreen(640, 480);
+
+// One line for each page that shows a caption cut, or that would scroll sideways.
+QStringList CutPages(hopp::TForm2& form) {
+  QStringList cut;
+  QTabWidget* pages = form.PageControl1();
+  for (int page = 0; page < pages->count(); ++page) {
+    pages->setCurrentIndex(page);
+    QApplication::processEvents();
+    const QString name = pages->tabText(page);
+    const QStringList clipped = hopp::test::ClippedCaptions(form);
+    if (!clipped.isEmpty()) cut << name + ": " + clipped.join("; ");
+    if (auto* area = qobject_cast<QScrollArea*>(pages->widget(page));
+        area && area->widget()->width() > area->viewport()->width())
+      cut << QStringLiteral("%1: %2 wide in a view of %3")
+                 .arg(name)
+                 .arg(area->widget()->width())
+                 .arg(area->viewport()->width());
+  }
+  return cut;
+}
 
 }  // namespace
 
@@ -31,23 +56,30 @@ class OptionsDialogLayoutTest : public QObject {
 
     hopp::Settings settings;
     hopp::test::FixedSpecialFolders folders;
-    {
-      hopp::TForm2 form(settings, folders, nullptr);
-      if (!language.isEmpty()) {
-        const auto file =
-            hopp::LanguageFile::Load(kShippedLanguages + "/" + language.toStdString());
-        QVERIFY(file.has_value());
-        form.ApplyLanguage(*file);
-      }
-      form.show();
-      QTabWidget* pages = form.PageControl1();
-      for (int page = 0; page < pages->count(); ++page) {
-        pages->setCurrentIndex(page);
-        QApplication::processEvents();
-        const QStringList clipped = hopp::test::ClippedCaptions(form);
-        QVERIFY2(clipped.isEmpty(), qPrintable(pages->tabText(page) + ": " + clipped.join("; ")));
-      }
+    hopp::TForm2 form(settings, folders, nullptr);
+    if (!language.isEmpty()) {
+      const auto file = hopp::LanguageFile::Load(kShippedLanguages + "/" + language.toStdString());
+      QVERIFY(file.has_value());
+      form.ApplyLanguage(*file);
     }
+    form.show();
+
+    form.resize(form.sizeHint());
+    QStringList cut = CutPages(form);
+    QVERIFY2(cut.isEmpty(), qPrintable("at the asked size: " + cut.join(" | ")));
+    const QTabBar* tabs = form.PageControl1()->tabBar();
+    for (int i = 0; i < tabs->count(); ++i)
+      QVERIFY2(tabs->tabRect(i).left() >= 0 && tabs->tabRect(i).right() <= tabs->width(),
+               qPrintable(tabs->tabText(i) + " is out of sight at the asked size"));
+
+    form.resize(1, 1);  // as small as its layout lets it be
+    QApplication::processEvents();
+    QVERIFY2(
+        form.width() <= kSmallScreen.width() && form.height() <= kSmallScreen.height(),
+        qPrintable(
+            QStringLiteral("the smallest dialog is %1x%2").arg(form.width()).arg(form.height())));
+    cut = CutPages(form);
+    QVERIFY2(cut.isEmpty(), qPrintable("at the smallest size: " + cut.join(" | ")));
   }
 };
 

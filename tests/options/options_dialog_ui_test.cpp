@@ -216,7 +216,8 @@ class OptionsDialogTest : public QObject {
     QVERIFY(form.findChild<QLabel*>("Memo2")->text().startsWith("日本語"));
     // The PreView page's frame too; its "ReLoad" and the Timer page's have texts of their own.
     hopp::TFSPIproperty* page = form.SpiFrame();
-    QCOMPARE(form.PageControl1()->tabText(form.PageControl1()->indexOf(page->parentWidget())),
+    QCOMPARE(form.PageControl1()->tabText(
+                 form.PageControl1()->indexOf(form.findChild<QWidget*>("TSPrev"))),
              QString("プレビュー"));
     QCOMPARE(page->findChild<QGroupBox*>("GPSusiePath")->title(),
              QString("Susie プラグインのフォルダ"));
@@ -246,7 +247,8 @@ class OptionsDialogTest : public QObject {
     TForm2 form(settings, folders_, nullptr);
     hopp::TFSPIproperty* page = form.SpiFrame();
     form.show();
-    QCOMPARE(form.PageControl1()->tabText(form.PageControl1()->indexOf(page->parentWidget())),
+    QCOMPARE(form.PageControl1()->tabText(
+                 form.PageControl1()->indexOf(form.findChild<QWidget*>("TSPrev"))),
              QString("PreView"));
     QVERIFY(page->RBRight()->isChecked() && page->RBAuto()->isChecked());
     QCOMPARE(page->CBPVBackGround()->currentText(), QString("Window"));

@@ -46,8 +46,8 @@ inline std::pair<QSize, QSize> ButtonRoom(const QAbstractButton& button) {
 
 // One line for each caption shown under `root` that is cut: a label lower or narrower than its
 // text (a word-wrapped one: lower than its height for its width), a button or check box whose
-// style leaves less room than its text needs, a group box narrower than its title, a tab bar
-// narrower than its tabs.
+// style leaves less room than its text needs, a group box narrower than its title, a tab
+// narrower than its text or out of sight (tabs that scroll: the current one out of sight).
 inline QStringList ClippedCaptions(const QWidget& root) {
   QStringList clipped;
   auto check = [&](const QWidget& widget, const QString& text, QSize has, QSize needs) {
@@ -73,13 +73,18 @@ inline QStringList ClippedCaptions(const QWidget& root) {
   for (const QGroupBox* box : root.findChildren<QGroupBox*>())
     check(*box, box->title(), box->size(), {box->minimumSizeHint().width(), 0});
   for (const QTabBar* bar : root.findChildren<QTabBar*>()) {
-    QStringList tabs;
-    for (int i = 0; i < bar->count(); ++i) tabs << bar->tabText(i);
-    // Every tab in sight, none squeezed below its text.
-    check(*bar, tabs.join('|'), bar->size(), {bar->sizeHint().width(), 0});
-    for (int i = 0; i < bar->count(); ++i)
-      if (bar->tabRect(i).right() > bar->width())
-        clipped << Described(*bar, bar->tabText(i), bar->size(), {bar->tabRect(i).right(), 0});
+    if (!bar->isVisibleTo(&root)) continue;
+    for (int i = 0; i < bar->count(); ++i) {
+      const QRect tab = bar->tabRect(i);
+      const int textWidth = bar->fontMetrics().size(Qt::TextShowMnemonic, bar->tabText(i)).width() +
+                            bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
+      // No tab squeezed below its text; where the tabs do not scroll, every tab in sight, and
+      // where they do, the current one.
+      const bool mustBeInSight = !bar->usesScrollButtons() || i == bar->currentIndex();
+      if (tab.width() < textWidth ||
+          (mustBeInSight && (tab.left() < 0 || tab.right() > bar->width())))
+        clipped << Described(*bar, bar->tabText(i), tab.size(), {textWidth, 0});
+    }
   }
   return clipped;
 }
