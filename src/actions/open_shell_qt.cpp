@@ -23,9 +23,9 @@
 namespace hopp {
 namespace {
 
-// How long the default handler may take to say that it cannot open something. Nobody waits
-// for it, so a slow handler (a network share waking up, a viewer that checks the file first)
-// still gets to report its failure.
+// How long the default handler, or a program opened itself, may take to say that it cannot
+// open something. Nobody waits for it, so a slow handler (a network share waking up, a viewer that
+// checks the file first) still gets to report its failure.
 constexpr std::chrono::milliseconds kOpenerPatience{5000};
 
 QString Local(const std::string& bytes) {
@@ -36,16 +36,23 @@ std::string Failure(const std::string& file, const std::string& reason) {
   return "Cannot open " + file + ": " + reason;
 }
 
-// What opening needs: nothing more (done, maybe with a failure), or the default handler to
-// run and watch.
+// What opening needs: nothing more (done, maybe with a failure), or a command to run and
+// watch: the default handler, or the program itself.
 struct OpenPlan {
   std::string failure;
-  std::vector<std::string> opener;  // xdg-open and its one argument
+  std::vector<std::string> opener;  // xdg-open and its one argument, or a program's command
   std::string shown;                // the path the messages name
+  bool program = false;             // the opener is the program itself, not xdg-open
+  std::string folder;               // where the program starts; empty: here
 };
 
 OpenPlan Done(std::string failure) {
-  return {std::move(failure), {}, {}};
+  return {std::move(failure), {}, {}, false, {}};
+}
+
+OpenPlan RunProgram(std::vector<std::string> argv, const std::string& shown,
+                    std::string folder = {}) {
+  return {{}, std::move(argv), shown, true, std::move(folder)};
 }
 
 OpenPlan OpenWithDefaultHandler(const std::string& target, const std::string& shown) {
@@ -55,7 +62,7 @@ OpenPlan OpenWithDefaultHandler(const std::string& target, const std::string& sh
                         "xdg-open, which opens files with their default program, is not "
                         "installed (package xdg-utils)"));
   }
-  return {{}, {xdgOpen.toStdString(), target}, shown};
+  return {{}, {xdgOpen.toStdString(), target}, shown, false, {}};
 }
 
 // The opener's verdict: it opened when it ended well or still runs (in a desktop without a
@@ -77,6 +84,24 @@ std::string OpenerFailure(const WatchedOutcome& outcome, const std::string& show
   if (!said.empty()) return Failure(shown, said);
   return Failure(shown, "its default application could not open it (xdg-open ended with status " +
                             std::to_string(outcome.exitCode) + ")");
+}
+
+// A program that ends at once with a failing status did not open: it says why on its
+// standard error, or at least its status does. One still running, or done well, opened.
+std::string ProgramFailure(const WatchedOutcome& outcome, const std::string& shown) {
+  switch (outcome.kind) {
+    case WatchedOutcome::Kind::StillRunning:
+      return {};
+    case WatchedOutcome::Kind::NotStarted:
+      return Failure(shown, outcome.reason);
+    case WatchedOutcome::Kind::Ended:
+      break;
+  }
+  if (outcome.exitCode == 0) return {};
+  const std::string said = LastErrorLine(outcome.errorOutput);
+  if (!said.empty()) return Failure(shown, said);
+  return Failure(shown,
+                 "its program ended at once with status " + std::to_string(outcome.exitCode));
 }
 
 bool HasUrlScheme(const std::string& url) {
@@ -102,14 +127,17 @@ std::string MissingProgram(const std::vector<std::string>& argv) {
   return "its program \"" + program + "\" is not installed (it is not in PATH)";
 }
 
-std::string LaunchApplication(const DesktopEntry& entry, const std::string& path,
-                              const std::vector<std::string>& files) {
+OpenPlan LaunchApplication(const DesktopEntry& entry, const std::string& path,
+                           const std::vector<std::string>& files) {
   const auto commands = DesktopExecCommands(entry, path, files);
-  if (!commands) return Failure(path, DesktopExecProblem(entry));
+  if (!commands) return Done(Failure(path, DesktopExecProblem(entry)));
   if (std::string missing = MissingProgram(commands->front()); !missing.empty())
-    return Failure(path, missing);
+    return Done(Failure(path, missing));
+  // One launch is watched; one per file (%f with several files) start and are not.
+  if (commands->size() == 1)
+    return RunProgram(InTerminalIfAsked(entry, commands->front()), path, EntryFolder(entry));
   const std::string reason = StartDesktopCommands(entry, *commands);
-  return reason.empty() ? std::string() : Failure(path, reason);
+  return Done(reason.empty() ? std::string() : Failure(path, reason));
 }
 
 // The desktop entry's own way to open, or nullopt when it is to be opened as a document.
@@ -118,7 +146,7 @@ std::optional<OpenPlan> OpenDesktopEntry(const std::string& path,
   if (!HasDesktopEntryExtension(path)) return std::nullopt;
   const std::optional<DesktopEntry> entry = ReadDesktopEntry(path);
   if (!entry) return std::nullopt;
-  if (entry->type == "Application") return Done(LaunchApplication(*entry, path, files));
+  if (entry->type == "Application") return LaunchApplication(*entry, path, files);
   if (entry->type == "Link" && HasUrlScheme(entry->url)) {
     return OpenWithDefaultHandler(entry->url, path);
   }
@@ -136,8 +164,7 @@ OpenPlan PlanShellOpen(const std::vector<std::string>& files, const std::string&
   if (IsProgram(target, st)) {
     std::vector<std::string> argv = {target};
     argv.insert(argv.end(), files.begin(), files.end());
-    const std::string reason = StartDetached(argv);
-    return Done(reason.empty() ? std::string() : Failure(target, reason));
+    return RunProgram(std::move(argv), target);
   }
   return OpenWithDefaultHandler(target, target);
 }
@@ -159,11 +186,13 @@ void ShellOpenWithFilesThen(const std::vector<std::string>& files, const std::st
     return;
   }
   StartWatched(
-      plan.opener, kOpenerPatience, [done = std::move(done), shown = plan.shown](WatchedOutcome o) {
+      plan.opener, kOpenerPatience,
+      [done = std::move(done), shown = plan.shown, program = plan.program](WatchedOutcome o) {
+        std::string failure = program ? ProgramFailure(o, shown) : OpenerFailure(o, shown);
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [done, failure = OpenerFailure(o, shown)] { done(failure); }, Qt::QueuedConnection);
-      });
+            QCoreApplication::instance(), [done, failure] { done(failure); }, Qt::QueuedConnection);
+      },
+      plan.folder);
 }
 
 void ShellOpenThen(const std::string& parameter, const std::string& file,

@@ -36,16 +36,23 @@ std::string StartDetached(const std::vector<std::string>& argv, const std::strin
   return reason.empty() ? "the program could not be started" : reason;
 }
 
+std::vector<std::string> InTerminalIfAsked(const DesktopEntry& entry,
+                                           std::vector<std::string> argv) {
+  if (!entry.terminal) return argv;
+  const QString terminal = QStandardPaths::findExecutable("x-terminal-emulator");
+  if (!terminal.isEmpty()) argv.insert(argv.begin(), {terminal.toStdString(), "-e"});
+  return argv;
+}
+
+std::string EntryFolder(const DesktopEntry& entry) {
+  const auto folder = entry.keys.find("Path");
+  return folder == entry.keys.end() ? std::string() : folder->second;
+}
+
 std::string StartDesktopCommands(const DesktopEntry& entry,
                                  const std::vector<std::vector<std::string>>& commands) {
-  const auto folder = entry.keys.find("Path");
-  const QString terminal = QStandardPaths::findExecutable("x-terminal-emulator");
-  for (std::vector<std::string> argv : commands) {
-    if (entry.terminal && !terminal.isEmpty()) {
-      argv.insert(argv.begin(), {terminal.toStdString(), "-e"});
-    }
-    const std::string reason =
-        StartDetached(argv, folder == entry.keys.end() ? std::string() : folder->second);
+  for (const std::vector<std::string>& argv : commands) {
+    const std::string reason = StartDetached(InTerminalIfAsked(entry, argv), EntryFolder(entry));
     if (!reason.empty()) return reason;
   }
   return {};

@@ -17,6 +17,13 @@ std::string StartDetached(const std::vector<std::string>& argv, const std::strin
 // DesktopExecCommands) in the entry's Path folder, through x-terminal-emulator -e when it asks
 // for a terminal and one is installed. Empty on success, otherwise the reason of the first
 // command line that failed.
+// One command line of a Type=Application desktop entry as it is started: through
+// x-terminal-emulator -e when the entry asks for a terminal and one is installed.
+std::vector<std::string> InTerminalIfAsked(const DesktopEntry& entry,
+                                           std::vector<std::string> argv);
+// The entry's Path folder, or empty.
+std::string EntryFolder(const DesktopEntry& entry);
+
 std::string StartDesktopCommands(const DesktopEntry& entry,
                                  const std::vector<std::vector<std::string>>& commands);
 

@@ -62,7 +62,8 @@ bool WaitAtMost(pid_t pid, std::chrono::milliseconds patience, int& status) {
   }
 }
 
-pid_t Spawn(const std::vector<std::string>& argv, int errorFd, int& error) {
+pid_t Spawn(const std::vector<std::string>& argv, const std::string& folder, int errorFd,
+            int& error) {
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attributes;
   posix_spawn_file_actions_init(&actions);
@@ -70,6 +71,7 @@ pid_t Spawn(const std::vector<std::string>& argv, int errorFd, int& error) {
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   if (errorFd >= 0) posix_spawn_file_actions_adddup2(&actions, errorFd, 2);
+  if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   // Its own session, so that a signal to our process group does not end what it opened, and
   // default signal handling whatever this program changed.
   sigset_t none, all;
@@ -92,7 +94,7 @@ pid_t Spawn(const std::vector<std::string>& argv, int errorFd, int& error) {
 }  // namespace
 
 void StartWatched(const std::vector<std::string>& argv, std::chrono::milliseconds patience,
-                  std::function<void(WatchedOutcome)> done) {
+                  std::function<void(WatchedOutcome)> done, const std::string& folder) {
   WatchedOutcome outcome;
   if (argv.empty() || argv.front().empty()) {
     outcome.reason = "there is no program to start";
@@ -101,7 +103,7 @@ void StartWatched(const std::vector<std::string>& argv, std::chrono::millisecond
   }
   auto errorFile = std::make_shared<UniqueFd>(ErrorOutputFile());
   int error = 0;
-  const pid_t pid = Spawn(argv, errorFile->Get(), error);
+  const pid_t pid = Spawn(argv, folder, errorFile->Get(), error);
   if (pid < 0) {
     outcome.reason = error == ENOENT ? argv.front() + " is not installed" : std::strerror(error);
     done(std::move(outcome));

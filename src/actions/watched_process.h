@@ -24,8 +24,9 @@ struct WatchedOutcome {
 // /dev/null and standard error kept; waits on a worker thread for at most `patience` and
 // calls `done` there, once. The program is reaped whenever it ends, so none is left behind
 // as a zombie.
+// It starts in `folder` when one is given.
 void StartWatched(const std::vector<std::string>& argv, std::chrono::milliseconds patience,
-                  std::function<void(WatchedOutcome)> done);
+                  std::function<void(WatchedOutcome)> done, const std::string& folder = {});
 
 // The line to show of a program's error output: its last non-empty line, at most 300 bytes.
 std::string LastErrorLine(const std::string& errorOutput);

@@ -25,6 +25,13 @@ class ChangeBatch {
   void Add(std::string_view folder, std::string_view name, Check check);
   // The whole target is walked again (its watches overflowed, or the target itself moved).
   void RewalkTarget(size_t target) { rewalk_.insert(target); }
+  // A folder renamed from one watched place to another (the two events of one cookie): its
+  // indexed tree may be carried over rather than walked again. A later change of the name it
+  // went to cancels that; so does a merge, which cannot tell which came last.
+  struct Move {
+    std::string fromFolder, fromName, toFolder, toName;  // folders end with "/"
+  };
+  void AddMove(Move move);
   void Merge(const ChangeBatch& other);
 
   bool empty() const { return folders_.empty() && rewalk_.empty(); }
@@ -33,10 +40,13 @@ class ChangeBatch {
   size_t NameCount() const { return names_; }
   const Folders& FoldersChanged() const { return folders_; }
   const std::set<size_t>& TargetsToRewalk() const { return rewalk_; }
+  // By the path the folder went to.
+  const std::unordered_map<std::string, Move>& Moves() const { return moves_; }
 
  private:
   Folders folders_;
   std::set<size_t> rewalk_;
+  std::unordered_map<std::string, Move> moves_;
   size_t names_ = 0;
   bool freshNames_ = false;
 };

@@ -51,6 +51,7 @@ struct IndexPatch::Frame {
   int64_t folderKind = -1;
   std::vector<PatchChild> children;  // of an old row
   size_t next = 0;
+  bool carried = false;
   const WalkedTree* tree = nullptr;  // of a walked node
   uint32_t node = 0, nameHandle = 0, subFolder = 0;
 };
@@ -146,7 +147,7 @@ void IndexPatch::EmitTarget(const PatchSource& source, size_t target, uint32_t w
   } else {
     rowOfOldRow[source.at] = static_cast<int32_t>(row);
     if (!dirty_[source.at]) return CopySubtree(source.at, row);
-    OldListing(source.at, listing, top.children);
+    OldListing(source, listing, top.children);
   }
   stack.push_back(std::move(top));
   while (!stack.empty()) {
@@ -156,15 +157,28 @@ void IndexPatch::EmitTarget(const PatchSource& source, size_t target, uint32_t w
   }
 }
 
-void IndexPatch::OldListing(uint32_t row, const Listing& listing, std::vector<PatchChild>& out) {
-  if (changed_[row]) return listing(row, out);
+void IndexPatch::OldListing(const PatchSource& source, const Listing& listing,
+                            std::vector<PatchChild>& out) {
+  const uint32_t row = source.at;
+  if (changed_[row] && !source.carried) return listing(row, out);
   for (uint32_t k = children_.first[row]; k < children_.first[row + 1]; ++k) {
     PatchChild child;
     child.oldEntry = children_.entries[k];
     if (const int32_t sub = children_.rowOfEntry[child.oldEntry]; sub >= 0)
-      child.sub = PatchSource{nullptr, static_cast<uint32_t>(sub)};
+      child.sub = PatchSource{nullptr, static_cast<uint32_t>(sub), source.carried};
     out.push_back(std::move(child));
   }
+}
+
+ListedChild IndexPatch::RecordOf(uint32_t oldEntry) const {
+  const AList& e = old_[oldEntry];
+  ListedChild child;
+  child.time = e.Time;
+  child.size = static_cast<uint64_t>(e.Size);
+  child.folder = e.folder;
+  child.readOnly = e.readOnly;
+  child.link = e.link;
+  return child;
 }
 
 bool IndexPatch::NextChild(Frame& frame, const Listing& listing, std::vector<Frame>& stack) {
@@ -183,7 +197,10 @@ bool IndexPatch::NextChild(Frame& frame, const Listing& listing, std::vector<Fra
   } else {
     if (frame.next >= frame.children.size()) return false;
     const PatchChild& child = frame.children[frame.next++];
-    if (child.oldEntry != PatchChild::kFresh) {
+    if (child.oldEntry != PatchChild::kFresh && frame.carried) {
+      name = old_.Name(child.oldEntry);
+      entry = AddFresh(RecordOf(child.oldEntry), name, frame);
+    } else if (child.oldEntry != PatchChild::kFresh) {
       entry = KeepOld(child.oldEntry, frame.row);
       name = old_.Name(child.oldEntry);
     } else {
@@ -210,13 +227,14 @@ void IndexPatch::Descend(uint32_t parentRow, uint32_t entry, std::string_view na
     frame.nameHandle = sub.walked->nodes[sub.at].names;
   } else {
     rowOfOldRow[sub.at] = static_cast<int32_t>(row);
-    if (!dirty_[sub.at]) return CopySubtree(sub.at, row);
-    OldListing(sub.at, listing, frame.children);
+    if (!dirty_[sub.at] && !sub.carried) return CopySubtree(sub.at, row);
+    frame.carried = sub.carried;
+    OldListing(sub, listing, frame.children);
   }
   path_.append(name).push_back('/');
   frame.pathLength = path_.size();
   // A walked folder asks for its folders' kind even when it holds none, as a rebuild does.
-  if (sub.walked) FolderKind(frame);
+  if (sub.walked || sub.carried) FolderKind(frame);
   stack.push_back(std::move(frame));
 }
 

@@ -30,6 +30,7 @@ struct RowChildren {
 struct PatchSource {
   const WalkedTree* walked = nullptr;  // null: `at` is an old row
   uint32_t at = 0;
+  bool carried = false;  // an old row placed elsewhere now (a folder renamed): taken as new
 };
 
 // One child of an old folder whose listing changed: an old entry kept as it is, or a record
@@ -55,6 +56,8 @@ class IndexPatch {
 
   // The listing of `row` differs from the old one: it is asked for through Listing.
   void MarkChanged(uint32_t row);
+  // Whether the row or a row below it changed; such a row cannot be carried elsewhere.
+  bool IsDirty(uint32_t row) const { return dirty_[row]; }
   // One source per target in `targets` (nullopt: not walked now).
   FileIndex Build(const std::vector<std::optional<PatchSource>>& targets,
                   const std::vector<std::string>& targetPaths, const Listing& listing);
@@ -73,13 +76,14 @@ class IndexPatch {
   void CountOld();
   void EmitTarget(const PatchSource& source, size_t target, uint32_t walkedIndex,
                   const Listing& listing);
-  void OldListing(uint32_t row, const Listing& listing, std::vector<PatchChild>& out);
+  void OldListing(const PatchSource& source, const Listing& listing, std::vector<PatchChild>& out);
   void Descend(uint32_t parentRow, uint32_t entry, std::string_view name, const PatchSource& sub,
                const Listing& listing, std::vector<Frame>& stack);
   bool NextChild(Frame& frame, const Listing& listing, std::vector<Frame>& stack);
   uint32_t AddRow(uint32_t parentRow, uint32_t entry);
   void CopySubtree(uint32_t oldRow, uint32_t newRow);
   uint32_t KeepOld(uint32_t oldEntry, uint32_t row);
+  ListedChild RecordOf(uint32_t oldEntry) const;
   uint32_t AddFresh(const ListedChild& record, std::string_view name, Frame& frame);
   uint32_t FolderKind(Frame& frame);
   // `file`: the name is a file's, which without an extension is no folder's kind.

@@ -1,9 +1,9 @@
 #include "index/live_apply.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 #include "index/index_assembler_tree.h"
@@ -16,11 +16,12 @@ namespace {
 struct FolderChange {
   const NamedFolder* request;
   int32_t freshNode;  // in the batch's walked tree; -1: the folder could not be listed
+  std::unordered_map<std::string_view, uint32_t> carriedFrom;  // name: the old row it was
 };
 
 // The children an old row holds now: the unnamed ones as they were, the named ones as the disk
 // holds them now, in their old places, then the new names. A named folder that was looked at
-// without its tree keeps the tree it had.
+// without its tree keeps the tree it had; a folder renamed into it takes the tree it had there.
 class ChangedListing {
  public:
   ChangedListing(const FileIndex& old, const RowChildren& children, const WalkedTree& fresh,
@@ -67,13 +68,25 @@ class ChangedListing {
         child.record.entered = 1;
         child.sub = PatchSource{nullptr, static_cast<uint32_t>(oldRow)};
       }
+      CarryIn(change, child);
       out.push_back(child);
     }
-    for (const std::string_view name : freshOrder)
-      if (const PatchChild& child = fresh.at(name); !child.name.empty()) out.push_back(child);
+    for (const std::string_view name : freshOrder) {
+      PatchChild child = fresh.at(name);
+      if (child.name.empty()) continue;  // placed
+      CarryIn(change, child);
+      out.push_back(child);
+    }
   }
 
  private:
+  static void CarryIn(const FolderChange& change, PatchChild& child) {
+    const auto from = change.carriedFrom.find(child.name);
+    if (from == change.carriedFrom.end() || !child.record.folder || child.record.link) return;
+    child.record.entered = 1;
+    child.sub = PatchSource{nullptr, from->second, true};
+  }
+
   const FileIndex& old_;
   const RowChildren& children_;
   const WalkedTree& fresh_;
@@ -120,6 +133,38 @@ bool BelowAny(std::string_view folder, const std::vector<std::string>& targets) 
   return false;
 }
 
+struct Carry {
+  uint32_t fromRow, toRow;
+  std::string_view toName;
+};
+
+// The folders renamed within the targets whose trees can go along as they were: nothing in
+// them changed meanwhile, and no exclusion lies in them at either place.
+std::vector<Carry> Carries(const FileIndex& old, const RowChildren& children,
+                           const ChangeBatch& batch, const LiveRules& rules,
+                           const std::vector<std::string>& rewalk, const IndexPatch& patch) {
+  std::vector<Carry> carries;
+  std::unordered_set<uint32_t> taken;
+  for (const auto& [to, move] : batch.Moves()) {
+    if (BelowAny(move.fromFolder, rewalk) || BelowAny(move.toFolder, rewalk)) continue;
+    const std::optional<uint32_t> fromParent = RowOfPath(old, children, move.fromFolder);
+    const std::optional<uint32_t> toRow = RowOfPath(old, children, move.toFolder);
+    if (!fromParent || !toRow) continue;
+    std::optional<uint32_t> fromRow;
+    for (uint32_t k = children.first[*fromParent]; k < children.first[*fromParent + 1]; ++k)
+      if (const uint32_t entry = children.entries[k];
+          children.rowOfEntry[entry] >= 0 && old.Name(entry) == move.fromName)
+        fromRow = static_cast<uint32_t>(children.rowOfEntry[entry]);
+    if (!fromRow || patch.IsDirty(*fromRow) || !taken.insert(*fromRow).second) continue;
+    const std::string from = move.fromFolder + move.fromName;
+    const bool excludedInside = std::any_of(
+        rules.excluded.begin(), rules.excluded.end(),
+        [&](const std::string& e) { return IsSameOrBelow(e, from) || IsSameOrBelow(e, to); });
+    if (!excludedInside) carries.push_back({*fromRow, *toRow, move.toName});
+  }
+  return carries;
+}
+
 }  // namespace
 
 LiveRules RulesOfPlan(const ScanPlan& plan, const ScanOptions& options, unsigned threads) {
@@ -159,11 +204,25 @@ AppliedBatch ApplyChanges(const FileIndex& old, const ChangeBatch& batch, const 
     named.push_back(std::move(request));
     namedRows.push_back(row);
   }
+  IndexPatch patch(old, children, kinds, pool);
+  for (const uint32_t row : namedRows) patch.MarkChanged(row);
+  const std::vector<Carry> carries = Carries(old, children, batch, rules, rewalk, patch);
+  std::unordered_map<uint32_t, size_t> requestOfRow;
+  for (size_t i = 0; i < named.size(); ++i) requestOfRow.emplace(namedRows[i], i);
+  for (const Carry& carry : carries) {  // recorded, not walked
+    const auto request = requestOfRow.find(carry.toRow);
+    if (request == requestOfRow.end()) continue;
+    for (NamedChild& child : named[request->second].children)
+      if (child.name == carry.toName) child.walk = false;
+  }
   const WalkedTree fresh = WalkNamedChildren(named, rules.exclusions, rules.walk);
   const WalkedTree rewalked = WalkFolders(rewalk, rules.exclusions, rules.walk);
   std::unordered_map<uint32_t, FolderChange> changes;
   for (size_t i = 0; i < named.size(); ++i)
-    changes.emplace(namedRows[i], FolderChange{&named[i], fresh.targetNodes[i]});
+    changes.emplace(namedRows[i], FolderChange{&named[i], fresh.targetNodes[i], {}});
+  for (const Carry& carry : carries)
+    if (const auto change = changes.find(carry.toRow); change != changes.end())
+      change->second.carriedFrom.emplace(carry.toName, carry.fromRow);
 
   const DirectoryTable& dirs = old.Directories();
   std::vector<std::optional<PatchSource>> targets(rules.targets.size());
@@ -182,8 +241,6 @@ AppliedBatch ApplyChanges(const FileIndex& old, const ChangeBatch& batch, const 
                   : std::nullopt;
   }
 
-  IndexPatch patch(old, children, kinds, pool);
-  for (const auto& [row, change] : changes) patch.MarkChanged(row);
   AppliedBatch result;
   result.index = std::make_shared<FileIndex>(
       patch.Build(targets, rules.targets, ChangedListing(old, children, fresh, changes)));

@@ -257,9 +257,23 @@ void LiveIndex::Translate(const struct inotify_event& event, ChangeBatch& into) 
   const bool nameChanged = (event.mask & kNameChanges) != 0;
   into.Add(PathOfRow(row), event.name,
            nameChanged ? ChangeBatch::Check::Fresh : ChangeBatch::Check::Stat);
+  if ((event.mask & IN_ISDIR) && event.cookie != 0) NoteMove(event, PathOfRow(row), into);
   // The folder's own time moves with its names, and no event says so.
   if (nameChanged && !dirs.IsTarget(row))
     into.Add(PathOfRow(dirs.Parent(row)), base_->Name(dirs.Entry(row)), ChangeBatch::Check::Stat);
+}
+
+// A folder renamed within the watches raises MOVED_FROM then MOVED_TO with one cookie.
+void LiveIndex::NoteMove(const struct inotify_event& event, const std::string& folder,
+                         ChangeBatch& into) {
+  if (event.mask & IN_MOVED_FROM) {
+    movedFrom_.insert_or_assign(event.cookie, std::pair(folder, std::string(event.name)));
+  } else if (event.mask & IN_MOVED_TO) {
+    const auto from = movedFrom_.find(event.cookie);
+    if (from == movedFrom_.end()) return;  // from outside the watches: walked
+    into.AddMove({from->second.first, from->second.second, folder, event.name});
+    movedFrom_.erase(from);
+  }
 }
 
 const std::string& LiveIndex::PathOfRow(uint32_t row) {
@@ -368,6 +382,7 @@ void LiveIndex::Install(Command command) {
 void LiveIndex::ApplyPending() {
   if (batch_.empty()) return;
   ChangeBatch batch = std::exchange(batch_, {});
+  movedFrom_.clear();  // a lone MOVED_FROM: the folder left, and its recheck finds it gone
   if (!base_) return;
   if (recording_) sinceRebuild_.Merge(batch);
   FollowBatch(batch);

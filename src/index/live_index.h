@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/unique_fd.h"
@@ -77,6 +78,7 @@ class LiveIndex {
   int PollTimeout() const;
   void ReadEvents(int fd, ChangeBatch& into);
   void Translate(const struct inotify_event& event, ChangeBatch& into);
+  void NoteMove(const struct inotify_event& event, const std::string& folder, ChangeBatch& into);
   void Install(Command command);
   void ApplyPending();
   void Rewatch(const AppliedBatch& applied);
@@ -129,6 +131,8 @@ class LiveIndex {
   // Excluded folders are not entered, but their time moves with their names.
   std::unordered_map<int, std::string> excludedOfWatch_;
   std::unordered_map<uint32_t, std::string> rowPaths_;  // of the base, while a batch gathers
+  // Folders renamed away in this batch, by cookie: folder, name.
+  std::unordered_map<uint32_t, std::pair<std::string, std::string>> movedFrom_;
   WatchStatus ownStatus_;
   // A link's kind follows its target, and no event on the link tells of it.
   PathWatch links_;

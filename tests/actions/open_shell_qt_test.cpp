@@ -230,6 +230,23 @@ TEST_F(ShellOpenTest, FailuresComeBackAsMessagesWithTheReason) {
   EXPECT_EQ(Recorded(), std::vector<std::string>{});
 }
 
+// A program, or an application's one launch, that ends at once with a failing status did not
+// open: its own last words are the message, or else its status.
+TEST_F(ShellOpenTest, AProgramThatFailsAtOnceSaysWhy) {
+  const std::string tool = WriteScript(
+      "Tools Folder/tool", "echo 'warming up' >&2; echo \"tool: no licence for $1\" >&2; exit 3");
+  EXPECT_THAT(Open(doc_, tool),
+              HasSubstr("Cannot open " + tool + ": tool: no licence for " + doc_));
+  const std::string quiet = WriteScript("Tools Folder/quiet", "exit 2");
+  EXPECT_THAT(Open("", quiet), HasSubstr("status 2"));
+  const std::string failing = WriteEntry(
+      "apps/failing.desktop",
+      "Type=Application\nExec=/bin/sh -c \"pwd >&2; exit 1\"\nPath=" + tree().Path("Docs Folder"));
+  EXPECT_EQ(Open("", failing), "Cannot open " + failing + ": " + tree().Path("Docs Folder"));
+  const std::string shell = WriteEntry("apps/false.desktop", "Type=Application\nExec=false %f");
+  EXPECT_THAT(Open(doc_, shell), HasSubstr("status 1"));
+}
+
 // A handler that takes a few seconds to give up still has its say.
 TEST_F(ShellOpenTest, ASlowDefaultHandlersFailureStillComesBack) {
   WriteScript("slow bin/xdg-open",
