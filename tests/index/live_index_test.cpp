@@ -428,8 +428,9 @@ TEST_F(LiveIndexTest, ALinkFollowsItsTargetAppearingAndVanishing) {
   struct Case {
     const char* what;
     std::function<void()> before, change;
-    uint32_t attrAfter;  // of t/link; 0: not recorded
+    uint32_t attrAfter;  // of the link; 0: not recorded
     bool folderOnly = false;
+    const char* link = "t/link";
   };
   const Case cases[] = {
       {"a missing folder made in the target", [&] { tree.Symlink(tree.Path("t/later"), "t/link"); },
@@ -461,6 +462,12 @@ TEST_F(LiveIndexTest, ALinkFollowsItsTargetAppearingAndVanishing) {
          tree.Symlink(tree.Path("out/locked/in"), "t/link");
        },
        [&] { chmod(tree.Path("out/locked").c_str(), 0); }, geteuid() == 0 ? 0x410u : 0x400u},
+      {"a relative link carried with its folder",
+       [&] {
+         tree.Symlink("../x", "t/a/link");
+         tree.MakeDir("u/x");
+       },
+       [&] { fs::rename(tree.Path("t/a"), tree.Path("u/a")); }, 0x410, false, "u/a/link"},
       {"a link to a file recorded once it leads to a folder",
        [&] {
          tree.WriteFile("out/f");
@@ -491,11 +498,11 @@ TEST_F(LiveIndexTest, ALinkFollowsItsTargetAppearingAndVanishing) {
     live->Sync();
     ExpectSameAsRebuild(c.what);
     const auto rows = Rows(*receiver.Latest());
-    const auto link = rows.find(tree.Path("t/link"));
+    const auto link = rows.find(tree.Path(c.link));
     EXPECT_EQ(link == rows.end() ? 0u : std::get<2>(link->second), c.attrAfter);
     live.reset();
     chmod(tree.Path("out/locked").c_str(), 0755);
-    for (const char* made : {"t/link", "t/later", "u/mid", "out", "t/excl/a"})
+    for (const char* made : {"t/link", "t/later", "t/a", "u/a", "u/x", "u/mid", "out", "t/excl/a"})
       fs::remove_all(tree.Path(made));
     tree.MakeDir("out");
   }
