@@ -42,9 +42,10 @@ std::string JoinWords(const std::vector<std::string>& words) {
 
 namespace {
 
-// The lines of entries [first, last) of the listing.
-void FormatEntries(const FileIndex& index, const std::vector<std::string>& typeNames,
-                   uint32_t first, uint32_t last, std::string& buffer) {
+// The lines of the listing's entries [first, last).
+void FormatEntries(const FileIndex& index, const std::vector<uint32_t>& listed,
+                   const std::vector<std::string>& typeNames, uint32_t first, uint32_t last,
+                   std::string& buffer) {
   const auto number = [&buffer](auto value, int base) {
     char digits[24];
     const auto result = std::to_chars(digits, digits + sizeof digits, value, base);
@@ -52,9 +53,9 @@ void FormatEntries(const FileIndex& index, const std::vector<std::string>& typeN
   };
   FolderPathCache folders(index);
   for (uint32_t i = first; i < last; ++i) {
-    const AList& e = index[i];
+    const AList& e = index[listed[i]];
     buffer += folders.Path(e.DirIndex);
-    buffer += index.Name(i);
+    buffer += index.Name(listed[i]);
     buffer.push_back('\t');
     number(int64_t{e.Size}, 10);
     buffer.push_back('\t');
@@ -69,18 +70,19 @@ void FormatEntries(const FileIndex& index, const std::vector<std::string>& typeN
 
 }  // namespace
 
-void PrintIndex(const FileIndex& index, const KindTable& kinds, WorkerPool& pool, FILE* out) {
+void PrintIndex(const FileIndex& index, const std::vector<uint32_t>& listed, const KindTable& kinds,
+                WorkerPool& pool, FILE* out) {
   // A million lines: formatted on the pool's threads, a batch at a time, and written in order.
   const std::vector<std::string> typeNames = kinds.TypeNames();  // one lock, not one per line
   constexpr uint32_t kPerPart = 16384;
   std::vector<std::string> parts(pool.size());
-  const auto total = static_cast<uint32_t>(index.size());
+  const auto total = static_cast<uint32_t>(listed.size());
   for (uint32_t batch = 0; batch < total; batch += kPerPart * pool.size()) {
     pool.Run(pool.size(), [&](unsigned part) {
       parts[part].clear();
       const uint64_t first = batch + uint64_t{kPerPart} * part;
       if (first < total)
-        FormatEntries(index, typeNames, static_cast<uint32_t>(first),
+        FormatEntries(index, listed, typeNames, static_cast<uint32_t>(first),
                       static_cast<uint32_t>(std::min<uint64_t>(total, first + kPerPart)),
                       parts[part]);
     });

@@ -14,8 +14,10 @@ namespace hopp {
 
 std::string JoinWords(const std::vector<std::string>& words);
 
-// Every entry in index order: path, size, time in ns, attributes in hex, kind; TAB-separated.
-void PrintIndex(const FileIndex& index, const KindTable& kinds, WorkerPool& pool, FILE* out);
+// The entries `listed`, in that order: path, size, time in ns, attributes in hex, kind;
+// TAB-separated.
+void PrintIndex(const FileIndex& index, const std::vector<uint32_t>& listed, const KindTable& kinds,
+                WorkerPool& pool, FILE* out);
 
 // One hit a line (or a NUL-terminated record with -0): its path, or with --long the result
 // list's columns. Output is buffered until flushed.

@@ -50,6 +50,7 @@ RebuildRequest RequestFor(const FindOptions& o, const Settings& settings) {
   for (const auto& e : o.excludes) request.dirList.push_back("-" + e);
   if (o.onlyFolders) request.options.ScanOnlyFolder = true;
   request.threads = o.threads;
+  request.walkOrder = o.list;  // the listing follows the walk, as find's does
   return request;
 }
 
@@ -137,7 +138,7 @@ int Walk(const FindOptions& o, const Settings& settings) {
   int status = 0;
   WorkerPool pool(o.threads);
   if (o.list) {
-    PrintIndex(index, kinds, pool, stdout);
+    PrintIndex(index, rebuilt.walkOrder, kinds, pool, stdout);
   } else {
     const auto words = QueryWords(JoinWords(o.words));
     HitList hits;

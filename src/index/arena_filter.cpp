@@ -120,10 +120,8 @@ void ArenaFilter::SlotRewritten(const FileIndex& index, uint32_t entry, std::str
                                 size_t arenaBytesBefore) {
   if (starts_.empty() || starts_.back().rank != index.size() || arenaBytes_ != arenaBytesBefore)
     return;  // stale already: it stays so, and the index is scanned whole
-  const auto& order = index.NewestFirst();
-  const auto at = std::find(order.begin(), order.end(), entry);
-  if (at == order.end()) return;
-  const size_t block = BlockOfRank(static_cast<uint32_t>(at - order.begin()));
+  if (entry >= index.size()) return;
+  const size_t block = BlockOfRank(entry);  // an entry's number is its rank
   AddBytes(block, slot);
   arenaBytes_ = index.SearchArena().size();
   const auto moved = static_cast<uint32_t>(arenaBytes_ - arenaBytesBefore);  // modulo 2^32

@@ -23,6 +23,11 @@ void DirectoryTable::Clear() {
   targets_.clear();
 }
 
+void DirectoryTable::RenumberEntries(const std::vector<uint32_t>& newNumber) {
+  for (Row& row : rows_)
+    if (row.parent != kNoParent) row.entry = newNumber[row.entry];
+}
+
 size_t DirectoryTable::MemoryBytes() const {
   size_t bytes = rows_.capacity() * sizeof(Row) + targets_.capacity() * sizeof(std::string);
   for (const auto& t : targets_) bytes += t.capacity();

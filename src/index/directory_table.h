@@ -20,6 +20,8 @@ class DirectoryTable {
   // For laying every row out at once, on several threads: `rows` rows, each then set once.
   void ResetRows(size_t rows, std::vector<std::string> targetsWithSlash);
   void SetRow(uint32_t row, uint32_t parentRow, uint32_t entry) { rows_[row] = {parentRow, entry}; }
+  // Folder rows then name entry newNumber[e] where they named e; target rows stay.
+  void RenumberEntries(const std::vector<uint32_t>& newNumber);
 
   size_t size() const { return rows_.size(); }
   uint32_t Parent(uint32_t row) const { return rows_[row].parent; }

@@ -8,8 +8,9 @@ inline constexpr uint32_t kAttrReadOnly = 0x01;
 inline constexpr uint32_t kAttrFolder = 0x10;
 inline constexpr uint32_t kAttrLink = 0x400;
 
-// One index entry: 25 bytes, no pointers, packed so that a million entries stay small (the bit
-// fields share their bytes). The name lives in the search arena of the FileIndex.
+// One index entry: 21 bytes, no pointers, packed so that a million entries stay small (the bit
+// fields share their bytes). The name lives in the search arena of the FileIndex, in the slot of
+// the entry's own number: entries are numbered newest first, as the arena is laid out.
 struct __attribute__((packed)) AList {
   int64_t Time = 0;             // modification time, nanoseconds since the epoch
   int64_t Size : 48 = 0;        // bytes, up to 128 TiB; folders and links report 0
@@ -17,15 +18,14 @@ struct __attribute__((packed)) AList {
   uint32_t folder : 1 = 0;
   uint32_t readOnly : 1 = 0;
   uint32_t link : 1 = 0;
-  uint32_t LowerOffset = 0;  // the entry's slot in the search arena
-  uint32_t DirIndex = 0;     // DirectoryTable row of the folder holding the entry
+  uint32_t DirIndex = 0;  // DirectoryTable row of the folder holding the entry
 
   uint32_t Attr() const {
     return (folder ? kAttrFolder : 0) | (readOnly ? kAttrReadOnly : 0) | (link ? kAttrLink : 0);
   }
   bool IsFolder() const { return folder; }
 };
-static_assert(sizeof(AList) == 25);
+static_assert(sizeof(AList) == 21);
 
 inline constexpr int64_t kMaxEntrySize = (int64_t{1} << 47) - 1;
 inline constexpr uint32_t kMaxKindIndex = (1u << 21) - 1;

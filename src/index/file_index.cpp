@@ -32,16 +32,23 @@ std::string SlotText(std::string_view name, const std::string& lower) {
 
 }  // namespace
 
+uint32_t FileIndex::RankOffset(uint32_t rank) const {
+  if (rank >= entries_.size()) return static_cast<uint32_t>(searchArena_.size());
+  uint32_t offset = slotBases_[rank / kRanksPerBase];
+  for (uint32_t k = rank % kRanksPerBase; k > 0; --k) offset = NextSlot(offset);
+  return offset;
+}
+
 std::string_view FileIndex::Name(uint32_t entry) const {
-  return SlotAt(searchArena_, entries_[entry].LowerOffset).onDisk;
+  return SlotAt(searchArena_, RankOffset(entry)).onDisk;
 }
 
 std::string_view FileIndex::ScanName(uint32_t entry) const {
-  return SlotAt(searchArena_, entries_[entry].LowerOffset).scanned;
+  return SlotAt(searchArena_, RankOffset(entry)).scanned;
 }
 
 void FileIndex::AppendLowerName(std::string& out, uint32_t entry) const {
-  const Slot slot = SlotAt(searchArena_, entries_[entry].LowerOffset);
+  const Slot slot = SlotAt(searchArena_, RankOffset(entry));
   const size_t start = out.size();
   out.append(slot.scanned);
   if (slot.scanned.data() == slot.onDisk.data())  // one spelling: lowered by folding A-Z
@@ -88,26 +95,21 @@ void FileIndex::Rename(uint32_t entry, std::string_view newName) {
   if (newName.empty() || newName.find('\0') != std::string_view::npos ||
       newName.find('/') != std::string_view::npos)
     throw UserError("Invalid file name.");
-  AList& e = entries_[entry];
-  const std::string lower = LowerCase(newName);
-  const std::string slot = SlotText(newName, lower);
-  const uint32_t start = e.LowerOffset;
+  const std::string slot = SlotText(newName, LowerCase(newName));
+  const uint32_t start = RankOffset(entry);
   const size_t oldLength = std::strlen(searchArena_.data() + start);
   if (searchArena_.size() - oldLength + slot.size() >= UINT32_MAX)
     throw UserError("The index is full.");
   const size_t arenaBefore = searchArena_.size();
   searchArena_.replace(start, oldLength, slot);
   filter_.SlotRewritten(*this, entry, slot, arenaBefore);
-  const int64_t delta = static_cast<int64_t>(slot.size()) - static_cast<int64_t>(oldLength);
-  if (delta == 0) return;
-  for (AList& other : entries_)
-    if (other.LowerOffset > start)
-      other.LowerOffset = static_cast<uint32_t>(other.LowerOffset + delta);
+  const auto moved = static_cast<uint32_t>(searchArena_.size() - arenaBefore);  // modulo 2^32
+  for (size_t b = entry / kRanksPerBase + 1; b < slotBases_.size(); ++b) slotBases_[b] += moved;
 }
 
 size_t FileIndex::MemoryBytes() const {
   return entries_.capacity() * sizeof(AList) + searchArena_.capacity() +
-         (newestFirst_.capacity() + foldersNewestFirst_.capacity()) * sizeof(uint32_t) +
+         (slotBases_.capacity() + foldersNewestFirst_.capacity()) * sizeof(uint32_t) +
          dirs_.MemoryBytes() + filter_.MemoryBytes();
 }
 

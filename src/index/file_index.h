@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,12 +11,14 @@
 
 namespace hopp {
 
-// The in-memory index of one rebuild: entries in walk order (pre-order of the targets), the
-// DirectoryTable, and the search arena. The arena holds one slot per entry, newest entry first,
-// so that one pass over it yields hits already in time order. A slot is the on-disk name when
-// lowering it changes no byte but A-Z (most names: "README.md", "IMG_0001.JPG"); the scan
-// matches those with A-Z folded. Otherwise it is the lowered name, "/" and the on-disk name.
-// Then NUL: "/" and NUL never occur in a name, so neither can be mistaken for part of one.
+// The in-memory index of one rebuild: entries numbered newest first (equal times keep the walk's
+// pre-order), the DirectoryTable, and the search arena, which holds one slot per entry in the
+// same order, so that one pass over it yields hits already in time order and an entry's number
+// is its rank. A slot is the on-disk name when lowering it changes no byte but A-Z (most names:
+// "README.md", "IMG_0001.JPG"); the scan matches those with A-Z folded. Otherwise it is the
+// lowered name, "/" and the on-disk name. Then NUL: "/" and NUL never occur in a name, so neither
+// can be mistaken for part of one. Entries hold no offset into the arena: a table keeps the offset
+// of every kRanksPerBase-th slot, and the slots between are found by their NULs.
 class FileIndex {
  public:
   size_t size() const { return entries_.size(); }
@@ -37,13 +40,16 @@ class FileIndex {
   // The on-disk full path of an entry: its folder row followed by its name.
   std::string FullPath(uint32_t entry) const;
 
-  // Entries newest first (ties keep walk order), and the search arena laid out in that order.
-  const std::vector<uint32_t>& NewestFirst() const { return newestFirst_; }
   // The folders among them, in the same order: what "$f" lists, without a pass over every entry.
   const std::vector<uint32_t>& FoldersNewestFirst() const { return foldersNewestFirst_; }
   std::string_view SearchArena() const { return searchArena_; }
-  // Offset of rank k's slot in the search arena.
-  uint32_t RankOffset(uint32_t rank) const { return entries_[newestFirst_[rank]].LowerOffset; }
+  // Offset of rank k's slot in the search arena, k <= size() (the end of the arena).
+  uint32_t RankOffset(uint32_t rank) const;
+  // Offset of the slot after the one at `offset`.
+  uint32_t NextSlot(uint32_t offset) const {
+    return offset + static_cast<uint32_t>(std::strlen(searchArena_.data() + offset)) + 1;
+  }
+  static constexpr uint32_t kRanksPerBase = 16;
   static constexpr char kSpellingSeparator = '/';
   // Whether a slot of `name` is the name alone: `lowered` (its LowerCase) is `name` with A-Z
   // folded and nothing else changed.
@@ -61,8 +67,8 @@ class FileIndex {
   friend class IndexAssembler;
   friend class IndexPatch;
   std::vector<AList> entries_;
-  std::string searchArena_;  // slots, newest first
-  std::vector<uint32_t> newestFirst_;
+  std::string searchArena_;          // slots, newest first
+  std::vector<uint32_t> slotBases_;  // offset of rank k * kRanksPerBase's slot
   std::vector<uint32_t> foldersNewestFirst_;
   DirectoryTable dirs_;
   ArenaFilter filter_;

@@ -77,13 +77,75 @@ std::vector<size_t> NodeParts(const WalkedTree& tree, unsigned parts) {
   return bounds;
 }
 
-// Writes the entries of the folders [first, last): every field but the final kind (a
-// provisional id) and the arena offset (the name's handle, until the arena is laid out).
+// Calls visit(position, child, nameHandle) for every child of node n, at its walk position.
+template <typename Visit>
+void ForEachChild(const WalkedTree& tree, const TreeLayout& layout, size_t n, Visit visit) {
+  const FolderListing& listing = tree.nodes[n];
+  if (listing.children == 0) return;  // an empty listing has no records at all
+  uint32_t position = layout.start[n];
+  uint32_t handle = listing.names;
+  int32_t folder = listing.firstFolder;
+  const ListedChild* records = tree.Records(listing);
+  for (uint32_t i = 0; i < listing.children; ++i) {
+    const ListedChild& child = records[i];
+    const std::string_view name = tree.NameAt(handle);
+    visit(position, child, handle, name);
+    handle += static_cast<uint32_t>(name.size()) + 1;
+    position += 1;
+    if (child.entered) position += layout.below[static_cast<size_t>(folder++)];
+  }
+}
+
+// Per walk position, the entry's rank newest first: equal times keep walk order, so the numbering
+// never depends on thread timing.
+std::vector<uint32_t> RanksNewestFirst(const WalkedTree& tree, const TreeLayout& layout,
+                                       const std::vector<size_t>& bounds, WorkerPool& pool) {
+  // Packed: twelve bytes a key, sorted in place and merged straight into the order.
+  struct __attribute__((packed)) Key {
+    int64_t time;
+    uint32_t position;
+  };
+  std::vector<uint32_t> order;
+  {
+    std::vector<Key> keys(layout.entries);
+    pool.Run(static_cast<unsigned>(bounds.size() - 1), [&](unsigned p) {
+      for (size_t n = bounds[p]; n < bounds[p + 1]; ++n)
+        ForEachChild(tree, layout, n,
+                     [&](uint32_t position, const ListedChild& child, uint32_t, std::string_view) {
+                       keys[position] = {int64_t{child.time}, position};
+                     });
+    });
+    ParallelSortInto(
+        keys,
+        [](const Key& a, const Key& b) {
+          return a.time > b.time || (a.time == b.time && a.position < b.position);
+        },
+        pool, order, [](const Key& k) { return k.position; });
+  }
+  std::vector<uint32_t> rankOf(order.size());
+  const size_t n = order.size();
+  const unsigned parts = n < 50000 ? 1 : pool.size();
+  pool.Run(parts, [&](unsigned p) {
+    for (size_t k = n * p / parts; k < n * (p + 1) / parts; ++k)
+      rankOf[order[k]] = static_cast<uint32_t>(k);
+  });
+  return rankOf;
+}
+
+// Writes the entries of the folders [first, last) at their ranks: every field but the final kind
+// (a provisional id), and each name's handle and slot length for the arena.
 class PartFiller {
  public:
-  PartFiller(const WalkedTree& tree, const TreeLayout& layout, std::vector<AList>& entries,
+  PartFiller(const WalkedTree& tree, const TreeLayout& layout, const std::vector<uint32_t>& rankOf,
+             std::vector<AList>& entries, std::vector<uint32_t>& handles,
              std::vector<uint16_t>& slotLengths, KindCollector::Part& kinds)
-      : tree_(tree), layout_(layout), entries_(entries), slotLengths_(slotLengths), kinds_(kinds) {}
+      : tree_(tree),
+        layout_(layout),
+        rankOf_(rankOf),
+        entries_(entries),
+        handles_(handles),
+        slotLengths_(slotLengths),
+        kinds_(kinds) {}
 
   bool Fill(size_t first, size_t last, const std::atomic<bool>* cancel) {
     for (size_t n = first; n < last; ++n) {
@@ -112,34 +174,30 @@ class PartFiller {
     }
     const uint32_t folderKind = FolderKind(n);
     const uint32_t row = layout_.row[static_cast<size_t>(n)];
-    uint32_t position = layout_.start[static_cast<size_t>(n)];
-    uint32_t handle = listing.names;
-    int32_t folder = listing.firstFolder;
-    const ListedChild* records = tree_.Records(listing);
-    for (uint32_t i = 0; i < listing.children; ++i) {
-      const ListedChild& child = records[i];
-      const std::string_view name = tree_.NameAt(handle);
-      AList& e = entries_[position];
-      e.Time = child.time;
-      e.Size = static_cast<int64_t>(child.size);
-      e.DirIndex = row;
-      e.folder = child.folder;
-      e.readOnly = child.readOnly;
-      e.link = child.link;
-      e.KindIndex = child.folder ? folderKind
-                                 : kinds_.IdOf(FileKindKey(LoweredExtension(name, scratch_)),
-                                               position, {n, handle});
-      e.LowerOffset = handle;
-      slotLengths_[position] = static_cast<uint16_t>(Slot(name, scratch_).Length());
-      handle += static_cast<uint32_t>(name.size()) + 1;
-      position += 1;
-      if (child.entered) position += layout_.below[static_cast<size_t>(folder++)];
-    }
+    ForEachChild(
+        tree_, layout_, static_cast<size_t>(n),
+        [&](uint32_t position, const ListedChild& child, uint32_t handle, std::string_view name) {
+          const uint32_t rank = rankOf_[position];
+          AList& e = entries_[rank];
+          e.Time = child.time;
+          e.Size = static_cast<int64_t>(child.size);
+          e.DirIndex = row;
+          e.folder = child.folder;
+          e.readOnly = child.readOnly;
+          e.link = child.link;
+          e.KindIndex = child.folder ? folderKind
+                                     : kinds_.IdOf(FileKindKey(LoweredExtension(name, scratch_)),
+                                                   position, {n, handle});
+          handles_[rank] = handle;
+          slotLengths_[rank] = static_cast<uint16_t>(Slot(name, scratch_).Length());
+        });
   }
 
   const WalkedTree& tree_;
   const TreeLayout& layout_;
+  const std::vector<uint32_t>& rankOf_;
   std::vector<AList>& entries_;
+  std::vector<uint32_t>& handles_;
   std::vector<uint16_t>& slotLengths_;
   KindCollector::Part& kinds_;
   std::string scratch_;
@@ -147,26 +205,35 @@ class PartFiller {
 
 }  // namespace
 
-FileIndex IndexAssembler::Assemble(const std::vector<std::string>& targets) {
+FileIndex IndexAssembler::Assemble(const std::vector<std::string>& targets,
+                                   std::vector<uint32_t>* walkOrder) {
   TreeLayout layout = LayOutTree(tree_);
-  FillDirectoryRows(tree_, layout, targets, index_.dirs_);
-  index_.entries_.resize(layout.entries);
-  std::vector<uint16_t> slotLengths(layout.entries);
-
   // Twice as many parts as threads evens the work out; each part keeps its own kind cache.
   const std::vector<size_t> bounds = NodeParts(tree_, pool_.size() * 2);
   const size_t parts = bounds.size() - 1;
+  std::vector<uint32_t> rankOf = RanksNewestFirst(tree_, layout, bounds, pool_);
+  if (Cancelled()) return FileIndex();
+  FillDirectoryRows(tree_, layout, targets, index_.dirs_);
+  index_.dirs_.RenumberEntries(rankOf);
+  index_.entries_.resize(layout.entries);
+  std::vector<uint32_t> handles(layout.entries);
+  std::vector<uint16_t> slotLengths(layout.entries);
+
   KindCollector collector(targets.size());
   std::vector<KindCollector::Part> kindParts;
   kindParts.reserve(parts);
   for (size_t p = 0; p < parts; ++p) kindParts.emplace_back(collector);
   std::atomic<bool> stopped = false;
   pool_.Run(static_cast<unsigned>(parts), [&](unsigned p) {
-    PartFiller filler(tree_, layout, index_.entries_, slotLengths, kindParts[p]);
+    PartFiller filler(tree_, layout, rankOf, index_.entries_, handles, slotLengths, kindParts[p]);
     if (!filler.Fill(bounds[p], bounds[p + 1], cancel_)) stopped = true;
   });
   tree_.ReleaseRecords();
   if (stopped || Cancelled()) return FileIndex();
+  if (walkOrder)
+    *walkOrder = std::move(rankOf);
+  else
+    std::vector<uint32_t>().swap(rankOf);
 
   std::vector<int64_t> targetStarts(targets.size(), -1);
   for (size_t t = 0; t < targets.size(); ++t)
@@ -189,7 +256,7 @@ FileIndex IndexAssembler::Assemble(const std::vector<std::string>& targets) {
   // A first rebuild meets a thousand new extensions, and the platform answers one at a time
   // (a tenth of a millisecond each): ask while the pool lays the arena out.
   auto naming = std::async(std::launch::async, [this] { kinds_.NameNewRows(newKindRows_); });
-  LayOutNewestFirst(slotLengths);
+  LayOutArena(handles, slotLengths);
   if (!Cancelled()) index_.filter_ = ArenaFilter::Build(index_, pool_);
   naming.get();
   tree_.ReleaseNames();
@@ -197,41 +264,23 @@ FileIndex IndexAssembler::Assemble(const std::vector<std::string>& targets) {
   return std::move(index_);
 }
 
-void IndexAssembler::LayOutNewestFirst(std::vector<uint16_t>& slotLengths) {
-  auto& entries = index_.entries_;
+void IndexAssembler::LayOutArena(std::vector<uint32_t>& handles,
+                                 std::vector<uint16_t>& slotLengths) {
+  const auto& entries = index_.entries_;
   const size_t n = entries.size();
   const unsigned parts = n < 50000 ? 1 : pool_.size();
-  // Newest first; equal times keep walk order, so the layout never depends on thread timing.
-  // Packed: twelve bytes a key, sorted in place and merged straight into the order.
-  struct __attribute__((packed)) Key {
-    int64_t time;
-    uint32_t entry;
-  };
-  {
-    std::vector<Key> keys(n);
-    pool_.Run(parts, [&](unsigned p) {
-      for (size_t i = n * p / parts; i < n * (p + 1) / parts; ++i)
-        keys[i] = {int64_t{entries[i].Time}, static_cast<uint32_t>(i)};
-    });
-    ParallelSortInto(
-        keys,
-        [](const Key& a, const Key& b) {
-          return a.time > b.time || (a.time == b.time && a.entry < b.entry);
-        },
-        pool_, index_.newestFirst_, [](const Key& k) { return k.entry; });
-  }
-  const auto& order = index_.newestFirst_;
   // Each part's share of the arena, then its slots copied from the names in order.
   std::vector<uint64_t> partStart(parts + 1, 0);
   pool_.Run(parts, [&](unsigned p) {
     uint64_t bytes = 0;
-    for (size_t k = n * p / parts; k < n * (p + 1) / parts; ++k) bytes += slotLengths[order[k]] + 1;
+    for (size_t k = n * p / parts; k < n * (p + 1) / parts; ++k) bytes += slotLengths[k] + 1;
     partStart[p + 1] = bytes;
   });
   for (unsigned p = 0; p < parts; ++p) partStart[p + 1] += partStart[p];
   std::vector<uint16_t>().swap(slotLengths);  // each slot's length comes with its name again
   auto& arena = index_.searchArena_;
   arena.resize(CheckedOffset(partStart[parts]));
+  index_.slotBases_.resize((n + FileIndex::kRanksPerBase - 1) / FileIndex::kRanksPerBase);
   std::vector<std::vector<uint32_t>> folders(parts);
   constexpr size_t kAhead = 8;
   pool_.Run(parts, [&](unsigned p) {
@@ -240,19 +289,18 @@ void IndexAssembler::LayOutNewestFirst(std::vector<uint16_t>& slotLengths) {
     uint64_t offset = partStart[p];
     const size_t end = n * (p + 1) / parts;
     for (size_t k = n * p / parts; k < end; ++k) {
-      // Entries and names are read out of order: ask for both well before they are needed.
-      if (k + 2 * kAhead < end) __builtin_prefetch(&entries[order[k + 2 * kAhead]]);
-      if (k + kAhead < end)
-        __builtin_prefetch(tree_.NameBytes(entries[order[k + kAhead]].LowerOffset));
-      AList& entry = entries[order[k]];
-      const Slot slot(tree_.NameAt(entry.LowerOffset), scratch);
+      // The names are read out of order: ask for them well before they are needed.
+      if (k + kAhead < end) __builtin_prefetch(tree_.NameBytes(handles[k + kAhead]));
+      const Slot slot(tree_.NameAt(handles[k]), scratch);
       slot.Write(arena.data() + offset);
-      entry.LowerOffset = static_cast<uint32_t>(offset);
+      if (k % FileIndex::kRanksPerBase == 0)
+        index_.slotBases_[k / FileIndex::kRanksPerBase] = static_cast<uint32_t>(offset);
       offset += slot.Length() + 1;
-      if (entry.IsFolder()) mine.push_back(order[k]);
+      if (entries[k].IsFolder()) mine.push_back(static_cast<uint32_t>(k));
     }
     folders[p] = std::move(mine);
   });
+  std::vector<uint32_t>().swap(handles);
   size_t folderCount = 0;
   for (const auto& f : folders) folderCount += f.size();
   index_.foldersNewestFirst_.reserve(folderCount);

@@ -10,12 +10,12 @@
 
 namespace hopp {
 
-// Lays the walker threads' listings out as one FileIndex in the pre-order of a single-threaded
-// walk: each folder's entry is followed by everything below it, then by its later siblings.
-// The work is spread over the pool, and the result does not depend on the number of threads or
-// on the order in which the walk's threads listed the folders. The tree's stores are released
-// as soon as they are read, so that the walk's result and the new index are not held whole at
-// once.
+// Lays the walker threads' listings out as one FileIndex, its entries numbered newest first and
+// equal times in the pre-order of a single-threaded walk (each folder's entry followed by
+// everything below it, then by its later siblings). The work is spread over the pool, and the
+// result does not depend on the number of threads or on the order in which the walk's threads
+// listed the folders. The tree's stores are released as soon as they are read, so that the walk's
+// result and the new index are not held whole at once.
 class IndexAssembler {
  public:
   // `cancel`, when set, stops the assembly early (the program is ending): Assemble then
@@ -24,11 +24,13 @@ class IndexAssembler {
                  const std::atomic<bool>* cancel = nullptr)
       : tree_(tree), kinds_(kinds), pool_(pool), cancel_(cancel) {}
 
-  FileIndex Assemble(const std::vector<std::string>& targets);
+  // `walkOrder`, when given, receives the entries in the walk's pre-order.
+  FileIndex Assemble(const std::vector<std::string>& targets,
+                     std::vector<uint32_t>* walkOrder = nullptr);
 
  private:
   bool Cancelled() const { return cancel_ && cancel_->load(std::memory_order_relaxed); }
-  void LayOutNewestFirst(std::vector<uint16_t>& slotLengths);
+  void LayOutArena(std::vector<uint32_t>& handles, std::vector<uint16_t>& slotLengths);
 
   WalkedTree& tree_;
   KindTable& kinds_;

@@ -73,33 +73,8 @@ void IndexPatch::MarkChanged(uint32_t row) {
   }
 }
 
-void IndexPatch::CountOld() {
-  const DirectoryTable& dirs = old_.Directories();
-  const size_t rows = dirs.size();
-  oldRowsBelow_.assign(rows, 1);
-  oldBelow_.resize(rows);
-  for (size_t r = 0; r < rows; ++r) oldBelow_[r] = children_.first[r + 1] - children_.first[r];
-  for (size_t r = rows; r-- > 0;) {  // a folder's row comes after its parent's
-    if (dirs.IsTarget(static_cast<uint32_t>(r))) continue;
-    const uint32_t parent = dirs.Parent(static_cast<uint32_t>(r));
-    oldRowsBelow_[parent] += oldRowsBelow_[r];
-    oldBelow_[parent] += oldBelow_[r];
-  }
-  oldStart_.resize(rows);
-  uint32_t targetStart = 0;
-  for (uint32_t r = 0; r < rows; ++r) {
-    if (dirs.IsTarget(r)) {
-      oldStart_[r] = targetStart;
-      targetStart += oldBelow_[r];
-    } else {
-      oldStart_[r] = dirs.Entry(r) + 1;
-    }
-  }
-}
-
 FileIndex IndexPatch::Build(const std::vector<std::optional<PatchSource>>& targets,
                             const std::vector<std::string>& targetPaths, const Listing& listing) {
-  CountOld();
   rowOfOldRow.assign(old_.Directories().size(), -1);
   newOfOld_.assign(old_.size(), kGone);
   index_.entries_.reserve(old_.size() + old_.size() / 64);
@@ -243,25 +218,28 @@ uint32_t IndexPatch::AddRow(uint32_t parentRow, uint32_t entry) {
   return static_cast<uint32_t>(rows_.size() - 1);
 }
 
-// An old folder with nothing changed below it: its rows and entries move as one block.
+// An old folder with nothing changed below it: its rows and entries are kept as they were,
+// depth first in the order RowChildren lists them, without a Frame per folder.
 void IndexPatch::CopySubtree(uint32_t oldRow, uint32_t newRow) {
-  const DirectoryTable& dirs = old_.Directories();
-  const auto newFirst = static_cast<uint32_t>(index_.entries_.size());
-  const uint32_t first = oldStart_[oldRow];
-  const uint32_t entryShift = newFirst - first;  // modulo 2^32, as are the sums below
-  const uint32_t rowShift = newRow - oldRow;
-  for (uint32_t r = oldRow + 1; r < oldRow + oldRowsBelow_[oldRow]; ++r) {
-    rows_.emplace_back(dirs.Parent(r) + rowShift, dirs.Entry(r) + entryShift);
-    rowOfOldRow[r] = static_cast<int32_t>(r + rowShift);
+  struct Open {
+    uint32_t oldRow, newRow, next;
+  };
+  std::vector<Open> stack{{oldRow, newRow, children_.first[oldRow]}};
+  while (!stack.empty()) {
+    Open& top = stack.back();
+    if (top.next == children_.first[top.oldRow + 1]) {
+      stack.pop_back();
+      continue;
+    }
+    const uint32_t oldEntry = children_.entries[top.next++];
+    const uint32_t parent = top.newRow;
+    const uint32_t entry = KeepOld(oldEntry, parent);
+    if (const int32_t sub = children_.rowOfEntry[oldEntry]; sub >= 0) {
+      const uint32_t row = AddRow(parent, entry);
+      rowOfOldRow[static_cast<size_t>(sub)] = static_cast<int32_t>(row);
+      stack.push_back({static_cast<uint32_t>(sub), row, children_.first[static_cast<size_t>(sub)]});
+    }
   }
-  const std::vector<AList>& entries = old_.Entries();
-  for (uint32_t i = first; i < first + oldBelow_[oldRow]; ++i) {
-    AList e = entries[i];
-    e.DirIndex += rowShift;
-    index_.entries_.push_back(e);
-    newOfOld_[i] = i + entryShift;
-  }
-  freshNames_.resize(index_.entries_.size(), kOld);
 }
 
 uint32_t IndexPatch::KeepOld(uint32_t oldEntry, uint32_t row) {
@@ -324,92 +302,65 @@ bool IndexPatch::Newer(uint32_t a, uint32_t b) const {
   return entries[a].Time > entries[b].Time || (entries[a].Time == entries[b].Time && a < b);
 }
 
-// Equal times keep the entries' order, as in a rebuild. An old entry is only ever kept in its
-// old folder, so the kept entries keep their old relative order and the old ranks stay sorted.
+// The new index's entries are numbered newest first, as a rebuild numbers them: the kept
+// entries in their old ranks, each fresh one where its time falls.
 void IndexPatch::LayOutNewestFirst() {
-  const auto newer = [this](uint32_t a, uint32_t b) { return Newer(a, b); };
   std::vector<uint32_t> fresh;
   for (uint32_t entry = 0; entry < index_.entries_.size(); ++entry)
     if (freshNames_[entry] != kOld) fresh.push_back(entry);
-  std::sort(fresh.begin(), fresh.end(), newer);
-  MergeIntoOldOrder(fresh);
-  std::vector<uint32_t> folders, freshFolders;
-  for (const uint32_t oldEntry : old_.FoldersNewestFirst())
-    if (const uint32_t entry = newOfOld_[oldEntry]; entry != kGone) folders.push_back(entry);
-  for (const uint32_t entry : fresh)
-    if (index_.entries_[entry].folder) freshFolders.push_back(entry);
-  index_.foldersNewestFirst_.resize(folders.size() + freshFolders.size());
-  std::merge(folders.begin(), folders.end(), freshFolders.begin(), freshFolders.end(),
-             index_.foldersNewestFirst_.begin(), newer);
+  std::sort(fresh.begin(), fresh.end(), [this](uint32_t a, uint32_t b) { return Newer(a, b); });
+  const std::vector<uint32_t> order = MergeIntoOldOrder(fresh);
+  const std::vector<AList> laidOut = std::move(index_.entries_);
+  index_.entries_.assign(laidOut.size(), AList());
+  std::vector<uint32_t> rankOf(laidOut.size());
+  for (uint32_t rank = 0; rank < order.size(); ++rank) {
+    index_.entries_[rank] = laidOut[order[rank]];
+    rankOf[order[rank]] = rank;
+    if (index_.entries_[rank].folder) index_.foldersNewestFirst_.push_back(rank);
+  }
+  index_.dirs_.RenumberEntries(rankOf);
 }
 
-// The kept entries are the old order less the entries that left, and their slots the old
-// arena's less theirs: both are read front to back, and each new entry goes in where its time
-// falls. An entry's new slot offset is its old one moved by the bytes that came and went
-// before it, so entries are then visited in their own order rather than in rank order.
-void IndexPatch::MergeIntoOldOrder(const std::vector<uint32_t>& fresh) {
-  const std::vector<uint32_t>& oldOrder = old_.NewestFirst();
-  std::vector<uint32_t> kept;  // new entries, in old rank order
-  kept.reserve(oldOrder.size());
-  for (const uint32_t oldEntry : oldOrder)
-    if (const uint32_t entry = newOfOld_[oldEntry]; entry != kGone) kept.push_back(entry);
+// The kept entries are the old ranks less the entries that left, and their slots the old
+// arena's less theirs: both are read front to back, and each fresh entry goes in after the kept
+// ones as new as it or newer. Returns the entries in their new ranks.
+std::vector<uint32_t> IndexPatch::MergeIntoOldOrder(const std::vector<uint32_t>& fresh) {
   const std::string_view oldArena = old_.SearchArena();
   std::string& arena = index_.searchArena_;
   arena.reserve(oldArena.size() + oldArena.size() / 64);
-  std::vector<uint32_t>& order = index_.newestFirst_;
+  std::vector<uint32_t> order;
   order.reserve(index_.entries_.size());
-  struct Shift {
-    uint32_t oldOffset;
-    int64_t by;
+  index_.slotBases_.reserve(index_.entries_.size() / FileIndex::kRanksPerBase + 1);
+  const auto nextRank = [&](uint32_t entry) {
+    if (order.size() % FileIndex::kRanksPerBase == 0)
+      index_.slotBases_.push_back(static_cast<uint32_t>(arena.size()));
+    order.push_back(entry);
   };
-  std::vector<Shift> shifts;
-  std::vector<uint32_t> freshOffsets(names_.size());
-  size_t oldRank = 0, oldOffset = 0;
-  const auto copyKept = [&](size_t from, size_t to) {
-    for (size_t k = from; k < to; ++k) {
-      while (newOfOld_[oldOrder[oldRank]] == kGone) {  // an entry that left: its slot goes
-        oldOffset += std::strlen(oldArena.data() + oldOffset) + 1;
-        ++oldRank;
-      }
+  uint32_t oldRank = 0;
+  size_t oldOffset = 0;
+  // The kept slots from oldRank on, up to the first one older than `time`.
+  const auto copyKept = [&](int64_t time) {
+    for (; oldRank < old_.size(); ++oldRank) {
       const size_t length = std::strlen(oldArena.data() + oldOffset) + 1;
-      const int64_t by = static_cast<int64_t>(arena.size()) - static_cast<int64_t>(oldOffset);
-      if (shifts.empty() || shifts.back().by != by)
-        shifts.push_back({static_cast<uint32_t>(oldOffset), by});
-      arena.append(oldArena.data() + oldOffset, length);
-      order.push_back(kept[k]);
+      if (const uint32_t entry = newOfOld_[oldRank]; entry != kGone) {
+        if (old_[oldRank].Time < time) break;
+        nextRank(entry);
+        arena.append(oldArena.data() + oldOffset, length);
+      }
       oldOffset += length;
-      ++oldRank;
     }
   };
   std::string scratch;
-  size_t at = 0;
   for (const uint32_t entry : fresh) {
-    const size_t before = static_cast<size_t>(
-        std::lower_bound(kept.begin() + static_cast<std::ptrdiff_t>(at), kept.end(), entry,
-                         [this](uint32_t a, uint32_t b) { return Newer(a, b); }) -
-        kept.begin());
-    copyKept(at, before);
-    at = before;
+    copyKept(index_.entries_[entry].Time);
     if (arena.size() >= UINT32_MAX) break;
-    freshOffsets[freshNames_[entry]] = static_cast<uint32_t>(arena.size());
+    nextRank(entry);
     AppendSlot(arena, names_[freshNames_[entry]], scratch);
-    order.push_back(entry);
   }
-  copyKept(at, kept.size());
+  copyKept(INT64_MIN);
   if (arena.size() >= UINT32_MAX)
     throw UserError("Too many file names to index: the index is full.");
-  for (uint32_t entry = 0; entry < index_.entries_.size(); ++entry) {
-    AList& e = index_.entries_[entry];
-    if (freshNames_[entry] != kOld) {
-      e.LowerOffset = freshOffsets[freshNames_[entry]];
-      continue;
-    }
-    const auto shift =
-        std::upper_bound(shifts.begin(), shifts.end(), e.LowerOffset,
-                         [](uint32_t offset, const Shift& s) { return offset < s.oldOffset; }) -
-        1;
-    e.LowerOffset = static_cast<uint32_t>(e.LowerOffset + shift->by);
-  }
+  return order;
 }
 
 }  // namespace hopp

@@ -16,7 +16,7 @@
 
 namespace hopp {
 
-// The children of every row of an index, in entry (walk) order.
+// The children of every row of an index, in entry order (newest first).
 struct RowChildren {
   std::vector<uint32_t> first;  // by row, into entries; one more than there are rows
   std::vector<uint32_t> entries;
@@ -43,9 +43,9 @@ struct PatchChild {
   std::optional<PatchSource> sub;
 };
 
-// Lays out a new index from an old one and the folders whose listings changed, in the same
-// pre-order and newest-first layout as a rebuild: a subtree with no change is copied whole, and
-// the changed entries are merged into the old newest-first order instead of sorting it again.
+// Lays out a new index from an old one and the folders whose listings changed, numbered newest
+// first as a rebuild numbers them: a subtree with no change is kept without asking for its
+// listings, and the changed entries are merged into the old ranks instead of sorting them again.
 // The old index is only read.
 class IndexPatch {
  public:
@@ -73,7 +73,6 @@ class IndexPatch {
 
  private:
   struct Frame;
-  void CountOld();
   void EmitTarget(const PatchSource& source, size_t target, uint32_t walkedIndex,
                   const Listing& listing);
   void OldListing(const PatchSource& source, const Listing& listing, std::vector<PatchChild>& out);
@@ -90,19 +89,16 @@ class IndexPatch {
   uint32_t KindOfName(std::string_view name, size_t folderLength, bool file);
   void LayOutNewestFirst();
   bool Newer(uint32_t a, uint32_t b) const;
-  void MergeIntoOldOrder(const std::vector<uint32_t>& fresh);
+  std::vector<uint32_t> MergeIntoOldOrder(const std::vector<uint32_t>& fresh);
 
   const FileIndex& old_;
   const RowChildren& children_;
   KindTable& kinds_;
   WorkerPool& pool_;
-  std::vector<bool> dirty_;             // by old row: it or a row below it changed
-  std::vector<bool> changed_;           // by old row: its own listing changed
-  std::vector<uint32_t> oldStart_;      // by old row: position of its first child
-  std::vector<uint32_t> oldBelow_;      // by old row: entries below it
-  std::vector<uint32_t> oldRowsBelow_;  // by old row: rows of it and below it
-  std::vector<uint32_t> newOfOld_;      // by old entry; kGone: left or taken again from disk
-  std::vector<uint32_t> freshNames_;    // by new entry: index into names_, or kOld
+  std::vector<bool> dirty_;           // by old row: it or a row below it changed
+  std::vector<bool> changed_;         // by old row: its own listing changed
+  std::vector<uint32_t> newOfOld_;    // by old entry; kGone: left or taken again from disk
+  std::vector<uint32_t> freshNames_;  // by new entry: index into names_, or kOld
   std::vector<std::string_view> names_;
   std::vector<KindTable::NewRow> newKindRows_;
   std::vector<uint32_t> targetKinds_;

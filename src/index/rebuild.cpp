@@ -34,7 +34,8 @@ RebuildResult BuildIndex(const RebuildRequest& request, KindTable& kinds,
     ReturnFreedMemory();
     WorkerPool pool(walk.threads);
     result.index = std::make_shared<FileIndex>(
-        IndexAssembler(tree, kinds, pool, cancel).Assemble(plan.targets));
+        IndexAssembler(tree, kinds, pool, cancel)
+            .Assemble(plan.targets, request.walkOrder ? &result.walkOrder : nullptr));
     if (cancel && cancel->load()) return result;
     const auto elapsed = std::chrono::steady_clock::now() - start;
     result.ReloadTimeMs = static_cast<uint32_t>(
@@ -53,9 +54,9 @@ void ClearEntries(FileIndex& index) {
 
 void PushRecentDocuments(const FileIndex& index, int n, RecentDocuments& recent) {
   if (n <= 0) return;
-  const auto& newest = index.NewestFirst();
-  const size_t count = std::min(static_cast<size_t>(n), newest.size());
-  for (size_t k = count; k-- > 0;) recent.AddToRecentDocs(index.FullPath(newest[k]));
+  // Entries are numbered newest first.
+  const size_t count = std::min(static_cast<size_t>(n), index.size());
+  for (size_t k = count; k-- > 0;) recent.AddToRecentDocs(index.FullPath(static_cast<uint32_t>(k)));
 }
 
 IndexRebuilder::IndexRebuilder(KindTable& kinds, SpecialFolders& specialFolders,

@@ -19,15 +19,17 @@ namespace hopp {
 struct RebuildRequest {
   std::vector<std::string> dirList;  // target-directory lines as the options dialog keeps them
   ScanOptions options;
-  unsigned threads = 0;  // 0: one per CPU this process may use
+  unsigned threads = 0;    // 0: one per CPU this process may use
+  bool walkOrder = false;  // also hand out the entries in the walk's pre-order
 };
 
 struct RebuildResult {
   std::shared_ptr<FileIndex> index;  // never null
   uint32_t ReloadTimeMs = 0;         // time spent walking the targets
   std::chrono::system_clock::time_point LastUpdateTime;
-  std::string error;  // set when the rebuild could not run; the index is then empty
-  ScanPlan plan;      // what was walked, for the changes that follow
+  std::string error;                // set when the rebuild could not run; the index is then empty
+  ScanPlan plan;                    // what was walked, for the changes that follow
+  std::vector<uint32_t> walkOrder;  // when asked for: the entries in the walk's pre-order
 };
 
 // The rebuild itself, on the calling thread: plans the targets, walks them and lays out the

@@ -1,6 +1,7 @@
 #include "search/hit_orders.h"
 
 #include <algorithm>
+#include <numeric>
 #include <string>
 
 #include "base/parallel_sort.h"
@@ -169,18 +170,23 @@ class FolderOrder {
 };
 
 // Sorts the entries, newest first among equals, by a key that is gathered once per entry so
-// that the comparisons read one contiguous array instead of the entries.
+// that the comparisons read one contiguous array instead of the entries. keyOf(entry, offset)
+// gets the entry and its slot's offset in the arena.
 template <typename Key, typename KeyOf, typename Less>
 std::vector<uint32_t> SortedByKey(const FileIndex& index, KeyOf keyOf, Less less,
                                   WorkerPool& pool) {
-  const std::vector<uint32_t>& newest = index.NewestFirst();
-  std::vector<std::pair<Key, uint32_t>> keyed(newest.size());
-  // Reading the entries in time order misses the cache on almost every one: spread it.
-  const size_t n = newest.size();
+  const size_t n = index.size();
+  std::vector<std::pair<Key, uint32_t>> keyed(n);
   const unsigned parts = n < 50000 ? 1 : pool.size();
   pool.Run(parts, [&](unsigned part) {
-    for (size_t k = n * part / parts; k < n * (part + 1) / parts; ++k)
-      keyed[k] = {keyOf(index[newest[k]]), newest[k]};
+    const auto first = static_cast<uint32_t>(n * part / parts);
+    const auto last = static_cast<uint32_t>(n * (part + 1) / parts);
+    // Entries and slots both lie in rank order: one offset look-up, then the slots one by one.
+    uint32_t offset = index.RankOffset(first);
+    for (uint32_t k = first; k < last; ++k) {
+      keyed[k] = {keyOf(index[k], offset), k};
+      offset = index.NextSlot(offset);
+    }
   });
   ParallelSort(
       keyed, [&](const auto& a, const auto& b) { return less(a.first, b.first); }, pool);
@@ -196,7 +202,7 @@ std::vector<uint32_t> HitOrders::Build(HitOrder order, WorkerPool& pool) const {
   const char* arena = index.SearchArena().data();
   switch (order) {
     case HitOrder::Time:
-      break;  // the index's own list; never stored a second time
+      break;  // entries are numbered newest first
     case HitOrder::Name: {
       // The first eight sort keys of a name, as one number, settle most comparisons.
       struct NameKey {
@@ -205,8 +211,8 @@ std::vector<uint32_t> HitOrders::Build(HitOrder order, WorkerPool& pool) const {
       };
       return SortedByKey<NameKey>(
           index,
-          [arena](const AList& e) {
-            return NameKey{SortPrefix(arena + e.LowerOffset), e.LowerOffset};
+          [arena](const AList&, uint32_t offset) {
+            return NameKey{SortPrefix(arena + offset), offset};
           },
           [arena](const NameKey& a, const NameKey& b) {
             if (a.prefix != b.prefix) return a.prefix < b.prefix;
@@ -216,7 +222,7 @@ std::vector<uint32_t> HitOrders::Build(HitOrder order, WorkerPool& pool) const {
     }
     case HitOrder::Size:
       return SortedByKey<int64_t>(
-          index, [](const AList& e) { return int64_t{e.Size}; },
+          index, [](const AList& e, uint32_t) { return int64_t{e.Size}; },
           [](int64_t a, int64_t b) { return a > b; }, pool);
     case HitOrder::Kind: {
       // Rank the few kinds once; entries then compare by a number.
@@ -228,8 +234,8 @@ std::vector<uint32_t> HitOrders::Build(HitOrder order, WorkerPool& pool) const {
       std::vector<uint32_t> kindRank(kindRows.size());
       for (uint32_t i = 0; i < kindRows.size(); ++i) kindRank[kindRows[i]] = i;
       return SortedByKey<uint32_t>(
-          index, [&](const AList& e) { return kindRank[e.KindIndex]; }, std::less<uint32_t>(),
-          pool);
+          index, [&](const AList& e, uint32_t) { return kindRank[e.KindIndex]; },
+          std::less<uint32_t>(), pool);
     }
     case HitOrder::Path: {
       const FolderOrder folders(index, pool);
@@ -265,13 +271,15 @@ std::vector<uint32_t> HitOrders::Build(HitOrder order, WorkerPool& pool) const {
       };
       return SortedByKey<PathKey>(
           index,
-          [arena](const AList& e) {
-            return PathKey{e.DirIndex, e.LowerOffset, SortPrefix(arena + e.LowerOffset)};
+          [arena](const AList& e, uint32_t offset) {
+            return PathKey{e.DirIndex, offset, SortPrefix(arena + offset)};
           },
           less, pool);
     }
   }
-  return index.NewestFirst();
+  std::vector<uint32_t> identity(index.size());
+  std::iota(identity.begin(), identity.end(), 0u);
+  return identity;
 }
 
 HitOrders::HitOrders(std::shared_ptr<const FileIndex> index, const HitOrders& before)
@@ -282,7 +290,6 @@ HitOrders::HitOrders(std::shared_ptr<const FileIndex> index, const HitOrders& be
 }
 
 const std::vector<uint32_t>* HitOrders::Built(HitOrder order) const {
-  if (order == HitOrder::Time) return &index_->NewestFirst();
   std::lock_guard lock(mutex_);
   return permutations_[static_cast<size_t>(order)].get();
 }
@@ -304,11 +311,19 @@ void HitOrders::BuildAll(WorkerPool& pool) {
 }
 
 void HitOrders::SortHits(HitList& hits, HitOrder order, bool reversed, WorkerPool& pool) {
-  const std::vector<uint32_t>& perm = Permutation(order, pool);
   std::vector<uint64_t> wanted((index_->size() + 63) / 64);
   for (uint32_t e : hits) wanted[e / 64] |= uint64_t{1} << (e % 64);
-  const auto isWanted = [&](uint32_t e) { return (wanted[e / 64] >> (e % 64)) & 1; };
   size_t out = 0;
+  if (order == HitOrder::Time) {
+    // Entries are numbered newest first: the set bits in order are the sorted hits.
+    for (size_t w = 0; w < wanted.size(); ++w)
+      for (uint64_t bits = wanted[w]; bits != 0; bits &= bits - 1)
+        hits[out++] = static_cast<uint32_t>(w * 64 + static_cast<size_t>(__builtin_ctzll(bits)));
+    if (reversed) std::reverse(hits.begin(), hits.end());
+    return;
+  }
+  const std::vector<uint32_t>& perm = Permutation(order, pool);
+  const auto isWanted = [&](uint32_t e) { return (wanted[e / 64] >> (e % 64)) & 1; };
   if (reversed) {
     for (auto it = perm.rbegin(); it != perm.rend(); ++it)
       if (isWanted(*it)) hits[out++] = *it;

@@ -31,7 +31,7 @@ int CompareByKind(const FileIndex& index, const KindTable& kinds, uint32_t a, ui
 // Every entry of one index sorted once per order, so that sorting a million hits is one pass
 // over a permutation instead of a comparison sort. Each order is built on its first use, or
 // ahead of it by an OrderBuilder on another thread; once built it never changes, so readers on
-// any thread may keep what they got. The Time order is the index's own newest-first list.
+// any thread may keep what they got. The Time order is the numbering of the entries itself.
 class HitOrders {
  public:
   HitOrders(std::shared_ptr<const FileIndex> index, const KindTable& kinds)

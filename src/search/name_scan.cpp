@@ -169,7 +169,6 @@ std::vector<std::vector<uint32_t>> EntriesByPart(const FileIndex& index, std::st
                                                  bool exact, WorkerPool& pool,
                                                  const std::stop_token& stop) {
   std::vector<std::vector<uint32_t>> found(PartsFor(index, pool));
-  const auto& order = index.NewestFirst();
   if (!MayMatchNames(word)) return found;
   const ArenaFilter::Probe probe = ArenaFilter::ProbeFor(word);
   ForEachPart(index, pool, [&](unsigned part, RankRange range) {
@@ -177,7 +176,7 @@ std::vector<std::vector<uint32_t>> EntriesByPart(const FileIndex& index, std::st
     // cache lines, and every push_back would fight over them.
     std::vector<uint32_t> mine;
     ScanRange(index, range, word, exact, probe, stop,
-              [&](uint32_t rank) { mine.push_back(order[rank]); });
+              [&](uint32_t rank) { mine.push_back(rank); });  // the entry's number
     found[part] = std::move(mine);
   });
   return found;
@@ -216,8 +215,8 @@ std::vector<uint64_t> NameMatchBits(const FileIndex& index, std::string_view wor
   const size_t words = (index.size() + 63) / 64;
   std::vector<uint64_t> bits(words);
   const auto found = EntriesByPart(index, word, false, pool, stop);
-  // The hits of a part lie anywhere in walk order. Each thread owns a range of the bits and
-  // picks its entries out of every part's hits, so that no two threads write one word.
+  // Each thread owns a range of the bits and picks its entries out of every part's hits, so that
+  // no two threads write one word.
   const unsigned parts = found.size() == 1 ? 1 : pool.size();
   pool.Run(parts, [&](unsigned part) {
     const size_t first = words * part / parts * 64, last = words * (part + 1) / parts * 64;

@@ -21,7 +21,7 @@ std::vector<uint32_t> EntriesContaining(const FileIndex& index, std::string_view
 std::vector<uint32_t> EntriesNamed(const FileIndex& index, std::string_view name, WorkerPool& pool,
                                    const std::stop_token& stop = {});
 
-// One bit per entry, in walk order: set when the lowered name contains `word`.
+// One bit per entry: set when the lowered name contains `word`.
 std::vector<uint64_t> NameMatchBits(const FileIndex& index, std::string_view word, WorkerPool& pool,
                                     const std::stop_token& stop = {});
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 
 #include "base/text_case.h"
 #include "search/name_scan.h"
@@ -120,14 +121,8 @@ std::vector<std::vector<uint8_t>> FolderMatches(const FileIndex& index,
   return matches;
 }
 
-// Parts of [0, n) cut at multiples of 64, so that parts never share a word of a bit set.
-std::pair<size_t, size_t> AlignedPart(size_t n, unsigned part, unsigned parts) {
-  const size_t words = (n + 63) / 64;
-  return {std::min(n, words * part / parts * 64), std::min(n, words * (part + 1) / parts * 64)};
-}
-
-// Two or more words. The entries are tested in walk order, where their folder rows lie close
-// together, and the survivors are then read off in newest-first order.
+// Two or more words. Entries are numbered newest first, so each part's survivors come out in
+// time order.
 HitList SeveralWords(const FileIndex& index, const std::vector<std::string>& words,
                      WorkerPool& pool, const std::stop_token& stop) {
   const size_t n = index.size();
@@ -141,28 +136,18 @@ HitList SeveralWords(const FileIndex& index, const std::vector<std::string>& wor
   const auto folderMatches = FolderMatches(index, words, nameBits, pool, stop);
 
   const unsigned parts = n < 20000 ? 1 : pool.size();
-  std::vector<uint64_t> matched((n + 63) / 64);
+  std::vector<HitList> found(parts);
   pool.Run(parts, [&](unsigned part) {
-    const auto [first, last] = AlignedPart(n, part, parts);
-    InSteps(first, last, stop, [&](size_t from, size_t to) {
+    HitList mine;  // a vector of its own: see EntriesContaining
+    InSteps(n * part / parts, n * (part + 1) / parts, stop, [&](size_t from, size_t to) {
       for (size_t i = from; i < to; ++i) {
         const AList& e = index[i];
         bool all = true;
         for (size_t w = 0; w < words.size() && all; ++w)
           all = foldersWord[w] ? e.IsFolder()
                                : TestBit(nameBits[w], i) || folderMatches[w][e.DirIndex];
-        if (all) matched[i / 64] |= uint64_t{1} << (i % 64);
+        if (all) mine.push_back(static_cast<uint32_t>(i));
       }
-    });
-  });
-
-  const auto& order = index.NewestFirst();
-  std::vector<HitList> found(parts);
-  pool.Run(parts, [&](unsigned part) {
-    HitList mine;  // a vector of its own: see EntriesContaining
-    InSteps(n * part / parts, n * (part + 1) / parts, stop, [&](size_t from, size_t to) {
-      for (size_t rank = from; rank < to; ++rank)
-        if (TestBit(matched, order[rank])) mine.push_back(order[rank]);
     });
     found[part] = std::move(mine);
   });
@@ -179,7 +164,11 @@ std::vector<std::string> QueryWords(std::string_view text) {
 
 HitList CollectHits(const FileIndex& index, const std::vector<std::string>& words, WorkerPool& pool,
                     const std::stop_token& stop) {
-  if (words.empty()) return index.NewestFirst();
+  if (words.empty()) {
+    HitList all(index.size());
+    std::iota(all.begin(), all.end(), 0u);  // entries are numbered newest first
+    return all;
+  }
   if (words.size() == 1) return OneWord(index, words.front(), pool, stop);
   return SeveralWords(index, words, pool, stop);
 }

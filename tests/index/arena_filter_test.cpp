@@ -28,7 +28,7 @@ class ArenaFilterTest : public ::testing::Test {
   static std::vector<std::string> WordsFromNames() {
     std::vector<std::string> words;
     for (uint32_t rank = 0; rank < index_->size(); rank += 4999) {
-      const std::string name = index_->LowerName(index_->NewestFirst()[rank]);
+      const std::string name = index_->LowerName(rank);
       for (size_t length : {2, 3, 5, 9})
         if (name.size() >= length + rank % 3) words.emplace_back(name.substr(rank % 3, length));
     }
@@ -63,8 +63,7 @@ TEST_F(ArenaFilterTest, EveryBlockHoldingAWordLetsItThrough) {
     EXPECT_TRUE(probe.Filters()) << word;
     size_t holding = 0;
     for (uint32_t rank = 0; rank < index_->size(); ++rank) {
-      if (index_->LowerName(index_->NewestFirst()[rank]).find(word) == std::string_view::npos)
-        continue;
+      if (index_->LowerName(rank).find(word) == std::string_view::npos) continue;
       ++holding;
       ASSERT_TRUE(filter.MayHold(filter.BlockOfRank(rank), probe)) << word << " at rank " << rank;
     }

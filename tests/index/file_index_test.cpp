@@ -35,13 +35,14 @@ const CaseForm kCaseForms[] = {
     {"X", true},
 };
 
-// One folder holding every case form, listed as the walk lists names.
+// One folder holding every case form, listed as the walk lists names, each older than the one
+// before: entry e is kCaseForms[e].
 WalkedTree CaseFormsWalk() {
   std::vector<test::SyntheticFolder> folders(1);
   int64_t time = 1'600'000'000'000'000'000;
   for (const CaseForm& form : kCaseForms) {
     ListedChild child;
-    child.time = time++;
+    child.time = time--;
     folders[0].entries.Add(child, form.name);
     folders[0].subFolders.push_back(-1);
   }
@@ -117,7 +118,7 @@ TEST_F(CaseFormsTest, SearchesMatchTheLoweredNamesWhateverTheSlot) {
     const bool whole = word.size() > 2 && word.front() == '"' && word.back() == '"';
     if (whole) word = word.substr(1, word.size() - 2);
     HitList expected;
-    for (uint32_t e : index.NewestFirst()) {
+    for (uint32_t e = 0; e < index.size(); ++e) {
       const std::string lower = LowerCase(index.Name(e));
       if (whole ? lower == word : lower.find(word) != std::string::npos) expected.push_back(e);
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 
@@ -16,7 +17,7 @@ namespace {
 // Everything an index holds, byte for byte, and the kind table's rows with the paths that
 // named them.
 struct Laid {
-  std::string entries, arena, newestFirst, folders, rows, kinds;
+  std::string entries, arena, slotOffsets, folders, rows, kinds;
 };
 
 template <typename T>
@@ -24,11 +25,17 @@ std::string Bytes(const std::vector<T>& v) {
   return std::string(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(T));
 }
 
+std::string SlotOffsets(const FileIndex& index) {
+  std::vector<uint32_t> offsets;
+  for (uint32_t k = 0; k <= index.size(); ++k) offsets.push_back(index.RankOffset(k));
+  return Bytes(offsets);
+}
+
 Laid LaidOut(const FileIndex& index, const KindTable& kinds,
              const test::RecordingTypeNames& typeNames) {
   Laid laid{Bytes(index.Entries()),
             std::string(index.SearchArena()),
-            Bytes(index.NewestFirst()),
+            SlotOffsets(index),
             Bytes(index.FoldersNewestFirst()),
             "",
             ""};
@@ -48,7 +55,7 @@ Laid LaidOut(const FileIndex& index, const KindTable& kinds,
 void ExpectSame(const Laid& a, const Laid& b, const std::string& what) {
   EXPECT_TRUE(a.entries == b.entries) << what << ": entries differ";
   EXPECT_TRUE(a.arena == b.arena) << what << ": search arenas differ";
-  EXPECT_TRUE(a.newestFirst == b.newestFirst) << what << ": newest-first orders differ";
+  EXPECT_TRUE(a.slotOffsets == b.slotOffsets) << what << ": slot offsets differ";
   EXPECT_TRUE(a.folders == b.folders) << what << ": folder lists differ";
   EXPECT_EQ(a.rows, b.rows) << what;
   EXPECT_EQ(a.kinds, b.kinds) << what;
@@ -124,6 +131,85 @@ TEST(IndexAssembler, PartsOfALargeTreeLayTheSameIndex) {
   }
   ExpectSame(laid[0], laid[1], "eight threads");
   ExpectSame(laid[0], laid[2], "fifteen threads");
+}
+
+// Offsets found by counting NULs from the start of the arena, as the scans count them.
+std::vector<uint32_t> OffsetsByNuls(const FileIndex& index) {
+  std::vector<uint32_t> offsets{0};
+  const std::string_view arena = index.SearchArena();
+  for (size_t i = 0; i < arena.size(); ++i)
+    if (arena[i] == '\0') offsets.push_back(static_cast<uint32_t>(i + 1));
+  return offsets;
+}
+
+std::vector<uint32_t> RankOffsets(const FileIndex& index) {
+  std::vector<uint32_t> offsets;
+  for (uint32_t k = 0; k <= index.size(); ++k) offsets.push_back(index.RankOffset(k));
+  return offsets;
+}
+
+TEST(IndexAssembler, EntriesAreNumberedNewestFirstAndTiesKeepTheWalkOrder) {
+  test::RecordingTypeNames typeNames;
+  KindTable kinds(typeNames);
+  WorkerPool pool(4);
+  WalkedTree walked = test::SyntheticWalk(60000, 2);
+  std::vector<uint32_t> walkOrder;
+  const FileIndex index = IndexAssembler(walked, kinds, pool).Assemble({"/t"}, &walkOrder);
+  ASSERT_EQ(walkOrder.size(), index.size());
+  std::vector<uint32_t> position(index.size(), UINT32_MAX);
+  for (uint32_t p = 0; p < walkOrder.size(); ++p) position.at(walkOrder[p]) = p;
+  ASSERT_EQ(std::count(position.begin(), position.end(), UINT32_MAX), 0);  // a permutation
+  size_t ties = 0;
+  for (uint32_t k = 0; k + 1 < index.size(); ++k) {
+    ASSERT_GE(index[k].Time, index[k + 1].Time) << k;
+    if (index[k].Time == index[k + 1].Time) {
+      ++ties;
+      ASSERT_LT(position[k], position[k + 1]) << k;
+    }
+  }
+  EXPECT_GT(ties, 1000u);
+  // The walk's pre-order: every folder comes before what it holds, and so does its row's entry.
+  const DirectoryTable& dirs = index.Directories();
+  for (uint32_t e = 0; e < index.size(); ++e) {
+    const uint32_t row = index[e].DirIndex;
+    if (!dirs.IsTarget(row)) {
+      ASSERT_LT(position[dirs.Entry(row)], position[e]) << e;
+    }
+  }
+  for (uint32_t row = 0; row < dirs.size(); ++row)
+    if (!dirs.IsTarget(row)) {
+      ASSERT_TRUE(index[dirs.Entry(row)].IsFolder()) << row;
+    }
+}
+
+// Slot offsets are kept for every sixteenth rank only: the ranks between, and renames that move
+// the later slots, must still find every slot where the NULs put it.
+TEST(IndexAssembler, EverySlotIsFoundWhereTheNulsPutItAlsoAfterRenames) {
+  test::RecordingTypeNames typeNames;
+  KindTable kinds(typeNames);
+  WorkerPool pool(4);
+  WalkedTree walked = test::SyntheticWalk(3000, 3);
+  FileIndex index = IndexAssembler(walked, kinds, pool).Assemble({"/t"});
+  EXPECT_EQ(RankOffsets(index), OffsetsByNuls(index));
+  const auto n = static_cast<uint32_t>(index.size());
+  const struct {
+    uint32_t entry;
+    std::string name;
+  } renames[] = {
+      {0, std::string(300, 'a')},               // first slot, far longer
+      {15, "b"},                                // last slot before a kept offset, shorter
+      {16, "\u00C4rger-\u00DCber"},             // a kept offset's own slot, two spellings
+      {n / 2, std::string(index.Name(n / 2))},  // the same name again
+      {n - 1, "Z"},                             // last slot
+  };
+  for (const auto& r : renames) {
+    SCOPED_TRACE(r.entry);
+    index.Rename(r.entry, r.name);
+    EXPECT_EQ(index.Name(r.entry), r.name);
+    EXPECT_EQ(RankOffsets(index), OffsetsByNuls(index));
+  }
+  EXPECT_EQ(index.Name(0), std::string(300, 'a'));
+  EXPECT_EQ(index.Name(15), "b");
 }
 
 }  // namespace

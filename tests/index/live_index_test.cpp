@@ -38,29 +38,19 @@ std::string Text(const Row& row) {
          std::to_string(std::get<2>(row)) + " " + std::to_string(std::get<3>(row));
 }
 
-// What searches and orders rely on, however the index was made: ranks newest first with ties
-// in entry order, each rank's slot right after the one before, the folders among them listed
-// apart, and a filter that covers the arena.
+// What searches and orders rely on, however the index was made: entries numbered newest first,
+// each rank's slot right after the one before, the folders among them listed apart, and a
+// filter that covers the arena.
 void ExpectLaidOutNewestFirst(const FileIndex& index, const std::string& context) {
-  const std::vector<uint32_t>& order = index.NewestFirst();
-  ASSERT_EQ(order.size(), index.size()) << context;
-  std::vector<bool> seen(index.size(), false);
   std::vector<uint32_t> folders;
   uint32_t offset = 0;
-  for (uint32_t rank = 0; rank < order.size(); ++rank) {
-    const uint32_t entry = order[rank];
-    ASSERT_LT(entry, index.size()) << context;
-    ASSERT_FALSE(seen[entry]) << context;
-    seen[entry] = true;
+  for (uint32_t rank = 0; rank < index.size(); ++rank) {
     if (rank > 0) {
-      const AList& before = index[order[rank - 1]];
-      ASSERT_TRUE(before.Time > index[entry].Time ||
-                  (before.Time == index[entry].Time && order[rank - 1] < entry))
-          << context << "rank " << rank;
+      ASSERT_GE(index[rank - 1].Time, index[rank].Time) << context << "rank " << rank;
     }
     ASSERT_EQ(index.RankOffset(rank), offset) << context << "rank " << rank;
     offset += static_cast<uint32_t>(std::strlen(index.SearchArena().data() + offset)) + 1;
-    if (index[entry].IsFolder()) folders.push_back(entry);
+    if (index[rank].IsFolder()) folders.push_back(rank);
   }
   EXPECT_EQ(offset, index.SearchArena().size()) << context;
   EXPECT_EQ(folders, index.FoldersNewestFirst()) << context;

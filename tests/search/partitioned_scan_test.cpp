@@ -16,7 +16,7 @@ HitList PlainSearch(const FileIndex& index, const std::vector<std::string>& word
     return text.find(word) != std::string_view::npos;
   };
   HitList hits;
-  for (uint32_t e : index.NewestFirst()) {
+  for (uint32_t e = 0; e < index.size(); ++e) {  // numbered newest first
     const std::string name = LowerCase(index.Name(e));
     bool match;
     if (words.size() == 1 && words[0] == "$f") {
@@ -49,7 +49,7 @@ TEST(PartitionedScan, EightPartsFindWhatOnePartAndThePlainRulesFind) {
   ASSERT_GT(index.size(), 20000u);
   EXPECT_EQ(walked.StoredBytes(), 0u);  // freed once laid out
   EXPECT_TRUE(walked.nodes.empty());
-  const std::string someName(index.LowerName(index.NewestFirst()[index.size() / 2]));
+  const std::string someName(index.LowerName(static_cast<uint32_t>(index.size() / 2)));
   for (const std::string& query : std::vector<std::string>{
            "report", "ärger", "日本", "g_d", "x", "\"" + someName + "\"", someName, "build data",
            "report ärger log", "$f final", "/t/ notes", "0/ final", "caf\xe9",
@@ -74,11 +74,11 @@ TEST(PartitionedScan, AfterRenamesTheScanFindsWhatThePlainRulesFind) {
   WorkerPool eight(8);
   WalkedTree walked = test::SyntheticWalk(30000, 2);
   FileIndex index = IndexAssembler(walked, kinds, eight).Assemble({"/t"});
-  const auto& order = index.NewestFirst();
-  index.Rename(order[10], "Qzjvkw-Wolke.txt");
-  index.Rename(order[index.size() / 2], "qzjvkw");
-  index.Rename(order[index.size() - 1], "ÄRGER-WOLKE-LONGER-THAN-BEFORE-" + std::string(200, 'q'));
-  index.Rename(order[index.size() / 3], std::string(index.Name(order[index.size() / 3])) + "x");
+  const auto n = static_cast<uint32_t>(index.size());
+  index.Rename(10, "Qzjvkw-Wolke.txt");
+  index.Rename(n / 2, "qzjvkw");
+  index.Rename(n - 1, "ÄRGER-WOLKE-LONGER-THAN-BEFORE-" + std::string(200, 'q'));
+  index.Rename(n / 3, std::string(index.Name(n / 3)) + "x");
   for (const char* query :
        {"qzjvkw", "wolke", "ärger-wolke", "report", "build", "\"qzjvkw\"", "qzjvkw wolke"}) {
     const auto words = QueryWords(query);

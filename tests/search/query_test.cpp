@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <numeric>
 
 #include "index/rebuild.h"
 #include "search/hit_orders.h"
@@ -157,7 +158,8 @@ TEST(HitOrders, PermutationsFollowThePlainComparisons) {
       {HitOrder::Kind, [&](uint32_t a, uint32_t b) { return CompareByKind(*index, kinds, a, b); }},
   };
   for (const auto& c : cases) {
-    std::vector<uint32_t> expected = index->NewestFirst();
+    std::vector<uint32_t> expected(index->size());
+    std::iota(expected.begin(), expected.end(), 0u);  // newest first
     std::stable_sort(expected.begin(), expected.end(),
                      [&](uint32_t a, uint32_t b) { return c.compare(a, b) < 0; });
     EXPECT_EQ(orders.Permutation(c.order, pool), expected) << static_cast<int>(c.order);
