@@ -105,14 +105,33 @@ tray_start() {
   wait_for 20 eval '[ -n "$(trayer_window)" ]' || fail "trayer did not start"
 }
 
-trayer_window() { xdotool search --onlyvisible --class '^trayer$' | head -n 1; }
+# x_search ARG...: the windows `xdotool search ARG...` finds, one decimal id a line; fails when
+# it finds none. xdotool walks the window tree and ends with an X error (BadWindow) when a
+# window goes meanwhile, as the window manager's frames do whenever a window is hidden or
+# closed: the walk is then made again.
+x_search() {
+  local try found errors=$HOPP_E2E_LOGS/x_search.$BASHPID.err
+  for try in 1 2 3 4 5; do
+    found=$(xdotool search "$@" 2>"$errors") || true
+    if ! grep -q 'X Error' "$errors"; then
+      rm -f "$errors"
+      [ -n "$found" ] || return 1
+      printf '%s\n' "$found"
+      return 0
+    fi
+  done
+  rm -f "$errors"
+  return 1
+}
+
+trayer_window() { x_search --onlyvisible --class '^trayer$' | head -n 1; }
 
 # Windows inside trayer (the embedded tray icons and trayer's own), one decimal id a line.
 trayer_tree_ids() {
   local id
   id=$(trayer_window) || return 0
   [ -n "$id" ] || return 0
-  xwininfo -tree -id "$id" | grep -o '^ *0x[0-9a-f]*' | while read -r hex; do
+  xwininfo -tree -id "$id" 2>/dev/null | grep -o '^ *0x[0-9a-f]*' | while read -r hex; do
     printf '%d\n' "$hex"
   done
   echo "$id"
@@ -170,7 +189,7 @@ click_tray_icon() {
 visible_app_windows() {
   local tray
   tray=" $(trayer_tree_ids | tr '\n' ' ') "
-  xdotool search --onlyvisible --classname "^$APP_CLASS\$" 2>/dev/null | while read -r id; do
+  x_search --onlyvisible --classname "^$APP_CLASS\$" | while read -r id; do
     case "$tray" in *" $id "*) ;; *) echo "$id" ;; esac
   done
 }
@@ -246,6 +265,18 @@ caption_is() {
 
 is_active_window() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 
+# main_window_activated: asks for the program's main window to be activated; succeeds once it
+# is the active one. The id is read afresh each time: a window whose type changes is a new X
+# window, and xdotool ends with an X error when the window it was given goes meanwhile.
+main_window_activated() {
+  local window
+  window=$(app_main_window)
+  [ -n "$window" ] || return 1
+  is_active_window "$window" && return 0
+  xdotool windowactivate "$window" 2>/dev/null || return 1
+  is_active_window "$window"
+}
+
 # --- test data --------------------------------------------------------------------------------
 
 # make_documents_tree: a small tree in the Documents folder that the program indexes by default;
@@ -285,14 +316,14 @@ focus_other_window() {
   OTHER_PID=$!
   local other
   wait_for 10 other_window_shown || fail "xmessage did not show a window"
-  other=$(xdotool search --onlyvisible --classname '^hopp-e2e-other$' | head -n 1)
+  other=$(other_window_shown | head -n 1)
   wait_for 5 is_active_window "$other" || {
     xdotool mousemove 650 610 sleep 0.2 click 1
     wait_for 5 is_active_window "$other" || fail "the other window did not get the focus"
   }
 }
 
-other_window_shown() { xdotool search --onlyvisible --classname '^hopp-e2e-other$'; }
+other_window_shown() { x_search --onlyvisible --classname '^hopp-e2e-other$'; }
 
 close_other_window() {
   if [ -n "$OTHER_PID" ]; then

@@ -6,11 +6,19 @@
 # shellcheck source=tests/e2e/lib.sh
 . "$(dirname "$0")/lib.sh"
 
+# main_window_type_is TYPE: the main window's _NET_WM_WINDOW_TYPE is _NET_WM_WINDOW_TYPE_TYPE
+# (a tool window is a UTILITY one, a normal one NORMAL).
+main_window_type_is() {
+  local window
+  window=$(app_main_window) && [ -n "$window" ] || return 1
+  xprop -id "$window" -notype _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q "= _NET_WM_WINDOW_TYPE_$1\b"
+}
+
 make_documents_tree >/dev/null
 tray_stop
 app_start "$1"
 wait_for 30 has_main_window || fail "without a tray nothing showed"
-window=$(app_main_window)
+main_window_type_is NORMAL || fail "without a tray the window is not a normal one"
 focus_other_window
 sleep 1
 has_main_window || fail "without a tray the window hid on focus loss"
@@ -18,21 +26,16 @@ close_other_window
 
 tray_start
 wait_tray_icon 30
-# The window becomes a tool window again, which gives it a new X window.
-wait_for 10 eval '[ "$(app_main_window)" != "$window" ]' || true
-wait_for 10 has_main_window || fail "the window went away when the tray appeared"
-window=$(app_main_window)
-xdotool windowactivate "$window"
-wait_for 10 is_active_window "$window" || fail "the window did not take the focus"
+wait_for 10 main_window_type_is UTILITY || fail "the window did not become a tool window"
+wait_for 10 main_window_activated || fail "the window did not take the focus"
 focus_other_window
 wait_for 10 has_no_visible_window || fail "with a tray the window stayed on focus loss"
 close_other_window
 
 tray_stop
 wait_for 10 has_main_window || fail "the window did not come back when the tray went away"
-window=$(app_main_window)
-xdotool windowactivate "$window"
-wait_for 10 is_active_window "$window" || fail "the window did not take the focus"
+wait_for 10 main_window_type_is NORMAL || fail "the window did not become a normal one"
+wait_for 10 main_window_activated || fail "the window did not take the focus"
 search_for "zebra"
 xdotool key alt+F4
 app_wait_end 15 || fail "the close box did not end the program"

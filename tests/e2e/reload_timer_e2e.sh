@@ -79,7 +79,7 @@ dismiss_message_box() {
   xdotool key Return
 }
 dismiss_message_box "window shown"
-main_hidden() { ! xdotool search --onlyvisible --classname "^$APP_CLASS\$" | grep -qx "$MAIN_WINDOW"; }
+main_hidden() { ! visible_app_windows | grep -qx "$MAIN_WINDOW"; }
 wait_for 5 main_hidden || fail "the window stayed on screen after the memory message"
 app_running || fail "the first memory message ended the program"
 dismiss_message_box "window hidden"
