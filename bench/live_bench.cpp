@@ -1,8 +1,9 @@
 // The live index under a burst: 10,000 creates, renames and deletes in a folder indexed beside
 // TREE, timed from the burst's end to the first index that shows all of them; the UI thread's
 // share of each update (the shown search redone over the new index); the live index's own
-// bookkeeping per indexed entry. The peer is updatedb over the same folders: what a locate user
-// waits for before a burst shows.
+// bookkeeping per indexed entry; a folder tree renamed within the targets (carried over) and
+// one moved in from outside them (walked), each timed until it is searchable. The peer is
+// updatedb over the same folders: what a locate user waits for before a burst shows.
 //   hopp-live-bench TREE [THREADS]
 #include <fcntl.h>
 #include <unistd.h>
@@ -31,6 +32,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kCreates = 4000, kRenames = 4000, kDeletes = 2000;  // 10,000 changes
+constexpr int kMoveFolders = 100, kMoveFiles = 100;               // a tree of 10,000 files
 
 double Ms(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
@@ -74,6 +76,15 @@ void Burst(const std::string& folder) {
   for (int i = 0; i < kRenames; ++i)
     std::rename(Name(folder, "brstnew", i).c_str(), Name(folder, "brstren", i).c_str());
   for (int i = 0; i < kDeletes; ++i) std::remove(Name(folder, "brstren", i).c_str());
+}
+
+void MakeMoveTree(const std::string& root) {
+  std::filesystem::create_directory(root);
+  for (int f = 0; f < kMoveFolders; ++f) {
+    const std::string folder = root + "/brstmvdir" + std::to_string(f);
+    std::filesystem::create_directory(folder);
+    for (int i = 0; i < kMoveFiles; ++i) Touch(Name(folder, "brstmvfile", i));
+  }
 }
 
 double UpdatedbMs(const std::vector<std::string>& roots, const std::string& db) {
@@ -123,6 +134,9 @@ int main(int argc, char** argv) {
   session.RunSearch("brstren", "brstren", words);  // the list shows the burst as it lands
   std::vector<double> stalls;
   Clock::time_point shown{};
+  std::mutex movedMutex;
+  std::string movedName;  // while a move is timed: the tree's new name
+  size_t movedFiles = 0;  // and the files of the moved trees the index then holds
   hopp::LiveIndex::Options options;
   options.threads = threads;
   // As the window does: the shown search is done again on the live index's thread, and the
@@ -133,9 +147,21 @@ int main(int argc, char** argv) {
       kinds, options, [&ui](std::function<void()> task) { ui.Post(std::move(task)); },
       [&](std::shared_ptr<hopp::FileIndex> index, uint64_t) {
         hopp::SearchResult result = hopp::SearchIndex(index, query, livePool);
+        const auto count = [&](const std::string& word) {
+          return hopp::CollectHits(*index, hopp::QueryWords(word), livePool).size();
+        };
+        std::string moving;
+        size_t files = 0;
+        {
+          std::lock_guard lock(movedMutex);
+          moving = movedName;
+          files = movedFiles;
+        }
         const bool complete =
-            result.hits.size() == static_cast<size_t>(kRenames - kDeletes) &&
-            hopp::CollectHits(*index, hopp::QueryWords("brstnew"), livePool).empty();
+            moving.empty()
+                ? result.hits.size() == static_cast<size_t>(kRenames - kDeletes) &&
+                      count("brstnew") == 0
+                : count(moving) == 1 && count("brstmvsrc") == 0 && count("brstmvfile") == files;
         ui.Post([&, index = std::move(index), result = std::move(result), complete]() mutable {
           std::shared_ptr<const hopp::FileIndex> previous = session.SharedIndex();
           const auto start = Clock::now();
@@ -167,6 +193,31 @@ int main(int argc, char** argv) {
       static_cast<double>(status.bookkeepingBytes) / static_cast<double>(session.Index().size());
   const double updatedbMs = UpdatedbMs({tree}, burst + "/locate.db");
 
+  const auto timeMove = [&](const std::string& from, const std::string& to) {
+    live.Sync();
+    while (ui.RunOne(std::chrono::milliseconds(0))) {
+    }
+    {
+      std::lock_guard lock(movedMutex);
+      movedName = std::filesystem::path(to).filename();
+      movedFiles += size_t{kMoveFolders} * kMoveFiles;
+    }
+    shown = {};
+    const auto start = Clock::now();
+    if (std::rename(from.c_str(), to.c_str()) != 0) return -1.0;
+    while (shown == Clock::time_point{} && Clock::now() - start < std::chrono::seconds(30))
+      ui.RunOne(std::chrono::milliseconds(50));
+    return shown == Clock::time_point{} ? -1.0 : Ms(shown - start);
+  };
+  MakeMoveTree(burst + "/brstmvsrc");
+  const double carriedMs = timeMove(burst + "/brstmvsrc", burst + "/brstmvcarried");
+  std::string outside = "/tmp/hopp-live-bench-out-XXXXXX";
+  double walkedMs = -1;
+  if (mkdtemp(outside.data())) {
+    MakeMoveTree(outside + "/brstmvsrc");
+    walkedMs = timeMove(outside + "/brstmvsrc", burst + "/brstmvwalked");
+  }
+
   std::printf("live index, %zu entries, %u thread%s, %zu of %zu folders watched (%.0f ms)\n",
               session.Index().size(), threads, threads == 1 ? "" : "s", status.watched,
               status.folders, watchMs);
@@ -181,7 +232,16 @@ int main(int argc, char** argv) {
               stalls.size(), maxStall, maxStall < 16 ? "met" : "MISSED");
   std::printf("| bookkeeping per indexed entry | %.2f B | | | <= 16 B, %s |\n", perEntry,
               perEntry <= 16 ? "met" : "MISSED");
+  std::printf(
+      "| a folder of 10,000 files renamed within the targets, to searchable | %.0f ms "
+      "| | | carried over |\n",
+      carriedMs);
+  std::printf(
+      "| a folder of 10,000 files moved in from outside, to searchable | %.0f ms "
+      "| | | walked |\n",
+      walkedMs);
   std::error_code ec;
   std::filesystem::remove_all(burst, ec);
+  std::filesystem::remove_all(outside, ec);
   return 0;
 }

@@ -421,6 +421,7 @@ TEST_F(LiveIndexTest, ALinkFollowsItsTargetAppearingAndVanishing) {
     uint32_t attrAfter;  // of the link; 0: not recorded
     bool folderOnly = false;
     const char* link = "t/link";
+    std::function<void()> thenChange = nullptr;  // once the first change is applied
   };
   const Case cases[] = {
       {"a missing folder made in the target", [&] { tree.Symlink(tree.Path("t/later"), "t/link"); },
@@ -458,6 +459,13 @@ TEST_F(LiveIndexTest, ALinkFollowsItsTargetAppearingAndVanishing) {
          tree.MakeDir("u/x");
        },
        [&] { fs::rename(tree.Path("t/a"), tree.Path("u/a")); }, 0x410, false, "u/a/link"},
+      {"a link renamed with its folder, then its target removed",
+       [&] {
+         tree.MakeDir("out/d");
+         tree.Symlink(tree.Path("out/d"), "t/a/link");
+       },
+       [&] { fs::rename(tree.Path("t/a"), tree.Path("u/a")); }, 0x400, false, "u/a/link",
+       [&] { fs::remove(tree.Path("out/d")); }},
       {"a link to a file recorded once it leads to a folder",
        [&] {
          tree.WriteFile("out/f");
@@ -486,6 +494,10 @@ TEST_F(LiveIndexTest, ALinkFollowsItsTargetAppearingAndVanishing) {
     auto live = Start();
     c.change();
     live->Sync();
+    if (c.thenChange) {
+      c.thenChange();
+      live->Sync();
+    }
     ExpectSameAsRebuild(c.what);
     const auto rows = Rows(*receiver.Latest());
     const auto link = rows.find(tree.Path(c.link));
