@@ -3,8 +3,13 @@
 
 search_bench.py [HOPP_FIND]   (default build/hopp-find)
 
+Runs on every CPU this process may use, then pinned to two of them (taskset: two cores, two
+threads), then on one thread. The two-core rows are judged against the all-thread row of the
+same query in the same run; the load average is printed before and after.
+
 Environment: BENCH_DIR (trees and the plocate database, default /tmp/hopp-bench),
-BENCH_SEED (1), BENCH_SEARCH_ENTRIES (tree size, default 1000000).
+BENCH_SEED (1), BENCH_SEARCH_ENTRIES (tree size, default 1000000), BENCH_PIN (the two CPUs
+for the two-core rows, e.g. "3,4"; default the last two this process may use).
 """
 
 import os
@@ -16,7 +21,6 @@ import benchlib as bl  # noqa: E402
 REPEATS = 21
 EMPTY_REPEATS = 5
 ORDER = ("rare", "medium", "common", "japanese", "two_words", "three_words", "empty")
-ONE_WORD = ("rare", "medium", "common", "japanese")
 
 
 def build_locate_db(tree, stamp_path, entries):
@@ -46,10 +50,12 @@ def plocate_median(db, words, ignore_case):
     return bl.median(times), count
 
 
-def hopp_search(hopp, tree, threads, words):
+def hopp_search(hopp, tree, threads, words, pin=None):
     repeats = REPEATS if words else EMPTY_REPEATS
     argv = [hopp, "--root", tree, "--threads", str(threads), "--count", "--repeat", str(repeats),
             "--stats", "--"] + words
+    if pin:
+        argv = ["taskset", "-c", pin] + argv
     _, out, err = bl.run_timed(argv, ok_codes=(0, 1))
     stats = bl.parse_stats(err, ("search_ms", "hits"))
     printed = out.decode(errors="replace").strip()
@@ -58,17 +64,27 @@ def hopp_search(hopp, tree, threads, words):
     return float(stats["search_ms"]), int(stats["hits"])
 
 
-def target_for(label, threads, ms, plocate_ms):
-    """The figure this row must meet, and whether it does; '-' where none is set."""
+# On every thread (8 or more) at a million entries; two pinned cores must stay within
+# TWO_CORE_FACTOR times the all-thread figure of the same query.
+ALL_THREAD_MS = {"rare": 0.5, "common": 2.5, "two_words": 6.0, "medium": 5.0, "japanese": 5.0}
+TWO_CORE_FACTOR = 3.0
+TWO_CORE_MS = {"medium": 15.0, "japanese": 15.0}
+
+
+def target_for(label, run, ms, all_thread_ms, plocate_ms):
+    """The figures this row must meet, and whether it does; '-' where none is set. `run` is
+    "all", "2 cores" or "1"; all_thread_ms is this query's all-thread figure."""
     if label == "empty":
         return "<30ms", bl.verdict(ms < 30)
-    if label not in ONE_WORD:
-        return "-", ""
     checks = []
-    if threads >= 8:
-        checks.append(("<5ms", ms < 5))
-    elif threads == 2:
-        checks.append(("<15ms", ms < 15))
+    if run == "all" and label in ALL_THREAD_MS:
+        checks.append(("<%gms" % ALL_THREAD_MS[label], ms < ALL_THREAD_MS[label]))
+    if run == "2 cores" and label in TWO_CORE_MS:
+        checks.append(("<%gms" % TWO_CORE_MS[label], ms < TWO_CORE_MS[label]))
+    if run == "2 cores" and label in ("rare", "common", "two_words"):
+        limit = TWO_CORE_FACTOR * all_thread_ms
+        checks.append(("<%gx all = %.2fms (%.2fx)" % (TWO_CORE_FACTOR, limit, bl.ratio(ms, all_thread_ms)),
+                       ms < limit))
     if label == "common":
         checks.append(("20x plocate", ms * 20 <= plocate_ms))
     if not checks:
@@ -76,14 +92,33 @@ def target_for(label, threads, ms, plocate_ms):
     return " & ".join(text for text, _ in checks), bl.verdict(all(ok for _, ok in checks))
 
 
-def thread_counts():
+def two_cpus():
+    """The two CPUs of the two-core rows, as taskset takes them."""
+    if os.environ.get("BENCH_PIN"):
+        return os.environ["BENCH_PIN"]
+    cpus = sorted(os.sched_getaffinity(0))
+    return ",".join(str(cpu) for cpu in cpus[-2:])
+
+
+def runs():
+    """(label, threads, CPUs to pin to): all threads first, since the two-core rows are judged
+    against them."""
     most = bl.all_threads()
-    return sorted({1, min(2, most), most})
+    found = [("all", most, None)]
+    if most > 2:
+        found.append(("2 cores", 2, two_cpus()))
+    if most > 1:
+        found.append(("1", 1, None))
+    return found
+
+
+def load_text():
+    return "load %.1f %.1f %.1f" % os.getloadavg()
 
 
 def main():
     hopp = bl.hopp_find_path(sys.argv)
-    bl.need_tools("plocate", "updatedb", "find")
+    bl.need_tools("plocate", "updatedb", "find", "taskset")
     entries = int(os.environ.get("BENCH_SEARCH_ENTRIES", "1000000"))
     tree, stamp = bl.ensure_tree(entries)
     bl.warm_cache(tree)
@@ -96,17 +131,21 @@ def main():
         print("  plocate: %s" % (" ".join(words) or "/ (every path)"), flush=True)
         peers[label] = (plocate_median(db, words, False), plocate_median(db, words, True))
     rows = []
-    for threads in thread_counts():
-        print("  hopp-find on %d thread(s)" % threads, flush=True)
+    load_before = load_text()
+    all_thread_ms = {}
+    for run, threads, pin in runs():
+        print("  hopp-find on %d thread(s)%s" % (threads, " pinned to CPUs " + pin if pin else ""), flush=True)
         for label in ORDER:
             words = queries[label]["words"]
-            ms, hits = hopp_search(hopp, tree, threads, words)
+            ms, hits = hopp_search(hopp, tree, threads, words, pin)
+            if run == "all":
+                all_thread_ms[label] = ms
             expected = queries[label]["hits"]
             hit_note = "ok" if hits == expected else ("moved?" if moved else "WRONG, expected %d" % expected)
             (plain_s, plain_count), (icase_s, icase_count) = peers[label]
-            target, met = target_for(label, threads, ms, plain_s * 1000)
-            rows.append([label, " ".join(words) or "(empty)", threads, "%.2f" % ms, hits, hit_note,
-                         "%.1f" % (plain_s * 1000), plain_count, "%.1f" % (icase_s * 1000), icase_count,
+            target, met = target_for(label, run, ms, all_thread_ms[label], plain_s * 1000)
+            rows.append([label, " ".join(words) or "(empty)", "%s (%d)" % (run, threads), "%.2f" % ms, hits,
+                         hit_note, "%.1f" % (plain_s * 1000), plain_count, "%.1f" % (icase_s * 1000), icase_count,
                          "%.3f" % bl.ratio(ms, plain_s * 1000), "%.3f" % bl.ratio(ms, icase_s * 1000),
                          target, met])
     print()
@@ -118,9 +157,10 @@ def main():
           " empty query: pattern /")
     print("  plocate matches whole paths case-sensitively (-i: ignoring case); hopp-find matches names"
           " for one word, name or folder path for each of several words, ignoring case")
+    print("  machine: %s before the hopp-find runs, %s after" % (load_before, load_text()))
     if updatedb_seconds is not None:
         print("  updatedb took %.2f s for the database" % updatedb_seconds)
-    bl.print_table(["query", "words", "threads", "hopp ms", "hits", "check", "plocate ms", "count",
+    bl.print_table(["query", "words", "run (threads)", "hopp ms", "hits", "check", "plocate ms", "count",
                     "-i ms", "-i count", "hopp/plocate", "hopp/-i", "target", "met"], rows, left_columns=2)
 
 

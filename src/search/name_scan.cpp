@@ -1,10 +1,9 @@
 #include "search/name_scan.h"
 
 #include <algorithm>
-#include <cstring>
 
+#include "search/name_scan_simd.h"
 #include "search/search_stop.h"
-#include "search/substring_find.h"
 
 namespace hopp {
 namespace {
@@ -31,29 +30,13 @@ bool MayMatchNames(std::string_view word) {
   return !word.empty() && word.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
 }
 
-// Calls found(rank) for every slot in [p, end) whose name matches, in rank order; `rank` is the
-// rank of the slot at p.
-template <typename Found>
+// Appends the entries of the slots in [p, end) whose name matches, in rank order; `rank` is
+// the rank of the slot at p, and an entry's number is its rank. The scan folds A-Z, so a slot
+// that is the on-disk name matches as its lowered form; in a slot of two spellings only the
+// lowered one, before the separator, counts.
 void ScanSlots(const char* p, const char* end, uint32_t rank, std::string_view word, bool exact,
-               Found found) {
-  while (p < end) {
-    const NameMatch match = FindInNames(p, end, word);
-    const char* m = match.at;
-    if (!m) return;
-    rank += static_cast<uint32_t>(match.namesBefore);
-    const char* slot = match.nameStart;
-    const char* nameEnd = m + word.size();
-    const size_t rest = std::strlen(nameEnd);
-    // The scan folds A-Z, so a slot that is the on-disk name matches as its lowered form. A
-    // first match after the separator lies in the on-disk spelling: the lowered name lacks it.
-    const bool inLowered =
-        std::memchr(slot, FileIndex::kSpellingSeparator, static_cast<size_t>(m - slot)) == nullptr;
-    if (inLowered &&
-        (!exact || (m == slot && (rest == 0 || *nameEnd == FileIndex::kSpellingSeparator))))
-      found(rank);
-    p = nameEnd + rest + 1;
-    ++rank;
-  }
+               std::vector<uint32_t>& out) {
+  AppendMatchingNames(p, end, {word, FileIndex::kSpellingSeparator, exact}, rank, out);
 }
 
 // Blocks read in one go before `stop` is checked again: a few tens of microseconds.
@@ -114,15 +97,15 @@ class PartBlocks {
 
 // ScanSlots over the ranks in `range` whose arena blocks may hold the word, checking `stop`
 // between runs of blocks. An index whose filter does not cover it is read whole.
-template <typename Found>
 void ScanRange(const FileIndex& index, RankRange range, std::string_view word, bool exact,
-               const ArenaFilter::Probe& probe, const std::stop_token& stop, Found found) {
+               const ArenaFilter::Probe& probe, const std::stop_token& stop,
+               std::vector<uint32_t>& out) {
   if (range.first == range.last) return;
   if (!index.Filter().Covers(index)) {
     for (uint32_t r = range.first; r < range.last;) {
       ThrowIfStopped(stop);
       const uint32_t next = range.last - r > kUnfilteredRanks ? r + kUnfilteredRanks : range.last;
-      ScanSlots(RankStart(index, r), RankStart(index, next), r, word, exact, found);
+      ScanSlots(RankStart(index, r), RankStart(index, next), r, word, exact, out);
       r = next;
     }
     return;
@@ -130,7 +113,7 @@ void ScanRange(const FileIndex& index, RankRange range, std::string_view word, b
   const PartBlocks blocks(index, range, probe);
   const auto scan = [&](size_t from, size_t to) {
     const auto [rank, begin] = blocks.Start(from);
-    ScanSlots(begin, blocks.Start(to).second, rank, word, exact, found);
+    ScanSlots(begin, blocks.Start(to).second, rank, word, exact, out);
   };
   if (blocks.ReadWhole()) {
     for (size_t b = 0; b < blocks.size(); b += kRunBlocks) {
@@ -175,8 +158,7 @@ std::vector<std::vector<uint32_t>> EntriesByPart(const FileIndex& index, std::st
     // Each thread fills a vector of its own: vectors side by side in one array would share
     // cache lines, and every push_back would fight over them.
     std::vector<uint32_t> mine;
-    ScanRange(index, range, word, exact, probe, stop,
-              [&](uint32_t rank) { mine.push_back(rank); });  // the entry's number
+    ScanRange(index, range, word, exact, probe, stop, mine);
     found[part] = std::move(mine);
   });
   return found;

@@ -16,14 +16,4 @@ struct NamesSkipped {
 };
 NamesSkipped SkipNames(const char* begin, const char* end);
 
-// FindSubstring over NUL-terminated names, with A-Z in the names folded to a-z, in one pass:
-// the match (nullptr for none), how many names lie wholly before it and where its own name
-// starts. `needle` holds no NUL; a needle byte A-Z never matches (no folded byte is one).
-struct NameMatch {
-  const char* at;
-  size_t namesBefore;
-  const char* nameStart;
-};
-NameMatch FindInNames(const char* begin, const char* end, std::string_view needle);
-
 }  // namespace hopp
