@@ -159,10 +159,9 @@ std::vector<Carry> Carries(const FileIndex& old, const RowChildren& children,
         fromRow = static_cast<uint32_t>(children.rowOfEntry[entry]);
     if (!fromRow || patch.IsDirty(*fromRow) || !taken.insert(*fromRow).second) continue;
     const std::string from = move.fromFolder + move.fromName;
-    const std::string& target = to;  // clang 14 cannot capture a structured binding
     const bool excludedInside = std::any_of(
         rules.excluded.begin(), rules.excluded.end(),
-        [&](const std::string& e) { return IsSameOrBelow(e, from) || IsSameOrBelow(e, target); });
+        [&](const std::string& e) { return IsSameOrBelow(e, from) || IsSameOrBelow(e, to); });
     if (!excludedInside) carries.push_back({*fromRow, *toRow, move.toName});
   }
   return carries;
