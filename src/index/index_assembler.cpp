@@ -77,20 +77,17 @@ std::vector<size_t> NodeParts(const WalkedTree& tree, unsigned parts) {
   return bounds;
 }
 
-// Calls visit(position, child, nameHandle) for every child of node n, at its walk position.
+// Calls visit(position, child) for every child of node n, at its walk position.
 template <typename Visit>
 void ForEachChild(const WalkedTree& tree, const TreeLayout& layout, size_t n, Visit visit) {
   const FolderListing& listing = tree.nodes[n];
   if (listing.children == 0) return;  // an empty listing has no records at all
   uint32_t position = layout.start[n];
-  uint32_t handle = listing.names;
   int32_t folder = listing.firstFolder;
   const ListedChild* records = tree.Records(listing);
   for (uint32_t i = 0; i < listing.children; ++i) {
     const ListedChild& child = records[i];
-    const std::string_view name = tree.NameAt(handle);
-    visit(position, child, handle, name);
-    handle += static_cast<uint32_t>(name.size()) + 1;
+    visit(position, child);
     position += 1;
     if (child.entered) position += layout.below[static_cast<size_t>(folder++)];
   }
@@ -110,10 +107,9 @@ std::vector<uint32_t> RanksNewestFirst(const WalkedTree& tree, const TreeLayout&
     std::vector<Key> keys(layout.entries);
     pool.Run(static_cast<unsigned>(bounds.size() - 1), [&](unsigned p) {
       for (size_t n = bounds[p]; n < bounds[p + 1]; ++n)
-        ForEachChild(tree, layout, n,
-                     [&](uint32_t position, const ListedChild& child, uint32_t, std::string_view) {
-                       keys[position] = {int64_t{child.time}, position};
-                     });
+        ForEachChild(tree, layout, n, [&](uint32_t position, const ListedChild& child) {
+          keys[position] = {int64_t{child.time}, position};
+        });
     });
     ParallelSortInto(
         keys,
@@ -136,15 +132,16 @@ std::vector<uint32_t> RanksNewestFirst(const WalkedTree& tree, const TreeLayout&
 // (a provisional id), and each name's handle and slot length for the arena.
 class PartFiller {
  public:
+  using SlotSource = IndexAssembler::SlotSource;
+
   PartFiller(const WalkedTree& tree, const TreeLayout& layout, const std::vector<uint32_t>& rankOf,
-             std::vector<AList>& entries, std::vector<uint32_t>& handles,
-             std::vector<uint16_t>& slotLengths, KindCollector::Part& kinds)
+             std::vector<AList>& entries, std::vector<SlotSource>& slots,
+             KindCollector::Part& kinds)
       : tree_(tree),
         layout_(layout),
         rankOf_(rankOf),
         entries_(entries),
-        handles_(handles),
-        slotLengths_(slotLengths),
+        slots_(slots),
         kinds_(kinds) {}
 
   bool Fill(size_t first, size_t last, const std::atomic<bool>* cancel) {
@@ -174,10 +171,21 @@ class PartFiller {
     }
     const uint32_t folderKind = FolderKind(n);
     const uint32_t row = layout_.row[static_cast<size_t>(n)];
+    // The ranks lie anywhere: ask for every child's entry before the first is written.
+    ranks_.clear();
+    ForEachChild(tree_, layout_, static_cast<size_t>(n),
+                 [&](uint32_t position, const ListedChild&) {
+                   const uint32_t rank = rankOf_[position];
+                   __builtin_prefetch(&entries_[rank], 1);
+                   __builtin_prefetch(&slots_[rank], 1);
+                   ranks_.push_back(rank);
+                 });
+    uint32_t handle = listing.names;
+    size_t i = 0;
     ForEachChild(
-        tree_, layout_, static_cast<size_t>(n),
-        [&](uint32_t position, const ListedChild& child, uint32_t handle, std::string_view name) {
-          const uint32_t rank = rankOf_[position];
+        tree_, layout_, static_cast<size_t>(n), [&](uint32_t position, const ListedChild& child) {
+          const std::string_view name = tree_.NameAt(handle);
+          const uint32_t rank = ranks_[i++];
           AList& e = entries_[rank];
           e.Time = child.time;
           e.Size = static_cast<int64_t>(child.size);
@@ -188,8 +196,8 @@ class PartFiller {
           e.KindIndex = child.folder ? folderKind
                                      : kinds_.IdOf(FileKindKey(LoweredExtension(name, scratch_)),
                                                    position, {n, handle});
-          handles_[rank] = handle;
-          slotLengths_[rank] = static_cast<uint16_t>(Slot(name, scratch_).Length());
+          slots_[rank] = {handle, static_cast<uint16_t>(Slot(name, scratch_).Length())};
+          handle += static_cast<uint32_t>(name.size()) + 1;
         });
   }
 
@@ -197,10 +205,10 @@ class PartFiller {
   const TreeLayout& layout_;
   const std::vector<uint32_t>& rankOf_;
   std::vector<AList>& entries_;
-  std::vector<uint32_t>& handles_;
-  std::vector<uint16_t>& slotLengths_;
+  std::vector<SlotSource>& slots_;
   KindCollector::Part& kinds_;
   std::string scratch_;
+  std::vector<uint32_t> ranks_;  // of the folder being filled
 };
 
 }  // namespace
@@ -216,8 +224,7 @@ FileIndex IndexAssembler::Assemble(const std::vector<std::string>& targets,
   FillDirectoryRows(tree_, layout, targets, index_.dirs_);
   index_.dirs_.RenumberEntries(rankOf);
   index_.entries_.resize(layout.entries);
-  std::vector<uint32_t> handles(layout.entries);
-  std::vector<uint16_t> slotLengths(layout.entries);
+  std::vector<SlotSource> slots(layout.entries);
 
   KindCollector collector(targets.size());
   std::vector<KindCollector::Part> kindParts;
@@ -225,7 +232,7 @@ FileIndex IndexAssembler::Assemble(const std::vector<std::string>& targets,
   for (size_t p = 0; p < parts; ++p) kindParts.emplace_back(collector);
   std::atomic<bool> stopped = false;
   pool_.Run(static_cast<unsigned>(parts), [&](unsigned p) {
-    PartFiller filler(tree_, layout, rankOf, index_.entries_, handles, slotLengths, kindParts[p]);
+    PartFiller filler(tree_, layout, rankOf, index_.entries_, slots, kindParts[p]);
     if (!filler.Fill(bounds[p], bounds[p + 1], cancel_)) stopped = true;
   });
   tree_.ReleaseRecords();
@@ -256,7 +263,7 @@ FileIndex IndexAssembler::Assemble(const std::vector<std::string>& targets,
   // A first rebuild meets a thousand new extensions, and the platform answers one at a time
   // (a tenth of a millisecond each): ask while the pool lays the arena out.
   auto naming = std::async(std::launch::async, [this] { kinds_.NameNewRows(newKindRows_); });
-  LayOutArena(handles, slotLengths);
+  LayOutArena(slots);
   if (!Cancelled()) index_.filter_ = ArenaFilter::Build(index_, pool_);
   naming.get();
   tree_.ReleaseNames();
@@ -264,8 +271,7 @@ FileIndex IndexAssembler::Assemble(const std::vector<std::string>& targets,
   return std::move(index_);
 }
 
-void IndexAssembler::LayOutArena(std::vector<uint32_t>& handles,
-                                 std::vector<uint16_t>& slotLengths) {
+void IndexAssembler::LayOutArena(std::vector<SlotSource>& slots) {
   const auto& entries = index_.entries_;
   const size_t n = entries.size();
   const unsigned parts = n < 50000 ? 1 : pool_.size();
@@ -273,11 +279,10 @@ void IndexAssembler::LayOutArena(std::vector<uint32_t>& handles,
   std::vector<uint64_t> partStart(parts + 1, 0);
   pool_.Run(parts, [&](unsigned p) {
     uint64_t bytes = 0;
-    for (size_t k = n * p / parts; k < n * (p + 1) / parts; ++k) bytes += slotLengths[k] + 1;
+    for (size_t k = n * p / parts; k < n * (p + 1) / parts; ++k) bytes += slots[k].length + 1;
     partStart[p + 1] = bytes;
   });
   for (unsigned p = 0; p < parts; ++p) partStart[p + 1] += partStart[p];
-  std::vector<uint16_t>().swap(slotLengths);  // each slot's length comes with its name again
   auto& arena = index_.searchArena_;
   arena.resize(CheckedOffset(partStart[parts]));
   index_.slotBases_.resize((n + FileIndex::kRanksPerBase - 1) / FileIndex::kRanksPerBase);
@@ -290,8 +295,8 @@ void IndexAssembler::LayOutArena(std::vector<uint32_t>& handles,
     const size_t end = n * (p + 1) / parts;
     for (size_t k = n * p / parts; k < end; ++k) {
       // The names are read out of order: ask for them well before they are needed.
-      if (k + kAhead < end) __builtin_prefetch(tree_.NameBytes(handles[k + kAhead]));
-      const Slot slot(tree_.NameAt(handles[k]), scratch);
+      if (k + kAhead < end) __builtin_prefetch(tree_.NameBytes(slots[k + kAhead].handle));
+      const Slot slot(tree_.NameAt(slots[k].handle), scratch);
       slot.Write(arena.data() + offset);
       if (k % FileIndex::kRanksPerBase == 0)
         index_.slotBases_[k / FileIndex::kRanksPerBase] = static_cast<uint32_t>(offset);
@@ -300,7 +305,7 @@ void IndexAssembler::LayOutArena(std::vector<uint32_t>& handles,
     }
     folders[p] = std::move(mine);
   });
-  std::vector<uint32_t>().swap(handles);
+  std::vector<SlotSource>().swap(slots);
   size_t folderCount = 0;
   for (const auto& f : folders) folderCount += f.size();
   index_.foldersNewestFirst_.reserve(folderCount);

@@ -28,9 +28,15 @@ class IndexAssembler {
   FileIndex Assemble(const std::vector<std::string>& targets,
                      std::vector<uint32_t>* walkOrder = nullptr);
 
+  // Where a rank's slot comes from: its name in the walked tree and the slot's length.
+  struct __attribute__((packed)) SlotSource {
+    uint32_t handle;
+    uint16_t length;
+  };
+
  private:
   bool Cancelled() const { return cancel_ && cancel_->load(std::memory_order_relaxed); }
-  void LayOutArena(std::vector<uint32_t>& handles, std::vector<uint16_t>& slotLengths);
+  void LayOutArena(std::vector<SlotSource>& slots);
 
   WalkedTree& tree_;
   KindTable& kinds_;

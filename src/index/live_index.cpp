@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -23,7 +24,9 @@ constexpr uint32_t kWatchMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED
                                 IN_CLOSE_WRITE | IN_ATTRIB | IN_MODIFY | IN_DELETE_SELF |
                                 IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW | IN_EXCL_UNLINK;
 constexpr uint32_t kNameChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
-constexpr uint32_t kExcludedMask = kNameChanges | IN_ONLYDIR | IN_DONT_FOLLOW;
+constexpr uint32_t kExcludedMask = kNameChanges | IN_ONLYDIR | IN_DONT_FOLLOW | IN_MASK_ADD;
+// Added to whatever watch the folder already has (the same folder gives the same watch).
+constexpr uint32_t kPathMask = kNameChanges | IN_ATTRIB | IN_ONLYDIR | IN_DONT_FOLLOW | IN_MASK_ADD;
 
 std::string TargetKey(const std::string& target) {
   return target == "/" ? target : target + "/";
@@ -46,6 +49,27 @@ std::vector<std::string> NamesOnDisk(const std::string& folder) {
   return names;
 }
 
+std::vector<std::string> LinksOnDisk(const std::string& folder) {
+  std::vector<std::string> links;
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return links;
+  while (const dirent* d = readdir(dir)) {
+    if (d->d_name[0] == '.' || (d->d_type != DT_LNK && d->d_type != DT_UNKNOWN)) continue;
+    std::string path = folder + d->d_name;
+    struct stat st {};
+    if (d->d_type == DT_LNK || (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)))
+      links.push_back(std::move(path));
+  }
+  closedir(dir);
+  return links;
+}
+
+void AddRecheck(ChangeBatch& batch, const std::string& path) {
+  const size_t slash = path.rfind('/');
+  batch.Add(std::string_view(path).substr(0, slash + 1), std::string_view(path).substr(slash + 1),
+            ChangeBatch::Check::Fresh);
+}
+
 }  // namespace
 
 LiveIndex::LiveIndex(KindTable& kinds, Options options, Post post, Updated updated,
@@ -55,7 +79,11 @@ LiveIndex::LiveIndex(KindTable& kinds, Options options, Post post, Updated updat
       post_(std::move(post)),
       updated_(std::move(updated)),
       statusChanged_(std::move(statusChanged)),
-      wake_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+      wake_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
+      links_([this](const std::string& folder) { return AddPathWatch(folder); },
+             [this](int wd) { ReleasePathWatch(wd); }),
+      targets_([this](const std::string& folder) { return AddPathWatch(folder); },
+               [this](int wd) { ReleasePathWatch(wd); }) {
   if (!wake_) throw UserError("Cannot watch folders for changes: no event descriptor is left.");
   thread_ = std::thread([this] { Run(); });
 }
@@ -188,6 +216,14 @@ void LiveIndex::Translate(const struct inotify_event& event, ChangeBatch& into) 
     ++ownStatus_.overflows;
     for (size_t t = 0; t < rules_.targets.size(); ++t) into.RewalkTarget(t);
     return;
+  }
+  if (event.len > 0 && event.name[0] != '\0') {
+    if (event.mask & (kNameChanges | IN_ATTRIB))
+      for (const std::string& link : links_.Touched(event.wd, event.name)) AddRecheck(into, link);
+    if (event.mask & kNameChanges)
+      for (const std::string& target : targets_.Touched(event.wd, event.name))
+        for (size_t t = 0; t < rules_.targets.size(); ++t)
+          if (rules_.targets[t] == target) into.RewalkTarget(t);
   }
   if (const auto excluded = excludedOfWatch_.find(event.wd); excluded != excludedOfWatch_.end()) {
     if (event.mask & IN_IGNORED) {
@@ -322,6 +358,8 @@ void LiveIndex::Install(Command command) {
     rowOfWatch_ = std::move(newRowOfWatch);
     old.Reset();
   }
+  links_.Clear();  // their watches were the old descriptor's
+  targets_.Clear();
   watchOfRow_ = std::move(watchOfRow);
   base_ = std::move(command.index);
   rules_ = std::move(command.rules);
@@ -330,6 +368,8 @@ void LiveIndex::Install(Command command) {
   rowPaths_.clear();
   excludedOfWatch_.clear();
   WatchExclusions();
+  for (size_t t = 0; t < rules_.targets.size(); ++t) FollowTarget(t);
+  FollowLinksIn(std::vector<bool>(base_->Directories().size(), true));
   if (recording_) {
     batch_.Merge(sinceRebuild_);
     sinceRebuild_ = {};
@@ -345,6 +385,7 @@ void LiveIndex::ApplyPending() {
   movedFrom_.clear();  // a lone MOVED_FROM: the folder left, and its recheck finds it gone
   if (!base_) return;
   if (recording_) sinceRebuild_.Merge(batch);
+  FollowBatch(batch);
   const auto start = std::chrono::steady_clock::now();
   AppliedBatch applied = ApplyChanges(*base_, batch, rules_, kinds_, *pool_);
   lastApply_ = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -353,6 +394,11 @@ void LiveIndex::ApplyPending() {
   rowPaths_.clear();
   Rewatch(applied);
   base_ = applied.index;
+  if (!applied.entered.empty()) {
+    std::vector<bool> entered(base_->Directories().size(), false);
+    for (const EnteredFolder& folder : applied.entered) entered[folder.row] = true;
+    FollowLinksIn(entered);
+  }
   WatchExclusions();
   updated_(applied.index, generation_);
   PublishStatus();
@@ -384,7 +430,8 @@ void LiveIndex::Rewatch(const AppliedBatch& applied) {
     WatchNewFolder(folder);
   }
   for (int wd : dropped)
-    if (rowOfWatch_[static_cast<size_t>(wd)] == kNoRow) inotify_rm_watch(inotify_.Get(), wd);
+    if (rowOfWatch_[static_cast<size_t>(wd)] == kNoRow && !links_.Uses(wd) && !targets_.Uses(wd))
+      inotify_rm_watch(inotify_.Get(), wd);
 }
 
 // Whatever changed in the folder between its listing and its watch raised no event: compare.
@@ -418,6 +465,7 @@ void LiveIndex::PublishStatus() {
       excludedOfWatch_.size() * (sizeof(std::pair<int, std::string>) + 2 * sizeof(void*)) +
       excludedOfWatch_.bucket_count() * sizeof(void*);
   for (const auto& [wd, path] : excludedOfWatch_) ownStatus_.bookkeepingBytes += path.capacity();
+  ownStatus_.bookkeepingBytes += links_.Bytes() + targets_.Bytes();
   bool changed = false;
   {
     std::lock_guard lock(mutex_);
@@ -428,6 +476,73 @@ void LiveIndex::PublishStatus() {
   }
   if (changed && statusChanged_)
     post_([callback = statusChanged_, status = ownStatus_] { callback(status); });
+}
+
+}  // namespace hopp
+
+namespace hopp {
+
+int LiveIndex::AddPathWatch(const std::string& folder) {
+  if (!inotify_ || ownStatus_.limitReached) return -1;
+  const int wd = inotify_add_watch(inotify_.Get(), folder.c_str(), kPathMask);
+  if (wd < 0 && errno == ENOSPC) ownStatus_.limitReached = true;
+  return wd;
+}
+
+void LiveIndex::ReleasePathWatch(int wd) {
+  const bool folderOfIndex = wd >= 0 && static_cast<size_t>(wd) < rowOfWatch_.size() &&
+                             rowOfWatch_[static_cast<size_t>(wd)] != kNoRow;
+  if (folderOfIndex || excludedOfWatch_.contains(wd) || links_.Uses(wd) || targets_.Uses(wd))
+    return;
+  inotify_rm_watch(inotify_.Get(), wd);
+}
+
+// Before the batch looks at the disk: a change after this is told by the new watches.
+void LiveIndex::FollowBatch(const ChangeBatch& batch) {
+  for (size_t t : batch.TargetsToRewalk()) {
+    if (t >= rules_.targets.size()) continue;
+    links_.ForgetBelow(TargetKey(rules_.targets[t]));
+    FollowTarget(t);
+  }
+  for (const auto& [folder, names] : batch.FoldersChanged()) {
+    for (const auto& [name, check] : names) {
+      const std::string path = folder + name;
+      // A folder walked anew finds its links again as it is entered.
+      if (check == ChangeBatch::Check::Fresh) links_.ForgetBelow(path + "/");
+      struct stat st {};
+      if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+        links_.Follow(path);
+      else
+        links_.Forget(path);
+    }
+  }
+}
+
+// The links in `rows` (folders just walked), compared with what the index recorded: their
+// targets may have changed between the walk and their watches.
+void LiveIndex::FollowLinksIn(const std::vector<bool>& rows) {
+  const FileIndex& index = *base_;
+  std::unordered_map<std::string, bool> recorded;  // path: a link to a folder
+  for (uint32_t i = 0; i < index.size(); ++i)
+    if (index[i].link && rows[index[i].DirIndex])
+      recorded.emplace(index.FullPath(i), index[i].folder);
+  // Only links to folders are recorded then, yet any other may come to lead to one.
+  if (rules_.walk.onlyFolders)
+    for (uint32_t r = 0; r < rows.size(); ++r)
+      if (rows[r])
+        for (std::string& link : LinksOnDisk(index.FolderPath(r)))
+          recorded.emplace(std::move(link), false);
+  for (const auto& [path, folder] : recorded)
+    if (links_.Follow(path) != folder) RecheckSoon(path);
+}
+
+void LiveIndex::FollowTarget(size_t target) {
+  targets_.Follow(rules_.targets[target]);
+}
+
+void LiveIndex::RecheckSoon(const std::string& path) {
+  if (batch_.empty()) firstEvent_ = lastEvent_ = std::chrono::steady_clock::now();
+  AddRecheck(batch_, path);
 }
 
 }  // namespace hopp

@@ -19,6 +19,7 @@
 #include "index/file_index.h"
 #include "index/kind_table.h"
 #include "index/live_apply.h"
+#include "index/path_watch.h"
 #include "index/watch_limits.h"
 
 struct inotify_event;
@@ -89,6 +90,13 @@ class LiveIndex {
   std::optional<size_t> TargetOfRow(uint32_t row) const;
   void WatchExclusions();
   void PublishStatus();
+  // Symbolic links and targets whose lookup passes through names anywhere on disk.
+  int AddPathWatch(const std::string& folder);
+  void ReleasePathWatch(int wd);
+  void FollowBatch(const ChangeBatch& batch);
+  void FollowLinksIn(const std::vector<bool>& rows);
+  void FollowTarget(size_t target);
+  void RecheckSoon(const std::string& path);
 
   KindTable& kinds_;
   const Options options_;
@@ -126,6 +134,9 @@ class LiveIndex {
   // Folders renamed away in this batch, by cookie: folder, name.
   std::unordered_map<uint32_t, std::pair<std::string, std::string>> movedFrom_;
   WatchStatus ownStatus_;
+  // A link's kind follows its target, and no event on the link tells of it.
+  PathWatch links_;
+  PathWatch targets_;  // a removed target is walked again once it is made again
   std::thread thread_;
 };
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # With the program running, a file made in an indexed folder reaches hopp-find (answered by the
 # running copy) and the window's shown search without a rebuild; written to, its size follows;
-# renamed, it is found by its new name only; deleted, it leaves both.
+# renamed, it is found by its new name only; deleted, it leaves both. A link becomes a folder
+# when the folder it points to is made.
 # Usage (through x_session.sh): live_index_e2e.sh PATH/TO/hopp
 # shellcheck source=tests/e2e/lib.sh
 . "$(dirname "$0")/lib.sh"
@@ -35,5 +36,13 @@ wait_for 3 finds 8123 "$renamed" || fail "hopp-find did not follow the move: $("
 finds live-made "" || fail "the old name is still found"
 rm "$renamed"
 wait_for 3 finds 8123 "" || fail "the deleted file is still found: $("$find_bin" 8123)"
+# "$f" lists every folder, a link to one among them.
+link=$HOME/Documents/reports/link-8124
+ln -s "$HOME/elsewhere-8124" "$link"
+wait_for 3 finds link-8124 "$link" || fail "hopp-find did not find the new link"
+link_is_folder() { "$find_bin" '$f' | grep -qxF "$link"; }
+link_is_folder && fail "a link to nothing is listed as a folder"
+mkdir "$HOME/elsewhere-8124"
+wait_for 3 link_is_folder || fail "the link did not become a folder with its target"
 app_running || fail "hopp ended"
 e2e_log "ok"

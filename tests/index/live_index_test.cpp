@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <sstream>
@@ -62,11 +65,31 @@ class Receiver {
   }
   LiveIndex::Updated Updated() {
     return [this](std::shared_ptr<FileIndex> index, uint64_t generation) {
-      std::lock_guard lock(mutex);
+      std::unique_lock lock(mutex);
+      if (hold) {
+        held = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return !hold; });
+      }
       if (generation != acceptedGeneration) return;
       latest = std::move(index);
       ++updates;
     };
+  }
+  // Holds the live thread in its hand-over until Release(), so that its inotify queue fills.
+  void HoldNextUpdate() {
+    std::lock_guard lock(mutex);
+    hold = true;
+    held = false;
+  }
+  bool WaitUntilHeld() {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, std::chrono::seconds(10), [&] { return held; });
+  }
+  void Release() {
+    std::lock_guard lock(mutex);
+    hold = false;
+    changed.notify_all();
   }
   std::shared_ptr<const FileIndex> Latest() {
     std::lock_guard lock(mutex);
@@ -74,6 +97,8 @@ class Receiver {
   }
 
   std::mutex mutex;
+  std::condition_variable changed;
+  bool hold = false, held = false;
   std::shared_ptr<const FileIndex> latest;
   uint64_t acceptedGeneration = 1;
   int updates = 0;
@@ -89,6 +114,7 @@ class LiveIndexTest : public ::testing::Test {
   RebuildRequest Request() const {
     RebuildRequest request;
     request.dirList = {tree.Path("t"), tree.Path("u"), "-" + tree.Path("t/excl")};
+    for (const std::string& target : extraTargets) request.dirList.push_back(tree.Path(target));
     request.options.ScanMyDocument = request.options.ScanDeskTop = request.options.IgnoreSystem =
         false;
     request.options.ScanOnlyFolder = onlyFolders;
@@ -135,6 +161,7 @@ class LiveIndexTest : public ::testing::Test {
   Receiver receiver;
   WatchStatus lastStatus;
   bool onlyFolders = false;
+  std::vector<std::string> extraTargets;
 };
 
 // Random changes anywhere below the temporary tree, inside the targets and out of them.
@@ -146,7 +173,7 @@ class RandomChanges {
     std::vector<std::string> dirs, files;
     List(dirs, files);
     const std::string dir = Pick(dirs);
-    switch (random_() % 12) {
+    switch (random_() % 15) {
       case 0:
       case 1: {
         const std::string path = dir + "/" + Name();
@@ -205,11 +232,21 @@ class RandomChanges {
         utimensat(AT_FDCWD, any.c_str(), times, AT_SYMLINK_NOFOLLOW);
         return "touch " + any;
       }
-      case 10: {  // links to what never changes: a link's target raises no event here
+      case 10: {
         const std::string path = dir + "/" + Name();
-        const std::string target = tree_.Path(random_() % 2 ? "stable" : "stable/file.txt");
+        const std::string target = LinkTarget(dir);
         [[maybe_unused]] const int made = symlink(target.c_str(), path.c_str());
-        return "link " + path;
+        return "link " + path + " to " + target;
+      }
+      case 11:
+      case 12:
+        return ChangeLinkTarget();
+      case 13: {  // a chain: the link in the middle is pointed elsewhere
+        const std::string chain = tree_.Path("t/chain");
+        unlink(chain.c_str());
+        const std::string target = LinkTarget(tree_.Path("t"));
+        [[maybe_unused]] const int made = symlink(target.c_str(), chain.c_str());
+        return "chain to " + target;
       }
       default: {
         const std::string fifo = dir + "/" + Name();
@@ -220,6 +257,46 @@ class RandomChanges {
   }
 
  private:
+  // Where links point: names that come and go as folders or files, in the targets and out of
+  // them, in excluded and hidden folders, through other links, relative and absolute.
+  static constexpr const char* kTargets[] = {"out/L0",    "out/L1",      "t/L2",       "u/L3",
+                                             "t/excl/L4", "out/.hid/L5", "out/L0/deep"};
+
+  std::string LinkTarget(const std::string& from) {
+    switch (random_() % 6) {
+      case 0:
+        return "..";
+      case 1:
+        return tree_.Path("t/chain");
+      case 2:
+        return fs::relative(tree_.Path(kTargets[random_() % 7]), from).string();
+      default:
+        return tree_.Path(kTargets[random_() % 7]);
+    }
+  }
+
+  std::string ChangeLinkTarget() {
+    const std::string path = tree_.Path(kTargets[random_() % 7]);
+    std::error_code ec;
+    if (fs::symlink_status(path, ec).type() != fs::file_type::not_found) {
+      if (random_() % 2) {
+        fs::remove_all(path, ec);
+        return "remove " + path;
+      }
+      const std::string to = tree_.Path(kTargets[random_() % 7]);
+      if (to.starts_with(path + "/")) return "no move";
+      rename(path.c_str(), to.c_str());
+      return "move " + path + " to " + to;
+    }
+    fs::create_directories(fs::path(path).parent_path(), ec);
+    if (random_() % 2) {
+      mkdir(path.c_str(), 0755);
+      return "mkdir " + path;
+    }
+    Write(path, 5);
+    return "create " + path;
+  }
+
   bool IsProtected(const std::string& path) const {
     for (const char* kept : {"t", "u", "out", "t/excl", "stable", "stable/file.txt"})
       if (path == tree_.Path(kept)) return true;
@@ -316,11 +393,133 @@ TEST_F(LiveIndexTest, WatchLimitIsReportedAndWatchedFoldersStayLive) {
 
 TEST_F(LiveIndexTest, ATargetThatIsRemovedAndMadeAgainIsWalkedAgain) {
   tree.WriteFile("u/keep.txt");
+  extraTargets = {"later/v"};  // not there yet, nor its parent
   auto live = Start();
   fs::rename(tree.Path("u"), tree.Path("out/u-moved"));
   live->Sync();
   ExpectSameAsRebuild("target moved away");
   EXPECT_FALSE(Rows(*receiver.Latest()).contains(tree.Path("u/keep.txt")));
+
+  tree.WriteFile("u/again/new.txt");
+  tree.WriteFile("later/v/w/deep.txt");
+  live->Sync();
+  ExpectSameAsRebuild("targets made");
+  EXPECT_TRUE(Rows(*receiver.Latest()).contains(tree.Path("later/v/w/deep.txt")));
+
+  fs::remove_all(tree.Path("u"));
+  fs::rename(tree.Path("out/u-moved"), tree.Path("u"));
+  tree.WriteFile("u/after-return.txt");  // its folder is watched again
+  live->Sync();
+  ExpectSameAsRebuild("target moved back");
+  EXPECT_TRUE(Rows(*receiver.Latest()).contains(tree.Path("u/after-return.txt")));
+}
+
+TEST_F(LiveIndexTest, ALinkFollowsItsTargetAppearingAndVanishing) {
+  struct Case {
+    const char* what;
+    std::function<void()> before, change;
+    uint32_t attrAfter;  // of the link; 0: not recorded
+    bool folderOnly = false;
+    const char* link = "t/link";
+  };
+  const Case cases[] = {
+      {"a missing folder made in the target", [&] { tree.Symlink(tree.Path("t/later"), "t/link"); },
+       [&] { tree.MakeDir("t/later"); }, 0x410},
+      {"a folder outside removed",
+       [&] {
+         tree.MakeDir("out/d");
+         tree.Symlink("../out/d", "t/link");
+       },
+       [&] { fs::remove(tree.Path("out/d")); }, 0x400},
+      {"a chain whose last folder comes",
+       [&] {
+         tree.Symlink(tree.Path("u/mid"), "t/link");
+         tree.Symlink("../out/end", "u/mid");
+       },
+       [&] { tree.MakeDir("out/end"); }, 0x410},
+      {"a folder moved to where the link points",
+       [&] {
+         tree.MakeDir("out/y");
+         tree.Symlink(tree.Path("out/x"), "t/link");
+       },
+       [&] { fs::rename(tree.Path("out/y"), tree.Path("out/x")); }, 0x410},
+      {"a folder on the way made in an excluded folder",
+       [&] { tree.Symlink(tree.Path("t/excl/a/b"), "t/link"); },
+       [&] { tree.MakeDir("t/excl/a/b"); }, 0x410},
+      {"a folder on the way made unreadable",
+       [&] {
+         tree.MakeDir("out/locked/in");
+         tree.Symlink(tree.Path("out/locked/in"), "t/link");
+       },
+       [&] { chmod(tree.Path("out/locked").c_str(), 0); }, geteuid() == 0 ? 0x410u : 0x400u},
+      {"a relative link carried with its folder",
+       [&] {
+         tree.Symlink("../x", "t/a/link");
+         tree.MakeDir("u/x");
+       },
+       [&] { fs::rename(tree.Path("t/a"), tree.Path("u/a")); }, 0x410, false, "u/a/link"},
+      {"a link to a file recorded once it leads to a folder",
+       [&] {
+         tree.WriteFile("out/f");
+         tree.Symlink(tree.Path("out/f"), "t/link");
+       },
+       [&] {
+         fs::remove(tree.Path("out/f"));
+         tree.MakeDir("out/f");
+       },
+       0x410, true},
+      {"a link to a folder left out once it leads to a file",
+       [&] {
+         tree.MakeDir("out/g");
+         tree.Symlink(tree.Path("out/g"), "t/link");
+       },
+       [&] {
+         fs::remove(tree.Path("out/g"));
+         tree.WriteFile("out/g");
+       },
+       0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    onlyFolders = c.folderOnly;
+    c.before();
+    auto live = Start();
+    c.change();
+    live->Sync();
+    ExpectSameAsRebuild(c.what);
+    const auto rows = Rows(*receiver.Latest());
+    const auto link = rows.find(tree.Path(c.link));
+    EXPECT_EQ(link == rows.end() ? 0u : std::get<2>(link->second), c.attrAfter);
+    live.reset();
+    chmod(tree.Path("out/locked").c_str(), 0755);
+    for (const char* made : {"t/link", "t/later", "t/a", "u/a", "u/x", "u/mid", "out", "t/excl/a"})
+      fs::remove_all(tree.Path(made));
+    tree.MakeDir("out");
+  }
+}
+
+TEST_F(LiveIndexTest, AnOverflowedQueueEndsInTheSameIndexAsARebuild) {
+  size_t queued = 0;
+  std::ifstream("/proc/sys/fs/inotify/max_queued_events") >> queued;
+  if (queued == 0 || queued > 200'000)
+    GTEST_SKIP() << "the queue holds " << queued << " events: too many to fill here";
+  tree.MakeDir("t/burst");
+  tree.WriteFile("u/gone.txt");
+  auto live = Start();
+  receiver.HoldNextUpdate();
+  tree.WriteFile("t/first.txt");
+  ASSERT_TRUE(receiver.WaitUntilHeld());
+  // Each file raises a create and a close; a file kept now and then is what the rewalk must find.
+  for (size_t i = 0; i < queued; ++i) {
+    const std::string path = tree.WriteFile("t/burst/f" + std::to_string(i));
+    if (i % 97 != 0) unlink(path.c_str());
+  }
+  fs::remove(tree.Path("u/gone.txt"));
+  receiver.Release();
+  live->Sync();
+  EXPECT_GE(live->Status().overflows, 1u);
+  ExpectSameAsRebuild("after an overflow");
+  EXPECT_TRUE(Rows(*receiver.Latest()).contains(tree.Path("t/burst/f97")));
 }
 
 }  // namespace
