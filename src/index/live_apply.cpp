@@ -145,7 +145,9 @@ std::vector<Carry> Carries(const FileIndex& old, const RowChildren& children,
                            const std::vector<std::string>& rewalk, const IndexPatch& patch) {
   std::vector<Carry> carries;
   std::unordered_set<uint32_t> taken;
-  for (const auto& [to, move] : batch.Moves()) {
+  for (const auto& moved : batch.Moves()) {
+    const std::string& to = moved.first;  // a plain name: a lambda below takes it
+    const ChangeBatch::Move& move = moved.second;
     if (BelowAny(move.fromFolder, rewalk) || BelowAny(move.toFolder, rewalk)) continue;
     const std::optional<uint32_t> fromParent = RowOfPath(old, children, move.fromFolder);
     const std::optional<uint32_t> toRow = RowOfPath(old, children, move.toFolder);
@@ -157,10 +159,9 @@ std::vector<Carry> Carries(const FileIndex& old, const RowChildren& children,
         fromRow = static_cast<uint32_t>(children.rowOfEntry[entry]);
     if (!fromRow || patch.IsDirty(*fromRow) || !taken.insert(*fromRow).second) continue;
     const std::string from = move.fromFolder + move.fromName;
-    const std::string& target = to;  // clang before 16 cannot capture a structured binding
     const bool excludedInside = std::any_of(
         rules.excluded.begin(), rules.excluded.end(),
-        [&](const std::string& e) { return IsSameOrBelow(e, from) || IsSameOrBelow(e, target); });
+        [&](const std::string& e) { return IsSameOrBelow(e, from) || IsSameOrBelow(e, to); });
     if (!excludedInside) carries.push_back({*fromRow, *toRow, move.toName});
   }
   return carries;
