@@ -83,34 +83,36 @@ std::string PathWatch::Key(int wd, std::string_view name) {
 
 bool PathWatch::Follow(const std::string& path) {
   Forget(path);
-  std::vector<std::string> keys;
+  Followed::value_type& followed = *followed_.emplace(path, std::vector<Use>()).first;
   std::string lastFolder;
   int lastWd = -1;
-  const bool folder = LeadsToFolder(path, [&](const std::string& in, std::string_view name) {
+  return LeadsToFolder(path, [&](const std::string& in, std::string_view name) {
     if (in != lastFolder) {
       lastFolder = in;
       lastWd = add_(in);
     }
     if (lastWd < 0) return;  // not watched: the idle reload still covers it
-    std::string key = Key(lastWd, name);
-    if (pathsOfKey_[key].insert(path).second) {
-      ++usesOfWatch_[lastWd];
-      keys.push_back(std::move(key));
-    }
+    auto& [key, followers] = *pathsOfKey_.try_emplace(Key(lastWd, name)).first;
+    // Only this path joins lists meanwhile: a key it already has ends with it.
+    if (!followers.empty() && followers.back().path == &followed) return;
+    followers.push_back({&followed, static_cast<uint32_t>(followed.second.size())});
+    followed.second.push_back({&key, static_cast<uint32_t>(followers.size() - 1)});
+    ++usesOfWatch_[lastWd];
   });
-  followed_.emplace(path, std::move(keys));
-  return folder;
 }
 
-void PathWatch::Drop(std::map<std::string, std::vector<std::string>>::iterator at) {
-  for (const std::string& key : at->second) {
-    const auto paths = pathsOfKey_.find(key);
-    if (paths != pathsOfKey_.end()) {
-      paths->second.erase(at->first);
-      if (paths->second.empty()) pathsOfKey_.erase(paths);
-    }
+void PathWatch::Drop(Followed::iterator at) {
+  for (const Use& use : at->second) {
     int wd = 0;
-    std::memcpy(&wd, key.data(), sizeof wd);
+    std::memcpy(&wd, use.key->data(), sizeof wd);
+    const auto key = pathsOfKey_.find(*use.key);
+    std::vector<Follower>& followers = key->second;
+    if (use.at + 1 != followers.size()) {
+      followers[use.at] = followers.back();
+      followers[use.at].path->second[followers[use.at].use].at = use.at;
+    }
+    followers.pop_back();
+    if (followers.empty()) pathsOfKey_.erase(key);
     const auto uses = usesOfWatch_.find(wd);
     if (uses != usesOfWatch_.end() && --uses->second == 0) {
       usesOfWatch_.erase(uses);
@@ -137,23 +139,21 @@ void PathWatch::Clear() {
 }
 
 std::vector<std::string> PathWatch::Touched(int wd, std::string_view name) const {
-  const auto paths = pathsOfKey_.find(Key(wd, name));
-  if (paths == pathsOfKey_.end()) return {};
-  return {paths->second.begin(), paths->second.end()};
+  std::vector<std::string> touched;
+  if (const auto key = pathsOfKey_.find(Key(wd, name)); key != pathsOfKey_.end())
+    for (const Follower& follower : key->second) touched.push_back(follower.path->first);
+  return touched;
 }
 
 size_t PathWatch::Bytes() const {
   constexpr size_t kNode = 4 * sizeof(void*);  // a tree or hash node's own links
-  size_t bytes = 0;
-  for (const auto& [path, keys] : followed_) {
-    bytes += kNode + sizeof path + path.capacity() + keys.capacity() * sizeof(std::string);
-    for (const std::string& key : keys) bytes += key.capacity() > 15 ? key.capacity() : 0;
-  }
-  for (const auto& [key, paths] : pathsOfKey_) {
-    bytes += kNode + sizeof key + paths.bucket_count() * sizeof(void*);
-    for (const std::string& path : paths) bytes += kNode + sizeof path + path.capacity();
-  }
-  return bytes + usesOfWatch_.size() * kNode;
+  size_t bytes = pathsOfKey_.bucket_count() * sizeof(void*) + usesOfWatch_.size() * kNode;
+  for (const auto& [path, uses] : followed_)
+    bytes += kNode + sizeof path + path.capacity() + sizeof uses + uses.capacity() * sizeof(Use);
+  for (const auto& [key, followers] : pathsOfKey_)
+    bytes += kNode + sizeof key + (key.capacity() > 15 ? key.capacity() : 0) + sizeof followers +
+             followers.capacity() * sizeof(Follower);
+  return bytes;
 }
 
 }  // namespace hopp
