@@ -145,7 +145,9 @@ std::vector<Carry> Carries(const FileIndex& old, const RowChildren& children,
                            const std::vector<std::string>& rewalk, const IndexPatch& patch) {
   std::vector<Carry> carries;
   std::unordered_set<uint32_t> taken;
-  for (const auto& [to, move] : batch.Moves()) {
+  for (const auto& moved : batch.Moves()) {
+    const std::string& to = moved.first;  // a plain name: a lambda below takes it
+    const ChangeBatch::Move& move = moved.second;
     if (BelowAny(move.fromFolder, rewalk) || BelowAny(move.toFolder, rewalk)) continue;
     const std::optional<uint32_t> fromParent = RowOfPath(old, children, move.fromFolder);
     const std::optional<uint32_t> toRow = RowOfPath(old, children, move.toFolder);
