@@ -71,13 +71,13 @@ TWO_CORE_FACTOR = 3.0
 TWO_CORE_MS = {"medium": 15.0, "japanese": 15.0}
 
 
-def target_for(label, run, ms, all_thread_ms, plocate_ms):
+def target_for(label, run, threads, ms, all_thread_ms, plocate_ms):
     """The figures this row must meet, and whether it does; '-' where none is set. `run` is
     "all", "2 cores" or "1"; all_thread_ms is this query's all-thread figure."""
     if label == "empty":
         return "<30ms", bl.verdict(ms < 30)
     checks = []
-    if run == "all" and label in ALL_THREAD_MS:
+    if run == "all" and threads >= 8 and label in ALL_THREAD_MS:
         checks.append(("<%gms" % ALL_THREAD_MS[label], ms < ALL_THREAD_MS[label]))
     if run == "2 cores" and label in TWO_CORE_MS:
         checks.append(("<%gms" % TWO_CORE_MS[label], ms < TWO_CORE_MS[label]))
@@ -143,7 +143,7 @@ def main():
             expected = queries[label]["hits"]
             hit_note = "ok" if hits == expected else ("moved?" if moved else "WRONG, expected %d" % expected)
             (plain_s, plain_count), (icase_s, icase_count) = peers[label]
-            target, met = target_for(label, run, ms, all_thread_ms[label], plain_s * 1000)
+            target, met = target_for(label, run, threads, ms, all_thread_ms[label], plain_s * 1000)
             rows.append([label, " ".join(words) or "(empty)", "%s (%d)" % (run, threads), "%.2f" % ms, hits,
                          hit_note, "%.1f" % (plain_s * 1000), plain_count, "%.1f" % (icase_s * 1000), icase_count,
                          "%.3f" % bl.ratio(ms, plain_s * 1000), "%.3f" % bl.ratio(ms, icase_s * 1000),

@@ -3,30 +3,34 @@
 #include <optional>
 
 #include "actions/hit_path.h"
-#include "base/errors.h"
 
 namespace hopp {
 
-std::vector<std::string> RunCommandRow(const std::vector<std::string>& table, size_t tag,
-                                       const std::vector<std::string>& paths,
-                                       CommandLauncher& launcher, RecentDocuments& recent) {
-  std::vector<std::string> failures;
-  if (tag >= table.size()) return failures;
-  const std::optional<CommandRow> row = ParseCommandRow(table[tag]);
-  if (!row) return failures;
-  for (const std::string& path : paths) {
-    std::string failure = launcher.Run(*row, path);
-    if (!failure.empty()) {
-      failures.push_back(std::move(failure));
-      continue;
-    }
-    try {
-      recent.AddToRecentDocs(path);
-    } catch (const UserError& error) {
-      failures.emplace_back(error.what());
-    }
+namespace {
+
+// One row as an opener, so that its answers gather as those of "Open" do.
+class RowOpener : public PathOpener {
+ public:
+  RowOpener(CommandLauncher& launcher, const CommandRow& row) : launcher_(launcher), row_(row) {}
+  void Open(const std::string& path, Done done) override {
+    launcher_.Run(row_, path, std::move(done));
   }
-  return failures;
+
+ private:
+  CommandLauncher& launcher_;
+  const CommandRow& row_;
+};
+
+}  // namespace
+
+void RunCommandRow(const std::vector<std::string>& table, size_t tag,
+                   const std::vector<std::string>& paths, CommandLauncher& launcher,
+                   RecentDocuments& recent, OpenReport report) {
+  const std::optional<CommandRow> row =
+      tag < table.size() ? ParseCommandRow(table[tag]) : std::nullopt;
+  if (!row) return report({});
+  RowOpener opener(launcher, *row);
+  OpenPaths(paths, opener, recent, std::move(report));
 }
 
 std::string CommandMenuPath(const ActionSelection& selection, std::optional<size_t> focusedRow) {

@@ -86,22 +86,9 @@ std::string OpenerFailure(const WatchedOutcome& outcome, const std::string& show
                             std::to_string(outcome.exitCode) + ")");
 }
 
-// A program that ends at once with a failing status did not open: it says why on its
-// standard error, or at least its status does. One still running, or done well, opened.
 std::string ProgramFailure(const WatchedOutcome& outcome, const std::string& shown) {
-  switch (outcome.kind) {
-    case WatchedOutcome::Kind::StillRunning:
-      return {};
-    case WatchedOutcome::Kind::NotStarted:
-      return Failure(shown, outcome.reason);
-    case WatchedOutcome::Kind::Ended:
-      break;
-  }
-  if (outcome.exitCode == 0) return {};
-  const std::string said = LastErrorLine(outcome.errorOutput);
-  if (!said.empty()) return Failure(shown, said);
-  return Failure(shown,
-                 "its program ended at once with status " + std::to_string(outcome.exitCode));
+  const std::string reason = ProgramFailureReason(outcome);
+  return reason.empty() ? std::string() : Failure(shown, reason);
 }
 
 bool HasUrlScheme(const std::string& url) {

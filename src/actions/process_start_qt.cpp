@@ -1,9 +1,12 @@
 #include "actions/process_start_qt.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
 
+#include "actions/watched_process.h"
 #include "shell/file_head.h"
 
 namespace hopp {
@@ -34,6 +37,18 @@ std::string StartDetached(const std::vector<std::string>& argv, const std::strin
   if (process.startDetached()) return {};
   const std::string reason = process.errorString().toStdString();
   return reason.empty() ? "the program could not be started" : reason;
+}
+
+void StartProgramThen(const std::vector<std::string>& argv, const std::string& folder,
+                      std::function<void(std::string reason)> done) {
+  StartWatched(
+      argv, std::chrono::milliseconds(5000),
+      [done = std::move(done)](WatchedOutcome outcome) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [done, reason = ProgramFailureReason(outcome)] { done(reason); }, Qt::QueuedConnection);
+      },
+      folder);
 }
 
 std::vector<std::string> InTerminalIfAsked(const DesktopEntry& entry,

@@ -1,6 +1,7 @@
 #pragma once
 #include <sys/stat.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,12 @@ namespace hopp {
 // waiting, standard input from /dev/null, in `folder` when one is given. Empty when it was
 // started, otherwise the reason.
 std::string StartDetached(const std::vector<std::string>& argv, const std::string& folder = {});
+
+// Starts argv like StartDetached, in `folder` when one is given, but watches it for a few
+// seconds: `done` gets, on the application's thread, ProgramFailureReason (empty when it runs
+// or ended well).
+void StartProgramThen(const std::vector<std::string>& argv, const std::string& folder,
+                      std::function<void(std::string reason)> done);
 
 // Starts each command line of the Type=Application desktop entry at `entryPath` (from
 // DesktopExecCommands) in the entry's Path folder, through x-terminal-emulator -e when it asks

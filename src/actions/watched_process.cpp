@@ -126,6 +126,21 @@ void StartWatched(const std::vector<std::string>& argv, std::chrono::millisecond
   }).detach();
 }
 
+std::string ProgramFailureReason(const WatchedOutcome& outcome) {
+  switch (outcome.kind) {
+    case WatchedOutcome::Kind::StillRunning:
+      return {};
+    case WatchedOutcome::Kind::NotStarted:
+      return outcome.reason;
+    case WatchedOutcome::Kind::Ended:
+      break;
+  }
+  if (outcome.exitCode == 0) return {};
+  const std::string said = LastErrorLine(outcome.errorOutput);
+  if (!said.empty()) return said;
+  return "its program ended at once with status " + std::to_string(outcome.exitCode);
+}
+
 std::string LastErrorLine(const std::string& errorOutput) {
   size_t end = errorOutput.find_last_not_of(" \t\r\n");
   if (end == std::string::npos) return {};

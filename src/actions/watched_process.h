@@ -28,6 +28,11 @@ struct WatchedOutcome {
 void StartWatched(const std::vector<std::string>& argv, std::chrono::milliseconds patience,
                   std::function<void(WatchedOutcome)> done, const std::string& folder = {});
 
+// Why a program started to open something did not: it could not start, or it ended within its
+// patience with a failing status (its last error line, else the status). Empty when it ended
+// well or still runs.
+std::string ProgramFailureReason(const WatchedOutcome& outcome);
+
 // The line to show of a program's error output: its last non-empty line, at most 300 bytes.
 std::string LastErrorLine(const std::string& errorOutput);
 

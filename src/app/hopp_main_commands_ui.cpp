@@ -1,4 +1,6 @@
 // THoppMain: the "Command Line" submenu and its shortcut keys.
+#include <QPointer>
+
 #include "actions/command_launch_qt.h"
 #include "actions/command_menu_ui.h"
 #include "actions/command_run.h"
@@ -8,6 +10,28 @@
 #include "search/result_list_view_ui.h"
 
 namespace hopp {
+namespace {
+
+// Answers come back on the UI thread, later; they reach the batch only while the window,
+// which owns the recent documents, lives.
+class WindowCommandLauncher : public CommandLauncher {
+ public:
+  WindowCommandLauncher(QObject* window, CommandLauncher& launcher)
+      : window_(window), launcher_(launcher) {}
+  void Run(const CommandRow& row, const std::string& path, PathOpener::Done done) override {
+    launcher_.Run(row, path, [window = window_, done = std::move(done)](std::string failure) {
+      if (window) done(std::move(failure));
+    });
+  }
+
+ private:
+  QPointer<QObject> window_;
+  CommandLauncher& launcher_;
+};
+
+ShellCommandLauncher shellLauncher;
+
+}  // namespace
 
 void THoppMain::ConnectCommandMenu() {
   // The rows' keys work on the result list and on the preview's location list, each on what
@@ -26,9 +50,9 @@ void THoppMain::BuildCommandMenu() {
 }
 
 void THoppMain::RunCommandRowClick(size_t tag) {
-  ShellCommandLauncher launcher;
-  ReportOpenFailures(RunCommandRow(settings_.CommadLine, tag, CurrentPaths(CurrentSelection()),
-                                   launcher, recentDocs_));
+  WindowCommandLauncher launcher(this, shellLauncher);
+  RunCommandRow(settings_.CommadLine, tag, CurrentPaths(CurrentSelection()), launcher, recentDocs_,
+                [this](std::vector<std::string> failures) { ReportOpenFailures(failures); });
 }
 
 }  // namespace hopp

@@ -83,34 +83,32 @@ std::string PathWatch::Key(int wd, std::string_view name) {
 
 bool PathWatch::Follow(const std::string& path) {
   Forget(path);
-  std::vector<std::string> keys;
+  const auto followed = followed_.emplace(path, Keys()).first;
+  const std::string* own = &followed->first;
+  Keys& keys = followed->second;
   std::string lastFolder;
   int lastWd = -1;
-  const bool folder = LeadsToFolder(path, [&](const std::string& in, std::string_view name) {
+  return LeadsToFolder(path, [&](const std::string& in, std::string_view name) {
     if (in != lastFolder) {
       lastFolder = in;
       lastWd = add_(in);
     }
     if (lastWd < 0) return;  // not watched: the idle reload still covers it
-    std::string key = Key(lastWd, name);
-    if (pathsOfKey_[key].insert(path).second) {
+    const auto key = pathsOfKey_.try_emplace(Key(lastWd, name)).first;
+    if (key->second.insert(own).second) {
       ++usesOfWatch_[lastWd];
-      keys.push_back(std::move(key));
+      keys.push_back(&key->first);
     }
   });
-  followed_.emplace(path, std::move(keys));
-  return folder;
 }
 
-void PathWatch::Drop(std::map<std::string, std::vector<std::string>>::iterator at) {
-  for (const std::string& key : at->second) {
-    const auto paths = pathsOfKey_.find(key);
-    if (paths != pathsOfKey_.end()) {
-      paths->second.erase(at->first);
-      if (paths->second.empty()) pathsOfKey_.erase(paths);
-    }
+void PathWatch::Drop(std::map<std::string, Keys>::iterator at) {
+  for (const std::string* key : at->second) {
     int wd = 0;
-    std::memcpy(&wd, key.data(), sizeof wd);
+    std::memcpy(&wd, key->data(), sizeof wd);
+    const auto paths = pathsOfKey_.find(*key);
+    paths->second.erase(&at->first);
+    if (paths->second.empty()) pathsOfKey_.erase(paths);
     const auto uses = usesOfWatch_.find(wd);
     if (uses != usesOfWatch_.end() && --uses->second == 0) {
       usesOfWatch_.erase(uses);
@@ -139,19 +137,20 @@ void PathWatch::Clear() {
 std::vector<std::string> PathWatch::Touched(int wd, std::string_view name) const {
   const auto paths = pathsOfKey_.find(Key(wd, name));
   if (paths == pathsOfKey_.end()) return {};
-  return {paths->second.begin(), paths->second.end()};
+  std::vector<std::string> touched;
+  for (const std::string* path : paths->second) touched.push_back(*path);
+  return touched;
 }
 
 size_t PathWatch::Bytes() const {
   constexpr size_t kNode = 4 * sizeof(void*);  // a tree or hash node's own links
   size_t bytes = 0;
-  for (const auto& [path, keys] : followed_) {
-    bytes += kNode + sizeof path + path.capacity() + keys.capacity() * sizeof(std::string);
-    for (const std::string& key : keys) bytes += key.capacity() > 15 ? key.capacity() : 0;
-  }
+  for (const auto& [path, keys] : followed_)
+    bytes += kNode + sizeof path + path.capacity() + sizeof keys + keys.capacity() * sizeof(void*);
   for (const auto& [key, paths] : pathsOfKey_) {
-    bytes += kNode + sizeof key + paths.bucket_count() * sizeof(void*);
-    for (const std::string& path : paths) bytes += kNode + sizeof path + path.capacity();
+    bytes += kNode + sizeof key + (key.capacity() > 15 ? key.capacity() : 0) + sizeof paths +
+             paths.bucket_count() * sizeof(void*);
+    bytes += paths.size() * (kNode + sizeof(void*));
   }
   return bytes + usesOfWatch_.size() * kNode;
 }

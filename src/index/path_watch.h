@@ -47,12 +47,15 @@ class PathWatch {
 
  private:
   static std::string Key(int wd, std::string_view name);
-  void Drop(std::map<std::string, std::vector<std::string>>::iterator at);
+  // A followed path's keys, as the keys of pathsOfKey_ (whose nodes stay where they are).
+  using Keys = std::vector<const std::string*>;
+  void Drop(std::map<std::string, Keys>::iterator at);
 
   AddWatch add_;
   ReleaseWatch release_;
-  std::map<std::string, std::vector<std::string>> followed_;  // path: its keys
-  std::unordered_map<std::string, std::unordered_set<std::string>, TransparentStringHash,
+  std::map<std::string, Keys> followed_;
+  // The followed paths by key, as the keys of followed_ (whose nodes stay where they are).
+  std::unordered_map<std::string, std::unordered_set<const std::string*>, TransparentStringHash,
                      std::equal_to<>>
       pathsOfKey_;
   std::unordered_map<int, size_t> usesOfWatch_;

@@ -14,6 +14,7 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <chrono>
@@ -112,6 +113,9 @@ TForm2::TForm2(Settings& settings, SpecialFolders& folders, QWidget* owner)
   // smaller screen the tabs scroll, whole, and the pages scroll up and down.
   pages_->setUsesScrollButtons(true);
   pages_->tabBar()->setElideMode(Qt::ElideNone);
+  // The arrow keys turn the pages: the scroll arrows are no Tab stops between tabs and page.
+  for (QToolButton* arrow : pages_->tabBar()->findChildren<QToolButton*>())
+    arrow->setFocusPolicy(Qt::NoFocus);
   AddPage(BuildTargetDirPage(), "Target Directory");
   AddPage(BuildOptionPage(), "Options");
   AddPage(BuildTimerPage(), "Timer");

@@ -11,6 +11,11 @@
 #include <iterator>
 #include <thread>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <memory>
+#include <optional>
+
 #include "shell/xdg_test_env.h"
 #include "support/fake_services.h"
 
@@ -20,6 +25,29 @@ namespace {
 using namespace std::chrono_literals;
 using testing::ElementsAre;
 using testing::HasSubstr;
+
+// A QCoreApplication for the verdicts that come back through the event loop.
+class EventLoopApp {
+ public:
+  EventLoopApp() {
+    if (QCoreApplication::instance() == nullptr) app_.emplace(argc_, argv_);
+  }
+
+ private:
+  int argc_ = 1;
+  char name_[16] = "hopp_cmd_test";
+  char* argv_[2] = {name_, nullptr};
+  std::optional<QCoreApplication> app_;
+};
+
+// Runs the event loop until `answer` holds a value, for at most 15 s.
+template <typename T>
+T AwaitAnswer(const std::shared_ptr<std::optional<T>>& answer, T fallback) {
+  QDeadlineTimer deadline(15000);
+  while (!*answer && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return answer->value_or(std::move(fallback));
+}
 
 // Each run of the recorder appends "run", its arguments and an end mark, NUL-separated, so
 // that names with blanks, quotes or line breaks come back exactly.
@@ -70,7 +98,15 @@ class CommandLaunchTest : public testing::Test {
     return row;
   }
 
+  // The launcher's verdict once it reached the event loop.
+  std::string Run(const CommandRow& row, const std::string& path) {
+    auto verdict = std::make_shared<std::optional<std::string>>();
+    launcher_.Run(row, path, [verdict](std::string failure) { *verdict = failure; });
+    return AwaitAnswer(verdict, std::string("no answer"));
+  }
+
   test::XdgTestEnvironment env_;
+  EventLoopApp app_;
   std::string record_, recorder_, doc_, hostile_;
   ShellCommandLauncher launcher_;
 };
@@ -86,7 +122,7 @@ TEST_F(CommandLaunchTest, ProgramsGetTheTemplateArgumentsAndNothingElse) {
   };
   for (const Case& c : cases) {
     std::remove(record_.c_str());
-    EXPECT_EQ(launcher_.Run(Row(recorder_, c.commandLine), c.path), "");
+    EXPECT_EQ(Run(Row(recorder_, c.commandLine), c.path), "");
     EXPECT_EQ(AwaitRuns(1), c.recorded) << c.commandLine;
   }
   EXPECT_FALSE(std::ifstream(tree().Path("Docs/pwned")).good());
@@ -94,7 +130,7 @@ TEST_F(CommandLaunchTest, ProgramsGetTheTemplateArgumentsAndNothingElse) {
 
 TEST_F(CommandLaunchTest, ThreeFieldRowsAndLinkedApplicationsPassThePathAlone) {
   const std::string link = tree().Symlink(recorder_, "bin/recorder link");
-  EXPECT_EQ(launcher_.Run(Row(link, "ignored", 3), hostile_), "");
+  EXPECT_EQ(Run(Row(link, "ignored", 3), hostile_), "");
   EXPECT_THAT(AwaitRuns(1), ElementsAre("run", hostile_, "end"));
 }
 
@@ -102,27 +138,43 @@ TEST_F(CommandLaunchTest, DesktopEntriesTakeTheArgumentsWhereTheirExecAsksForFil
   const std::string entry = tree().WriteFile(
       "apps/recorder.desktop",
       "[Desktop Entry]\nType=Application\nName=Rec\nExec=\"" + recorder_ + "\" --from %c %F\n");
-  EXPECT_EQ(launcher_.Run(Row(entry, "-n \"#file\""), hostile_), "");
+  EXPECT_EQ(Run(Row(entry, "-n \"#file\""), hostile_), "");
   EXPECT_THAT(AwaitRuns(1), ElementsAre("run", "--from", "Rec", "-n", hostile_, "end"));
 }
 
 TEST_F(CommandLaunchTest, FailuresNameTheRowAndTheApplicationAndTheNextPathStillRuns) {
   const std::string missing = tree().Path("bin/gone");
-  EXPECT_THAT(launcher_.Run(Row(missing, "#file"), doc_),
+  EXPECT_THAT(Run(Row(missing, "#file"), doc_),
               testing::AllOf(HasSubstr("Recorder"), HasSubstr(missing), HasSubstr("No such file")));
-  EXPECT_THAT(launcher_.Run(Row(missing, "#file", 3), doc_), HasSubstr("No such file"));
-  EXPECT_THAT(launcher_.Run(Row(tree().Path("Docs"), "#file"), doc_), HasSubstr("not a file"));
-  EXPECT_THAT(launcher_.Run(Row(doc_, "#file"), doc_), HasSubstr("neither a program"));
-  EXPECT_THAT(launcher_.Run(Row(recorder_, "-n \"#file"), doc_), HasSubstr("closing double quote"));
+  EXPECT_THAT(Run(Row(missing, "#file", 3), doc_), HasSubstr("No such file"));
+  EXPECT_THAT(Run(Row(tree().Path("Docs"), "#file"), doc_), HasSubstr("not a file"));
+  EXPECT_THAT(Run(Row(doc_, "#file"), doc_), HasSubstr("neither a program"));
+  EXPECT_THAT(Run(Row(recorder_, "-n \"#file"), doc_), HasSubstr("closing double quote"));
 
+  // The next path still runs; a name that is no valid UTF-8 reaches the program unchanged.
   test::RecordingRecentDocuments recent;
   const std::string strange = tree().WriteFile("Docs/bad\xff name.txt", "x");
   const std::vector<std::string> table = {"*.txt|Recorder|" + recorder_ + "|#file|"};
-  const auto failures = RunCommandRow(table, 0, {strange, doc_}, launcher_, recent);
-  ASSERT_EQ(failures.size(), 1u);
-  EXPECT_THAT(failures[0], HasSubstr("encoding"));
-  EXPECT_THAT(AwaitRuns(1), ElementsAre("run", doc_, "end"));
-  EXPECT_THAT(recent.added, ElementsAre(doc_));
+  auto failures = std::make_shared<std::optional<std::vector<std::string>>>();
+  RunCommandRow(table, 0, {strange, doc_}, launcher_, recent,
+                [failures](std::vector<std::string> answer) { *failures = answer; });
+  EXPECT_THAT(AwaitAnswer(failures, {"no answer"}), testing::IsEmpty());
+  EXPECT_THAT(AwaitRuns(2),
+              testing::UnorderedElementsAre("run", "run", strange, doc_, "end", "end"));
+  EXPECT_THAT(recent.added, ElementsAre(strange, doc_));
+}
+
+// A program that ends at once with a failing status did not run: its own words say why.
+TEST_F(CommandLaunchTest, AProgramThatFailsAtOnceSaysWhy) {
+  const std::string tool = tree().WriteFile(
+      "Tool Folder/tool",
+      "#!/bin/sh\necho 'warming up' >&2\necho \"tool: no licence for $1\" >&2\nexit 3\n");
+  chmod(tool.c_str(), 0755);
+  EXPECT_THAT(Run(Row(tool, "#file"), doc_),
+              testing::AllOf(HasSubstr("Recorder"), HasSubstr("tool: no licence for " + doc_)));
+  const std::string entry = tree().WriteFile(
+      "apps/false.desktop", "[Desktop Entry]\nType=Application\nName=F\nExec=false %F\n");
+  EXPECT_THAT(Run(Row(entry, "#file"), doc_), HasSubstr("status 1"));
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // every tab in sight, and at its smallest size, which fits 640x480 (a 1280x1024 screen at
 // 200 %). CTest runs this at 100 % and at 200 % scale (QT_SCALE_FACTOR=2).
 #include <QApplication>
+#include <QListWidget>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
@@ -80,6 +82,32 @@ class OptionsDialogLayoutTest : public QObject {
             QStringLiteral("the smallest dialog is %1x%2").arg(form.width()).arg(form.height())));
     cut = CutPages(form);
     QVERIFY2(cut.isEmpty(), qPrintable("at the smallest size: " + cut.join(" | ")));
+  }
+
+  // At the smallest size: the arrow keys turn the pages, Tab goes from the tabs into the page
+  // (not to the tabs' scroll arrows), and the focused field is scrolled into view.
+  void theKeysReachEveryFieldOfAScrolledPage() {
+    hopp::Settings settings;
+    hopp::test::FixedSpecialFolders folders;
+    hopp::TForm2 form(settings, folders, nullptr);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.resize(1, 1);
+    QApplication::processEvents();
+    QTabBar* tabs = form.PageControl1()->tabBar();
+    tabs->setFocus();
+    for (int i = 0; i < 3; ++i) QTest::keyClick(tabs, Qt::Key_Right);
+    QCOMPARE(form.PageControl1()->currentWidget()->objectName(), QString("TSWindows"));
+    QTest::keyClick(tabs, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.Check("CResetRecent"));
+    QWidget* const list = form.ListBox1();
+    for (int i = 0; i < 10 && QApplication::focusWidget() != list; ++i)
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), list);
+    auto* area = qobject_cast<QScrollArea*>(form.PageControl1()->currentWidget());
+    QVERIFY(area && area->verticalScrollBar()->value() > 0);
+    QVERIFY(area->viewport()->rect().intersects(
+        QRect(list->mapTo(area->viewport(), QPoint()), list->size())));
   }
 };
 
