@@ -83,9 +83,7 @@ std::string PathWatch::Key(int wd, std::string_view name) {
 
 bool PathWatch::Follow(const std::string& path) {
   Forget(path);
-  const auto followed = followed_.emplace(path, Keys()).first;
-  const std::string* own = &followed->first;
-  Keys& keys = followed->second;
+  Followed::value_type& followed = *followed_.emplace(path, std::vector<Use>()).first;
   std::string lastFolder;
   int lastWd = -1;
   return LeadsToFolder(path, [&](const std::string& in, std::string_view name) {
@@ -94,21 +92,27 @@ bool PathWatch::Follow(const std::string& path) {
       lastWd = add_(in);
     }
     if (lastWd < 0) return;  // not watched: the idle reload still covers it
-    const auto key = pathsOfKey_.try_emplace(Key(lastWd, name)).first;
-    if (key->second.insert(own).second) {
-      ++usesOfWatch_[lastWd];
-      keys.push_back(&key->first);
-    }
+    auto& [key, followers] = *pathsOfKey_.try_emplace(Key(lastWd, name)).first;
+    // Only this path joins lists meanwhile: a key it already has ends with it.
+    if (!followers.empty() && followers.back().path == &followed) return;
+    followers.push_back({&followed, static_cast<uint32_t>(followed.second.size())});
+    followed.second.push_back({&key, static_cast<uint32_t>(followers.size() - 1)});
+    ++usesOfWatch_[lastWd];
   });
 }
 
-void PathWatch::Drop(std::map<std::string, Keys>::iterator at) {
-  for (const std::string* key : at->second) {
+void PathWatch::Drop(Followed::iterator at) {
+  for (const Use& use : at->second) {
     int wd = 0;
-    std::memcpy(&wd, key->data(), sizeof wd);
-    const auto paths = pathsOfKey_.find(*key);
-    paths->second.erase(&at->first);
-    if (paths->second.empty()) pathsOfKey_.erase(paths);
+    std::memcpy(&wd, use.key->data(), sizeof wd);
+    const auto key = pathsOfKey_.find(*use.key);
+    std::vector<Follower>& followers = key->second;
+    if (use.at + 1 != followers.size()) {
+      followers[use.at] = followers.back();
+      followers[use.at].path->second[followers[use.at].use].at = use.at;
+    }
+    followers.pop_back();
+    if (followers.empty()) pathsOfKey_.erase(key);
     const auto uses = usesOfWatch_.find(wd);
     if (uses != usesOfWatch_.end() && --uses->second == 0) {
       usesOfWatch_.erase(uses);
@@ -135,24 +139,21 @@ void PathWatch::Clear() {
 }
 
 std::vector<std::string> PathWatch::Touched(int wd, std::string_view name) const {
-  const auto paths = pathsOfKey_.find(Key(wd, name));
-  if (paths == pathsOfKey_.end()) return {};
   std::vector<std::string> touched;
-  for (const std::string* path : paths->second) touched.push_back(*path);
+  if (const auto key = pathsOfKey_.find(Key(wd, name)); key != pathsOfKey_.end())
+    for (const Follower& follower : key->second) touched.push_back(follower.path->first);
   return touched;
 }
 
 size_t PathWatch::Bytes() const {
   constexpr size_t kNode = 4 * sizeof(void*);  // a tree or hash node's own links
-  size_t bytes = 0;
-  for (const auto& [path, keys] : followed_)
-    bytes += kNode + sizeof path + path.capacity() + sizeof keys + keys.capacity() * sizeof(void*);
-  for (const auto& [key, paths] : pathsOfKey_) {
-    bytes += kNode + sizeof key + (key.capacity() > 15 ? key.capacity() : 0) + sizeof paths +
-             paths.bucket_count() * sizeof(void*);
-    bytes += paths.size() * (kNode + sizeof(void*));
-  }
-  return bytes + usesOfWatch_.size() * kNode;
+  size_t bytes = pathsOfKey_.bucket_count() * sizeof(void*) + usesOfWatch_.size() * kNode;
+  for (const auto& [path, uses] : followed_)
+    bytes += kNode + sizeof path + path.capacity() + sizeof uses + uses.capacity() * sizeof(Use);
+  for (const auto& [key, followers] : pathsOfKey_)
+    bytes += kNode + sizeof key + (key.capacity() > 15 ? key.capacity() : 0) + sizeof followers +
+             followers.capacity() * sizeof(Follower);
+  return bytes;
 }
 
 }  // namespace hopp

@@ -1,11 +1,11 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "base/string_hash.h"
@@ -46,17 +46,25 @@ class PathWatch {
   size_t Bytes() const;
 
  private:
+  // Each followed path lists where it sits in its keys' lists and the other way round, so that
+  // dropping a path costs its own keys only, however many paths share a key.
+  struct Use {
+    const std::string* key;  // a key of pathsOfKey_ (its nodes stay where they are)
+    uint32_t at;             // this path's place in that key's list
+  };
+  using Followed = std::map<std::string, std::vector<Use>>;
+  struct Follower {
+    Followed::value_type* path;
+    uint32_t use;  // the place of the key among the path's uses
+  };
+
   static std::string Key(int wd, std::string_view name);
-  // A followed path's keys, as the keys of pathsOfKey_ (whose nodes stay where they are).
-  using Keys = std::vector<const std::string*>;
-  void Drop(std::map<std::string, Keys>::iterator at);
+  void Drop(Followed::iterator at);
 
   AddWatch add_;
   ReleaseWatch release_;
-  std::map<std::string, Keys> followed_;
-  // The followed paths by key, as the keys of followed_ (whose nodes stay where they are).
-  std::unordered_map<std::string, std::unordered_set<const std::string*>, TransparentStringHash,
-                     std::equal_to<>>
+  Followed followed_;
+  std::unordered_map<std::string, std::vector<Follower>, TransparentStringHash, std::equal_to<>>
       pathsOfKey_;
   std::unordered_map<int, size_t> usesOfWatch_;
 };
