@@ -45,7 +45,7 @@ def main():
     print()
     print("Index memory in bytes per indexed entry (hopp-find --stats: index_bytes, arena_bytes)")
     print("  arena = the search arena (every name and its NUL, and a lowered spelling where lowering")
-    print("  changes more than A-Z); rest = entries, newest-first order, folder list, folder rows, kinds")
+    print("  changes more than A-Z); rest = entries, slot offsets, arena filter, folder list, folder rows, kinds")
     print("  target: <= %d bytes per entry" % TARGET_BYTES_PER_ENTRY)
     bl.print_table(["tree", "entries", "arena", "rest", "B/entry", "<=%d" % TARGET_BYTES_PER_ENTRY], rows)
 

@@ -43,7 +43,7 @@ xdotool key ctrl+p
 wait_for 10 has_dialog || fail "Ctrl+P showed no dialog"
 dialog=$(app_dialog)
 sleep 0.5
-xdotool key shift+Tab  # from the folder list back to the tabs; arrows turn the pages
+# The dialog opens with the focus on its tabs: the arrows turn the pages.
 for page in 1 2 3 4 5 6 7 8; do
   sleep 0.4
   import -window "$dialog" "$name-$page.png"
