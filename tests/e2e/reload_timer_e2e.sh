@@ -19,17 +19,20 @@ printf '[Property]\r\nCheckMemoryTime=1\r\nCheckSleepTime=-1\r\nCpuUsage=70\r\n'
   >"$HOPP_HOME/hoppKt.ini"
 
 WRITER_PID=
-# The processor at 99 %: counters that keep growing between the two readings of a sample.
+# The processor at 99 %: counters that keep growing between the two readings of a sample. One
+# process writes every 5 ms with counters taken from the clock, so a writer that was held up for
+# a while still moves them on, and no fork per write can stall it under load.
 busy_start() {
-  (
-    i=1000
-    while :; do
-      i=$((i + 1))
-      printf 'cpu  %d 0 0 %d 0 0 0 0 0 0\n' $((i * 99)) "$i" >"$HOPP_PROC_DIR/stat.new"
-      mv "$HOPP_PROC_DIR/stat.new" "$HOPP_PROC_DIR/stat"
-      sleep 0.02
-    done
-  ) &
+  python3 - "$HOPP_PROC_DIR" <<'PY' &
+import os, sys, time
+folder = sys.argv[1]
+while True:
+    i = 1000 + int(time.monotonic() * 1000)
+    with open(os.path.join(folder, "stat.new"), "w") as f:
+        f.write("cpu  %d 0 0 %d 0 0 0 0 0 0\n" % (i * 99, i))
+    os.replace(os.path.join(folder, "stat.new"), os.path.join(folder, "stat"))
+    time.sleep(0.005)
+PY
   WRITER_PID=$!
 }
 busy_stop() {
