@@ -57,7 +57,7 @@ void FormatEntries(const FileIndex& index, const std::vector<uint32_t>& listed,
     buffer += folders.Path(e.DirIndex);
     buffer += index.Name(listed[i]);
     buffer.push_back('\t');
-    number(int64_t{e.Size}, 10);
+    number(index.Size(listed[i]), 10);
     buffer.push_back('\t');
     number(int64_t{e.Time}, 10);
     buffer.push_back('\t');
@@ -134,7 +134,7 @@ void PrintHits(const FileIndex& index, const KindTable& kinds, const HitList& hi
     fields.folder = folders.Path(entry.DirIndex);
     if (options.longFormat) {
       fields.timeNs = entry.Time;
-      fields.size = entry.Size;
+      fields.size = index.Size(e);
       fields.attr = entry.Attr();
       typeName = kinds.TypeName(entry.KindIndex);
       fields.typeName = typeName;

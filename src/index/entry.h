@@ -8,12 +8,14 @@ inline constexpr uint32_t kAttrReadOnly = 0x01;
 inline constexpr uint32_t kAttrFolder = 0x10;
 inline constexpr uint32_t kAttrLink = 0x400;
 
-// One index entry: 21 bytes, no pointers, packed so that a million entries stay small (the bit
+// One index entry: 19 bytes, no pointers, packed so that a million entries stay small (the bit
 // fields share their bytes). The name lives in the search arena of the FileIndex, in the slot of
 // the entry's own number: entries are numbered newest first, as the arena is laid out.
 struct __attribute__((packed)) AList {
-  int64_t Time = 0;             // modification time, nanoseconds since the epoch
-  int64_t Size : 48 = 0;        // bytes, up to 128 TiB; folders and links report 0
+  int64_t Time = 0;  // modification time, nanoseconds since the epoch
+  // Bytes; folders and links report 0. Sizes from 4 GiB on are rare: the FileIndex keeps them
+  // in a side table and this holds kSizeInTable. Read sizes through FileIndex::Size.
+  uint32_t SizeLow = 0;
   uint32_t KindIndex : 21 = 0;  // two million kinds: one per extension at most
   uint32_t folder : 1 = 0;
   uint32_t readOnly : 1 = 0;
@@ -25,9 +27,24 @@ struct __attribute__((packed)) AList {
   }
   bool IsFolder() const { return folder; }
 };
-static_assert(sizeof(AList) == 21);
+static_assert(sizeof(AList) == 19);
 
 inline constexpr int64_t kMaxEntrySize = (int64_t{1} << 47) - 1;
+inline constexpr uint32_t kSizeInTable = UINT32_MAX;
 inline constexpr uint32_t kMaxKindIndex = (1u << 21) - 1;
+
+// An entry's size from 4 GiB on, by entry number.
+struct BigSize {
+  uint32_t entry;
+  int64_t size;
+};
+
+// Stores a size in `e`, or marks it as big and returns true: keeping its BigSize is then the
+// caller's job.
+inline bool StoreSize(AList& e, int64_t size) {
+  const bool big = size >= int64_t{kSizeInTable};
+  e.SizeLow = big ? kSizeInTable : static_cast<uint32_t>(size);
+  return big;
+}
 
 }  // namespace hopp

@@ -1,5 +1,6 @@
 #include "index/file_index.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/errors.h"
@@ -107,8 +108,15 @@ void FileIndex::Rename(uint32_t entry, std::string_view newName) {
   for (size_t b = entry / kRanksPerBase + 1; b < slotBases_.size(); ++b) slotBases_[b] += moved;
 }
 
+int64_t FileIndex::SizeInTable(uint32_t entry) const {
+  const auto big = std::lower_bound(bigSizes_.begin(), bigSizes_.end(), entry,
+                                    [](const BigSize& b, uint32_t e) { return b.entry < e; });
+  return big != bigSizes_.end() && big->entry == entry ? big->size : 0;
+}
+
 size_t FileIndex::MemoryBytes() const {
-  return entries_.capacity() * sizeof(AList) + searchArena_.capacity() +
+  return entries_.capacity() * sizeof(AList) + bigSizes_.capacity() * sizeof(BigSize) +
+         searchArena_.capacity() +
          (slotBases_.capacity() + foldersNewestFirst_.capacity()) * sizeof(uint32_t) +
          dirs_.MemoryBytes() + filter_.MemoryBytes();
 }

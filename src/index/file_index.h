@@ -26,6 +26,11 @@ class FileIndex {
   const AList& operator[](size_t i) const { return entries_[i]; }
   const std::vector<AList>& Entries() const { return entries_; }
   const DirectoryTable& Directories() const { return dirs_; }
+  // Bytes of an entry's file.
+  int64_t Size(uint32_t entry) const {
+    const uint32_t low = entries_[entry].SizeLow;
+    return low == kSizeInTable ? SizeInTable(entry) : int64_t{low};
+  }
 
   std::string_view Name(uint32_t entry) const;  // as on disk
   std::string LowerName(uint32_t entry) const;
@@ -60,16 +65,20 @@ class FileIndex {
   // Gives the entry a new on-disk name (after a rename on disk); both spellings follow it.
   void Rename(uint32_t entry, std::string_view newName);
 
-  // Bytes held by the index itself: entries, arena, order, directory rows and the filter.
+  // Bytes held by the index itself: entries, big sizes, arena, order, directory rows and the
+  // filter.
   size_t MemoryBytes() const;
 
  private:
+  int64_t SizeInTable(uint32_t entry) const;
+
   friend class IndexAssembler;
   friend class IndexPatch;
   std::vector<AList> entries_;
   std::string searchArena_;          // slots, newest first
   std::vector<uint32_t> slotBases_;  // offset of rank k * kRanksPerBase's slot
   std::vector<uint32_t> foldersNewestFirst_;
+  std::vector<BigSize> bigSizes_;  // sorted by entry
   DirectoryTable dirs_;
   ArenaFilter filter_;
 };

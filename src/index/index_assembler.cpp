@@ -136,13 +136,14 @@ class PartFiller {
 
   PartFiller(const WalkedTree& tree, const TreeLayout& layout, const std::vector<uint32_t>& rankOf,
              std::vector<AList>& entries, std::vector<SlotSource>& slots,
-             KindCollector::Part& kinds)
+             KindCollector::Part& kinds, std::vector<BigSize>& bigSizes)
       : tree_(tree),
         layout_(layout),
         rankOf_(rankOf),
         entries_(entries),
         slots_(slots),
-        kinds_(kinds) {}
+        kinds_(kinds),
+        bigSizes_(bigSizes) {}
 
   bool Fill(size_t first, size_t last, const std::atomic<bool>* cancel) {
     for (size_t n = first; n < last; ++n) {
@@ -188,7 +189,8 @@ class PartFiller {
           const uint32_t rank = ranks_[i++];
           AList& e = entries_[rank];
           e.Time = child.time;
-          e.Size = static_cast<int64_t>(child.size);
+          if (StoreSize(e, static_cast<int64_t>(child.size)))
+            bigSizes_.push_back({rank, static_cast<int64_t>(child.size)});
           e.DirIndex = row;
           e.folder = child.folder;
           e.readOnly = child.readOnly;
@@ -207,6 +209,7 @@ class PartFiller {
   std::vector<AList>& entries_;
   std::vector<SlotSource>& slots_;
   KindCollector::Part& kinds_;
+  std::vector<BigSize>& bigSizes_;  // of this part, in no order
   std::string scratch_;
   std::vector<uint32_t> ranks_;  // of the folder being filled
 };
@@ -230,13 +233,18 @@ FileIndex IndexAssembler::Assemble(const std::vector<std::string>& targets,
   std::vector<KindCollector::Part> kindParts;
   kindParts.reserve(parts);
   for (size_t p = 0; p < parts; ++p) kindParts.emplace_back(collector);
+  std::vector<std::vector<BigSize>> bigSizeParts(parts);
   std::atomic<bool> stopped = false;
   pool_.Run(static_cast<unsigned>(parts), [&](unsigned p) {
-    PartFiller filler(tree_, layout, rankOf, index_.entries_, slots, kindParts[p]);
+    PartFiller filler(tree_, layout, rankOf, index_.entries_, slots, kindParts[p], bigSizeParts[p]);
     if (!filler.Fill(bounds[p], bounds[p + 1], cancel_)) stopped = true;
   });
   tree_.ReleaseRecords();
   if (stopped || Cancelled()) return FileIndex();
+  for (const auto& part : bigSizeParts)
+    index_.bigSizes_.insert(index_.bigSizes_.end(), part.begin(), part.end());
+  std::sort(index_.bigSizes_.begin(), index_.bigSizes_.end(),
+            [](const BigSize& a, const BigSize& b) { return a.entry < b.entry; });
   if (walkOrder)
     *walkOrder = std::move(rankOf);
   else

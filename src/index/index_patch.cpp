@@ -149,7 +149,7 @@ ListedChild IndexPatch::RecordOf(uint32_t oldEntry) const {
   const AList& e = old_[oldEntry];
   ListedChild child;
   child.time = e.Time;
-  child.size = static_cast<uint64_t>(e.Size);
+  child.size = static_cast<uint64_t>(old_.Size(oldEntry));
   child.folder = e.folder;
   child.readOnly = e.readOnly;
   child.link = e.link;
@@ -246,6 +246,7 @@ uint32_t IndexPatch::KeepOld(uint32_t oldEntry, uint32_t row) {
   AList e = old_[oldEntry];
   e.DirIndex = row;
   const auto entry = static_cast<uint32_t>(index_.entries_.size());
+  if (e.SizeLow == kSizeInTable) index_.bigSizes_.push_back({entry, old_.Size(oldEntry)});
   index_.entries_.push_back(e);
   freshNames_.push_back(kOld);
   newOfOld_[oldEntry] = entry;
@@ -255,13 +256,14 @@ uint32_t IndexPatch::KeepOld(uint32_t oldEntry, uint32_t row) {
 uint32_t IndexPatch::AddFresh(const ListedChild& record, std::string_view name, Frame& frame) {
   AList e;
   e.Time = record.time;
-  e.Size = static_cast<int64_t>(record.size);
+  const auto size = static_cast<int64_t>(record.size);
+  const auto entry = static_cast<uint32_t>(index_.entries_.size());
+  if (StoreSize(e, size)) index_.bigSizes_.push_back({entry, size});
   e.DirIndex = frame.row;
   e.folder = record.folder;
   e.readOnly = record.readOnly;
   e.link = record.link;
   e.KindIndex = record.folder ? FolderKind(frame) : KindOfName(name, path_.size(), true);
-  const auto entry = static_cast<uint32_t>(index_.entries_.size());
   index_.entries_.push_back(e);
   freshNames_.push_back(static_cast<uint32_t>(names_.size()));
   names_.push_back(name);
@@ -319,6 +321,9 @@ void IndexPatch::LayOutNewestFirst() {
     if (index_.entries_[rank].folder) index_.foldersNewestFirst_.push_back(rank);
   }
   index_.dirs_.RenumberEntries(rankOf);
+  for (BigSize& big : index_.bigSizes_) big.entry = rankOf[big.entry];
+  std::sort(index_.bigSizes_.begin(), index_.bigSizes_.end(),
+            [](const BigSize& a, const BigSize& b) { return a.entry < b.entry; });
 }
 
 // The kept entries are the old ranks less the entries that left, and their slots the old

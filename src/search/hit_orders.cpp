@@ -59,7 +59,7 @@ int CompareByTime(const FileIndex& index, uint32_t a, uint32_t b) {
 }
 
 int CompareBySize(const FileIndex& index, uint32_t a, uint32_t b) {
-  return Sign(index[b].Size, index[a].Size);
+  return Sign(index.Size(b), index.Size(a));
 }
 
 int CompareByKind(const FileIndex& index, const KindTable& kinds, uint32_t a, uint32_t b) {
@@ -170,8 +170,8 @@ class FolderOrder {
 };
 
 // Sorts the entries, newest first among equals, by a key that is gathered once per entry so
-// that the comparisons read one contiguous array instead of the entries. keyOf(entry, offset)
-// gets the entry and its slot's offset in the arena.
+// that the comparisons read one contiguous array instead of the entries. keyOf(e, entry, offset)
+// gets the entry, its number and its slot's offset in the arena.
 template <typename Key, typename KeyOf, typename Less>
 std::vector<uint32_t> SortedByKey(const FileIndex& index, KeyOf keyOf, Less less,
                                   WorkerPool& pool) {
@@ -184,7 +184,7 @@ std::vector<uint32_t> SortedByKey(const FileIndex& index, KeyOf keyOf, Less less
     // Entries and slots both lie in rank order: one offset look-up, then the slots one by one.
     uint32_t offset = index.RankOffset(first);
     for (uint32_t k = first; k < last; ++k) {
-      keyed[k] = {keyOf(index[k], offset), k};
+      keyed[k] = {keyOf(index[k], k, offset), k};
       offset = index.NextSlot(offset);
     }
   });
@@ -211,7 +211,7 @@ std::vector<uint32_t> HitOrders::Build(HitOrder order, WorkerPool& pool) const {
       };
       return SortedByKey<NameKey>(
           index,
-          [arena](const AList&, uint32_t offset) {
+          [arena](const AList&, uint32_t, uint32_t offset) {
             return NameKey{SortPrefix(arena + offset), offset};
           },
           [arena](const NameKey& a, const NameKey& b) {
@@ -222,7 +222,7 @@ std::vector<uint32_t> HitOrders::Build(HitOrder order, WorkerPool& pool) const {
     }
     case HitOrder::Size:
       return SortedByKey<int64_t>(
-          index, [](const AList& e, uint32_t) { return int64_t{e.Size}; },
+          index, [&index](const AList&, uint32_t entry, uint32_t) { return index.Size(entry); },
           [](int64_t a, int64_t b) { return a > b; }, pool);
     case HitOrder::Kind: {
       // Rank the few kinds once; entries then compare by a number.
@@ -234,7 +234,7 @@ std::vector<uint32_t> HitOrders::Build(HitOrder order, WorkerPool& pool) const {
       std::vector<uint32_t> kindRank(kindRows.size());
       for (uint32_t i = 0; i < kindRows.size(); ++i) kindRank[kindRows[i]] = i;
       return SortedByKey<uint32_t>(
-          index, [&](const AList& e, uint32_t) { return kindRank[e.KindIndex]; },
+          index, [&](const AList& e, uint32_t, uint32_t) { return kindRank[e.KindIndex]; },
           std::less<uint32_t>(), pool);
     }
     case HitOrder::Path: {
@@ -271,7 +271,7 @@ std::vector<uint32_t> HitOrders::Build(HitOrder order, WorkerPool& pool) const {
       };
       return SortedByKey<PathKey>(
           index,
-          [arena](const AList& e, uint32_t offset) {
+          [arena](const AList& e, uint32_t, uint32_t offset) {
             return PathKey{e.DirIndex, offset, SortPrefix(arena + offset)};
           },
           less, pool);

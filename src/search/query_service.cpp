@@ -167,7 +167,7 @@ bool QueryService::StreamHits(const FileIndex& index, const std::vector<uint32_t
     hit.folder = e.DirIndex;
     hit.name = index.Name(entry);
     if (details) {
-      hit.size = e.Size;
+      hit.size = index.Size(entry);
       hit.timeNs = e.Time;
       hit.attr = e.Attr();
       if (e.KindIndex < typeNames.size()) hit.typeName = typeNames[e.KindIndex];

@@ -103,7 +103,7 @@ ResultModel::Row ResultModel::BuildRow(uint32_t entry) const {
   fields.name = index.Name(entry);
   fields.folder = folder;
   fields.timeNs = list.Time;
-  fields.size = list.Size;
+  fields.size = index.Size(entry);
   fields.attr = list.Attr();
   const std::string typeName = session_.Kinds().TypeName(list.KindIndex);
   fields.typeName = typeName;

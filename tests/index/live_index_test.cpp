@@ -29,7 +29,7 @@ using Row = std::tuple<int64_t, int64_t, uint32_t, uint32_t>;  // size, time, at
 std::map<std::string, Row> Rows(const FileIndex& index) {
   std::map<std::string, Row> rows;
   for (uint32_t i = 0; i < index.size(); ++i)
-    rows[index.FullPath(i)] = {index[i].Size, index[i].Time, index[i].Attr(), index[i].KindIndex};
+    rows[index.FullPath(i)] = {index.Size(i), index[i].Time, index[i].Attr(), index[i].KindIndex};
   return rows;
 }
 
@@ -355,6 +355,40 @@ TEST_F(LiveIndexTest, AfterRandomChangesTheLiveIndexEqualsAFreshRebuild) {
       }
     }
   }
+}
+
+// Sizes from 4 GiB on are kept apart from the entries: they must follow their entries as fresh
+// ones slot in between the kept ones, and leave with them.
+TEST_F(LiveIndexTest, LargeSizesFollowTheirEntriesThroughChanges) {
+  const auto sparse = [&](const std::string& rel, off_t size, int64_t seconds) {
+    ASSERT_EQ(truncate(tree.WriteFile(rel).c_str(), size), 0) << rel;
+    tree.SetMtime(rel, seconds);
+  };
+  sparse("t/old-5g.img", 5LL << 30, 1'000'000'000);
+  sparse("t/4g-less-1.img", (1LL << 32) - 1, 1'100'000'000);
+  sparse("u/4g.img", 1LL << 32, 1'200'000'000);
+  sparse("t/small.txt", 7, 1'300'000'000);
+  sparse("u/new-9g.img", 9LL << 30, 1'400'000'000);
+  auto live = Start();
+  const auto size = [&](const std::string& rel) {
+    return std::get<0>(Rows(*receiver.Latest()).at(tree.Path(rel)));
+  };
+  EXPECT_EQ(size("u/4g.img"), 1LL << 32);
+
+  sparse("t/between-6g.img", 6LL << 30, 1'150'000'000);  // fresh, among the kept ones
+  sparse("t/newest-8g.img", 8LL << 30, 1'500'000'000);
+  sparse("t/small.txt", 7LL << 30, 1'050'000'000);  // grows, and moves down
+  fs::remove(tree.Path("t/4g-less-1.img"));
+  fs::rename(tree.Path("u/new-9g.img"), tree.Path("t/moved-9g.img"));
+  live->Sync();
+  ExpectSameAsRebuild("large sizes changed");
+  EXPECT_EQ(size("t/moved-9g.img"), 9LL << 30);
+  EXPECT_EQ(size("t/small.txt"), 7LL << 30);
+
+  sparse("t/old-5g.img", 3, 1'600'000'000);  // shrinks below the table's range
+  live->Sync();
+  ExpectSameAsRebuild("a large size gone");
+  EXPECT_EQ(size("t/old-5g.img"), 3);
 }
 
 TEST_F(LiveIndexTest, ChangesDuringARebuildReachItsIndex) {

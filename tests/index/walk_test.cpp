@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
 #include <sstream>
 
 #include "index/folder_walk.h"
@@ -26,7 +27,7 @@ std::vector<std::string> Dump(const FileIndex& index, const KindTable& kinds) {
   std::vector<std::string> lines;
   for (uint32_t i = 0; i < index.size(); ++i) {
     std::ostringstream line;
-    line << index.FullPath(i) << " size=" << index[i].Size << " time=" << index[i].Time
+    line << index.FullPath(i) << " size=" << index.Size(i) << " time=" << index[i].Time
          << " attr=0x" << std::hex << index[i].Attr() << std::dec
          << " kind=" << kinds.TypeName(index[i].KindIndex) << " row=" << index[i].DirIndex;
     lines.push_back(line.str());
@@ -83,7 +84,7 @@ TEST_F(WalkTest, RecordsHardCasesAndSkipsHiddenAndSpecialEntries) {
     const AList& e = index[i];
     if (name == "Report.TXT") {
       EXPECT_EQ(index.LowerName(i), "report.txt");
-      EXPECT_EQ(e.Size, 5);
+      EXPECT_EQ(index.Size(i), 5);
       EXPECT_EQ(e.Time, 1'700'000'000'000'000'123);
       EXPECT_EQ(e.Attr(), 0u);
     }
@@ -97,7 +98,7 @@ TEST_F(WalkTest, RecordsHardCasesAndSkipsHiddenAndSpecialEntries) {
       EXPECT_EQ(e.Attr(), 0x01u);
     }
     if (name.find("link") == 0) {
-      EXPECT_EQ(e.Size, 0);
+      EXPECT_EQ(index.Size(i), 0);
     }
   }
   // The link to a folder is never entered: nothing of b is reached through it.
@@ -262,13 +263,28 @@ TEST_F(WalkTest, DeepTreeDoesNotNeedTheCallStack) {
 
 TEST_F(WalkTest, OnlyFoldersAndLargeSizes) {
   tree.WriteFile("t/f/small.txt", "x");
-  const std::string big = tree.WriteFile("t/big.iso");
-  ASSERT_EQ(truncate(big.c_str(), 3LL << 30), 0);  // sparse: 3 GiB without using the disk
+  // Sparse files: large sizes without using the disk, on both sides of 4 GiB.
+  const std::map<std::string, int64_t> sizes = {{"t/3g.iso", 3LL << 30},
+                                                {"t/just-under-4g.iso", (1LL << 32) - 2},
+                                                {"t/f/4g-less-1.iso", (1LL << 32) - 1},
+                                                {"t/4g.iso", 1LL << 32},
+                                                {"t/f/6g.iso", 6LL << 30},
+                                                {"t/2t.img", 2LL << 40}};
+  std::map<std::string, int64_t> sizeOfPath;
+  for (const auto& [path, size] : sizes) {
+    ASSERT_EQ(truncate(tree.WriteFile(path).c_str(), size), 0) << path;
+    sizeOfPath[tree.Path(path)] = size;
+  }
   const auto all = Build({tree.Path("t")});
-  for (uint32_t i = 0; i < all.index->size(); ++i)
-    if (all.index->Name(i) == "big.iso") {
-      EXPECT_EQ((*all.index)[i].Size, 3LL << 30);
+  size_t seen = 0;
+  for (uint32_t i = 0; i < all.index->size(); ++i) {
+    const std::string path = all.index->FullPath(i);
+    if (const auto want = sizeOfPath.find(path); want != sizeOfPath.end()) {
+      EXPECT_EQ(all.index->Size(i), want->second) << path;
+      ++seen;
     }
+  }
+  EXPECT_EQ(seen, sizes.size());
   const auto folders = Build({tree.Path("t")}, 2, true);
   EXPECT_THAT(Paths(*folders.index), ElementsAre(tree.Path("t/f")));
 }
