@@ -59,7 +59,7 @@ void FormatEntries(const FileIndex& index, const std::vector<uint32_t>& listed,
     buffer.push_back('\t');
     number(index.Size(listed[i]), 10);
     buffer.push_back('\t');
-    number(int64_t{e.Time}, 10);
+    number(index.Time(listed[i]), 10);
     buffer.push_back('\t');
     number(e.Attr(), 16);
     buffer.push_back('\t');
@@ -133,7 +133,7 @@ void PrintHits(const FileIndex& index, const KindTable& kinds, const HitList& hi
     fields.name = index.Name(e);
     fields.folder = folders.Path(entry.DirIndex);
     if (options.longFormat) {
-      fields.timeNs = entry.Time;
+      fields.timeNs = index.Time(e);
       fields.size = index.Size(e);
       fields.attr = entry.Attr();
       typeName = kinds.TypeName(entry.KindIndex);

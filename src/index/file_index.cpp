@@ -114,9 +114,16 @@ int64_t FileIndex::SizeInTable(uint32_t entry) const {
   return big != bigSizes_.end() && big->entry == entry ? big->size : 0;
 }
 
+uint16_t FileIndex::TimeHighInRuns(uint32_t entry) const {
+  const auto after =
+      std::upper_bound(timeRuns_.begin(), timeRuns_.end(), entry,
+                       [](uint32_t e, const TimeRun& run) { return e < run.firstRank; });
+  return after == timeRuns_.begin() ? 0 : std::prev(after)->high;
+}
+
 size_t FileIndex::MemoryBytes() const {
   return entries_.capacity() * sizeof(AList) + bigSizes_.capacity() * sizeof(BigSize) +
-         searchArena_.capacity() +
+         timeRuns_.capacity() * sizeof(TimeRun) + searchArena_.capacity() +
          (slotBases_.capacity() + foldersNewestFirst_.capacity()) * sizeof(uint32_t) +
          dirs_.MemoryBytes() + filter_.MemoryBytes();
 }

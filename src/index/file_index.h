@@ -26,6 +26,10 @@ class FileIndex {
   const AList& operator[](size_t i) const { return entries_[i]; }
   const std::vector<AList>& Entries() const { return entries_; }
   const DirectoryTable& Directories() const { return dirs_; }
+  // Modification time of an entry, nanoseconds since the epoch.
+  int64_t Time(uint32_t entry) const {
+    return JoinTime(TimeHighAt(entry), entries_[entry].TimeLow);
+  }
   // Bytes of an entry's file.
   int64_t Size(uint32_t entry) const {
     const uint32_t low = entries_[entry].SizeLow;
@@ -65,12 +69,31 @@ class FileIndex {
   // Gives the entry a new on-disk name (after a rename on disk); both spellings follow it.
   void Rename(uint32_t entry, std::string_view newName);
 
-  // Bytes held by the index itself: entries, big sizes, arena, order, directory rows and the
-  // filter.
+  // Bytes held by the index itself: entries, big sizes, time runs, arena, order, directory rows and
+  // the filter.
   size_t MemoryBytes() const;
 
  private:
   int64_t SizeInTable(uint32_t entry) const;
+  // The top 16 bits of the times, from each run's first rank on.
+  struct TimeRun {
+    uint32_t firstRank;
+    uint16_t high;
+  };
+  uint16_t TimeHighAt(uint32_t entry) const {
+    if (timeRuns_.size() == 1) return timeRuns_[0].high;
+    return TimeHighInRuns(entry);
+  }
+  uint16_t TimeHighInRuns(uint32_t entry) const;
+  // Keeps the top bits of every entry's time; highOf(rank) gives them, ranks in order.
+  template <typename HighOf>
+  void SetTimeRuns(HighOf highOf) {
+    timeRuns_.clear();
+    for (uint32_t rank = 0; rank < entries_.size(); ++rank) {
+      const uint16_t high = highOf(rank);
+      if (timeRuns_.empty() || timeRuns_.back().high != high) timeRuns_.push_back({rank, high});
+    }
+  }
 
   friend class IndexAssembler;
   friend class IndexPatch;
@@ -79,6 +102,7 @@ class FileIndex {
   std::vector<uint32_t> slotBases_;  // offset of rank k * kRanksPerBase's slot
   std::vector<uint32_t> foldersNewestFirst_;
   std::vector<BigSize> bigSizes_;  // sorted by entry
+  std::vector<TimeRun> timeRuns_;  // by first rank
   DirectoryTable dirs_;
   ArenaFilter filter_;
 };

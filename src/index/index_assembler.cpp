@@ -136,14 +136,16 @@ class PartFiller {
 
   PartFiller(const WalkedTree& tree, const TreeLayout& layout, const std::vector<uint32_t>& rankOf,
              std::vector<AList>& entries, std::vector<SlotSource>& slots,
-             KindCollector::Part& kinds, std::vector<BigSize>& bigSizes)
+             KindCollector::Part& kinds, std::vector<BigSize>& bigSizes,
+             std::vector<uint16_t>& timeHighs)
       : tree_(tree),
         layout_(layout),
         rankOf_(rankOf),
         entries_(entries),
         slots_(slots),
         kinds_(kinds),
-        bigSizes_(bigSizes) {}
+        bigSizes_(bigSizes),
+        timeHighs_(timeHighs) {}
 
   bool Fill(size_t first, size_t last, const std::atomic<bool>* cancel) {
     for (size_t n = first; n < last; ++n) {
@@ -188,7 +190,8 @@ class PartFiller {
           const std::string_view name = tree_.NameAt(handle);
           const uint32_t rank = ranks_[i++];
           AList& e = entries_[rank];
-          e.Time = child.time;
+          e.TimeLow = TimeLowOf(child.time);
+          timeHighs_[rank] = TimeHigh(child.time);
           if (StoreSize(e, static_cast<int64_t>(child.size)))
             bigSizes_.push_back({rank, static_cast<int64_t>(child.size)});
           e.DirIndex = row;
@@ -209,7 +212,8 @@ class PartFiller {
   std::vector<AList>& entries_;
   std::vector<SlotSource>& slots_;
   KindCollector::Part& kinds_;
-  std::vector<BigSize>& bigSizes_;  // of this part, in no order
+  std::vector<BigSize>& bigSizes_;    // of this part, in no order
+  std::vector<uint16_t>& timeHighs_;  // by rank, shared by the parts
   std::string scratch_;
   std::vector<uint32_t> ranks_;  // of the folder being filled
 };
@@ -234,9 +238,11 @@ FileIndex IndexAssembler::Assemble(const std::vector<std::string>& targets,
   kindParts.reserve(parts);
   for (size_t p = 0; p < parts; ++p) kindParts.emplace_back(collector);
   std::vector<std::vector<BigSize>> bigSizeParts(parts);
+  std::vector<uint16_t> timeHighs(layout.entries);
   std::atomic<bool> stopped = false;
   pool_.Run(static_cast<unsigned>(parts), [&](unsigned p) {
-    PartFiller filler(tree_, layout, rankOf, index_.entries_, slots, kindParts[p], bigSizeParts[p]);
+    PartFiller filler(tree_, layout, rankOf, index_.entries_, slots, kindParts[p], bigSizeParts[p],
+                      timeHighs);
     if (!filler.Fill(bounds[p], bounds[p + 1], cancel_)) stopped = true;
   });
   tree_.ReleaseRecords();
@@ -245,6 +251,8 @@ FileIndex IndexAssembler::Assemble(const std::vector<std::string>& targets,
     index_.bigSizes_.insert(index_.bigSizes_.end(), part.begin(), part.end());
   std::sort(index_.bigSizes_.begin(), index_.bigSizes_.end(),
             [](const BigSize& a, const BigSize& b) { return a.entry < b.entry; });
+  index_.SetTimeRuns([&](uint32_t rank) { return timeHighs[rank]; });
+  std::vector<uint16_t>().swap(timeHighs);
   if (walkOrder)
     *walkOrder = std::move(rankOf);
   else

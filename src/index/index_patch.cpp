@@ -148,7 +148,7 @@ void IndexPatch::OldListing(const PatchSource& source, const Listing& listing,
 ListedChild IndexPatch::RecordOf(uint32_t oldEntry) const {
   const AList& e = old_[oldEntry];
   ListedChild child;
-  child.time = e.Time;
+  child.time = old_.Time(oldEntry);
   child.size = static_cast<uint64_t>(old_.Size(oldEntry));
   child.folder = e.folder;
   child.readOnly = e.readOnly;
@@ -248,6 +248,7 @@ uint32_t IndexPatch::KeepOld(uint32_t oldEntry, uint32_t row) {
   const auto entry = static_cast<uint32_t>(index_.entries_.size());
   if (e.SizeLow == kSizeInTable) index_.bigSizes_.push_back({entry, old_.Size(oldEntry)});
   index_.entries_.push_back(e);
+  times_.push_back(old_.Time(oldEntry));
   freshNames_.push_back(kOld);
   newOfOld_[oldEntry] = entry;
   return entry;
@@ -255,7 +256,7 @@ uint32_t IndexPatch::KeepOld(uint32_t oldEntry, uint32_t row) {
 
 uint32_t IndexPatch::AddFresh(const ListedChild& record, std::string_view name, Frame& frame) {
   AList e;
-  e.Time = record.time;
+  e.TimeLow = TimeLowOf(record.time);
   const auto size = static_cast<int64_t>(record.size);
   const auto entry = static_cast<uint32_t>(index_.entries_.size());
   if (StoreSize(e, size)) index_.bigSizes_.push_back({entry, size});
@@ -265,6 +266,7 @@ uint32_t IndexPatch::AddFresh(const ListedChild& record, std::string_view name, 
   e.link = record.link;
   e.KindIndex = record.folder ? FolderKind(frame) : KindOfName(name, path_.size(), true);
   index_.entries_.push_back(e);
+  times_.push_back(record.time);
   freshNames_.push_back(static_cast<uint32_t>(names_.size()));
   names_.push_back(name);
   return entry;
@@ -300,8 +302,7 @@ uint32_t IndexPatch::KindOfName(std::string_view name, size_t folderLength, bool
 }
 
 bool IndexPatch::Newer(uint32_t a, uint32_t b) const {
-  const std::vector<AList>& entries = index_.entries_;
-  return entries[a].Time > entries[b].Time || (entries[a].Time == entries[b].Time && a < b);
+  return times_[a] > times_[b] || (times_[a] == times_[b] && a < b);
 }
 
 // The new index's entries are numbered newest first, as a rebuild numbers them: the kept
@@ -321,6 +322,8 @@ void IndexPatch::LayOutNewestFirst() {
     if (index_.entries_[rank].folder) index_.foldersNewestFirst_.push_back(rank);
   }
   index_.dirs_.RenumberEntries(rankOf);
+  index_.SetTimeRuns([&](uint32_t rank) { return TimeHigh(times_[order[rank]]); });
+  std::vector<int64_t>().swap(times_);
   for (BigSize& big : index_.bigSizes_) big.entry = rankOf[big.entry];
   std::sort(index_.bigSizes_.begin(), index_.bigSizes_.end(),
             [](const BigSize& a, const BigSize& b) { return a.entry < b.entry; });
@@ -348,7 +351,7 @@ std::vector<uint32_t> IndexPatch::MergeIntoOldOrder(const std::vector<uint32_t>&
     for (; oldRank < old_.size(); ++oldRank) {
       const size_t length = std::strlen(oldArena.data() + oldOffset) + 1;
       if (const uint32_t entry = newOfOld_[oldRank]; entry != kGone) {
-        if (old_[oldRank].Time < time) break;
+        if (old_.Time(oldRank) < time) break;
         nextRank(entry);
         arena.append(oldArena.data() + oldOffset, length);
       }
@@ -357,7 +360,7 @@ std::vector<uint32_t> IndexPatch::MergeIntoOldOrder(const std::vector<uint32_t>&
   };
   std::string scratch;
   for (const uint32_t entry : fresh) {
-    copyKept(index_.entries_[entry].Time);
+    copyKept(times_[entry]);
     if (arena.size() >= UINT32_MAX) break;
     nextRank(entry);
     AppendSlot(arena, names_[freshNames_[entry]], scratch);

@@ -99,6 +99,7 @@ class IndexPatch {
   std::vector<bool> changed_;         // by old row: its own listing changed
   std::vector<uint32_t> newOfOld_;    // by old entry; kGone: left or taken again from disk
   std::vector<uint32_t> freshNames_;  // by new entry: index into names_, or kOld
+  std::vector<int64_t> times_;        // by new entry, until they are laid out
   std::vector<std::string_view> names_;
   std::vector<KindTable::NewRow> newKindRows_;
   std::vector<uint32_t> targetKinds_;

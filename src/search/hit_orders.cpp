@@ -55,7 +55,7 @@ int CompareByPath(const FileIndex& index, uint32_t a, uint32_t b) {
 }
 
 int CompareByTime(const FileIndex& index, uint32_t a, uint32_t b) {
-  return Sign(index[b].Time, index[a].Time);
+  return Sign(index.Time(b), index.Time(a));
 }
 
 int CompareBySize(const FileIndex& index, uint32_t a, uint32_t b) {

@@ -168,7 +168,7 @@ bool QueryService::StreamHits(const FileIndex& index, const std::vector<uint32_t
     hit.name = index.Name(entry);
     if (details) {
       hit.size = index.Size(entry);
-      hit.timeNs = e.Time;
+      hit.timeNs = index.Time(entry);
       hit.attr = e.Attr();
       if (e.KindIndex < typeNames.size()) hit.typeName = typeNames[e.KindIndex];
     }

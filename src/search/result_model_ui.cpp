@@ -102,7 +102,7 @@ ResultModel::Row ResultModel::BuildRow(uint32_t entry) const {
   RowFields fields;
   fields.name = index.Name(entry);
   fields.folder = folder;
-  fields.timeNs = list.Time;
+  fields.timeNs = index.Time(entry);
   fields.size = index.Size(entry);
   fields.attr = list.Attr();
   const std::string typeName = session_.Kinds().TypeName(list.KindIndex);

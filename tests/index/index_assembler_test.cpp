@@ -161,8 +161,8 @@ TEST(IndexAssembler, EntriesAreNumberedNewestFirstAndTiesKeepTheWalkOrder) {
   ASSERT_EQ(std::count(position.begin(), position.end(), UINT32_MAX), 0);  // a permutation
   size_t ties = 0;
   for (uint32_t k = 0; k + 1 < index.size(); ++k) {
-    ASSERT_GE(index[k].Time, index[k + 1].Time) << k;
-    if (index[k].Time == index[k + 1].Time) {
+    ASSERT_GE(index.Time(k), index.Time(k + 1)) << k;
+    if (index.Time(k) == index.Time(k + 1)) {
       ++ties;
       ASSERT_LT(position[k], position[k + 1]) << k;
     }

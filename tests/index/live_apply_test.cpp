@@ -19,7 +19,7 @@ using Row = std::tuple<int64_t, int64_t, uint32_t, uint32_t>;  // size, time, at
 std::map<std::string, Row> Rows(const FileIndex& index) {
   std::map<std::string, Row> rows;
   for (uint32_t i = 0; i < index.size(); ++i)
-    rows[index.FullPath(i)] = {index.Size(i), index[i].Time, index[i].Attr(), index[i].KindIndex};
+    rows[index.FullPath(i)] = {index.Size(i), index.Time(i), index[i].Attr(), index[i].KindIndex};
   return rows;
 }
 

@@ -29,7 +29,7 @@ using Row = std::tuple<int64_t, int64_t, uint32_t, uint32_t>;  // size, time, at
 std::map<std::string, Row> Rows(const FileIndex& index) {
   std::map<std::string, Row> rows;
   for (uint32_t i = 0; i < index.size(); ++i)
-    rows[index.FullPath(i)] = {index.Size(i), index[i].Time, index[i].Attr(), index[i].KindIndex};
+    rows[index.FullPath(i)] = {index.Size(i), index.Time(i), index[i].Attr(), index[i].KindIndex};
   return rows;
 }
 
@@ -46,7 +46,7 @@ void ExpectLaidOutNewestFirst(const FileIndex& index, const std::string& context
   uint32_t offset = 0;
   for (uint32_t rank = 0; rank < index.size(); ++rank) {
     if (rank > 0) {
-      ASSERT_GE(index[rank - 1].Time, index[rank].Time) << context << "rank " << rank;
+      ASSERT_GE(index.Time(rank - 1), index.Time(rank)) << context << "rank " << rank;
     }
     ASSERT_EQ(index.RankOffset(rank), offset) << context << "rank " << rank;
     offset += static_cast<uint32_t>(std::strlen(index.SearchArena().data() + offset)) + 1;
@@ -357,9 +357,10 @@ TEST_F(LiveIndexTest, AfterRandomChangesTheLiveIndexEqualsAFreshRebuild) {
   }
 }
 
-// Sizes from 4 GiB on are kept apart from the entries: they must follow their entries as fresh
-// ones slot in between the kept ones, and leave with them.
-TEST_F(LiveIndexTest, LargeSizesFollowTheirEntriesThroughChanges) {
+// Sizes from 4 GiB on and the times' top bits (here different for every file) are kept apart
+// from the entries: they must follow their entries as fresh ones slot in between the kept ones,
+// and leave with them.
+TEST_F(LiveIndexTest, LargeSizesAndTimesFollowTheirEntriesThroughChanges) {
   const auto sparse = [&](const std::string& rel, off_t size, int64_t seconds) {
     ASSERT_EQ(truncate(tree.WriteFile(rel).c_str(), size), 0) << rel;
     tree.SetMtime(rel, seconds);

@@ -27,7 +27,7 @@ std::vector<std::string> Dump(const FileIndex& index, const KindTable& kinds) {
   std::vector<std::string> lines;
   for (uint32_t i = 0; i < index.size(); ++i) {
     std::ostringstream line;
-    line << index.FullPath(i) << " size=" << index.Size(i) << " time=" << index[i].Time
+    line << index.FullPath(i) << " size=" << index.Size(i) << " time=" << index.Time(i)
          << " attr=0x" << std::hex << index[i].Attr() << std::dec
          << " kind=" << kinds.TypeName(index[i].KindIndex) << " row=" << index[i].DirIndex;
     lines.push_back(line.str());
@@ -85,7 +85,7 @@ TEST_F(WalkTest, RecordsHardCasesAndSkipsHiddenAndSpecialEntries) {
     if (name == "Report.TXT") {
       EXPECT_EQ(index.LowerName(i), "report.txt");
       EXPECT_EQ(index.Size(i), 5);
-      EXPECT_EQ(e.Time, 1'700'000'000'000'000'123);
+      EXPECT_EQ(index.Time(i), 1'700'000'000'000'000'123);
       EXPECT_EQ(e.Attr(), 0u);
     }
     if (name == "link-to-folder") {
@@ -259,6 +259,40 @@ TEST_F(WalkTest, DeepTreeDoesNotNeedTheCallStack) {
   while (leaf < result.index->size() && result.index->Name(leaf) != "leaf.txt") ++leaf;
   ASSERT_LT(leaf, result.index->size());
   EXPECT_EQ(result.index->FullPath(leaf), expected + "/leaf.txt");
+}
+
+// The index keeps the top 16 bits of the times apart, once per run of ranks: times on both
+// sides of such a step (2^48 ns), before the epoch and far ahead must all come back whole.
+TEST_F(WalkTest, TimesComeBackWholeAcrossTheirHighBits) {
+  const std::map<std::string, std::pair<int64_t, int64_t>> times = {
+      {"t/1968.txt", {-60'000'000, 5}},
+      {"t/f/just-before-epoch.txt", {-1, 999'999'999}},
+      {"t/epoch.txt", {0, 0}},
+      {"t/f/below-step.txt", {281'474, 976'710'655}},  // 2^48 ns - 1
+      {"t/at-step.txt", {281'474, 976'710'656}},
+      {"t/f/2023.txt", {1'700'000'000, 123}},
+      {"t/2023-next.txt", {1'700'000'001, 0}},
+      {"t/2096.txt", {4'000'000'000, 7}}};
+  std::map<std::string, int64_t> timeOfPath;
+  for (const auto& [path, time] : times) {
+    tree.WriteFile(path);
+    tree.SetMtime(path, time.first, time.second);
+    timeOfPath[tree.Path(path)] = time.first * 1'000'000'000 + time.second;
+  }
+  tree.SetMtime("t/f", 1'600'000'000);
+  const auto all = Build({tree.Path("t")});
+  size_t seen = 0;
+  for (uint32_t i = 0; i < all.index->size(); ++i) {
+    if (i > 0) {
+      EXPECT_GE(all.index->Time(i - 1), all.index->Time(i)) << i;
+    }
+    const std::string path = all.index->FullPath(i);
+    if (const auto want = timeOfPath.find(path); want != timeOfPath.end()) {
+      EXPECT_EQ(all.index->Time(i), want->second) << path;
+      ++seen;
+    }
+  }
+  EXPECT_EQ(seen, times.size());
 }
 
 TEST_F(WalkTest, OnlyFoldersAndLargeSizes) {

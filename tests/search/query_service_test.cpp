@@ -88,7 +88,7 @@ class QueryServiceTest : public testing::Test {
     std::vector<Row> rows;
     for (const uint32_t e : CollectHits(index, QueryWords(query), pool)) {
       const AList& entry = index[e];
-      rows.push_back(details ? Row{index.FullPath(e), index.Size(e), entry.Time, entry.Attr(),
+      rows.push_back(details ? Row{index.FullPath(e), index.Size(e), index.Time(e), entry.Attr(),
                                    kinds_.TypeName(entry.KindIndex)}
                              : Row{index.FullPath(e), 0, 0, 0, ""});
     }
