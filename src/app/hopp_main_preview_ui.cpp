@@ -79,9 +79,10 @@ void THoppMain::UpdatePluginMasks() {
 }
 
 void THoppMain::ShowPreviewPane() {
+  // A pane on screen (docked anew by the options) keeps the width the user dragged it to.
+  const int width = fsample_->isHidden() ? settings_.PreViewWidth : splitter1_->PaneWidth();
   // PreViewPos 1 docks the pane on the left, anything else on the right.
-  splitter1_->ShowPane(settings_.PreViewPos == 1,
-                       std::max(settings_.PreViewWidth, kMinPreviewWidth));
+  splitter1_->ShowPane(settings_.PreViewPos == 1, std::max(width, kMinPreviewWidth));
   menus_.NPreView->setChecked(true);
   const int row = list_->currentIndex().row();
   if (row >= 0) ListView1Change(row);

@@ -103,7 +103,8 @@ class HoppMainPreviewTest : public QObject {
     }
   }
 
-  // A drag that would leave the list narrower than its minimum stops there.
+  // A drag that would leave the list narrower than its minimum stops there; the width dragged
+  // to is kept when the pane is docked anew.
   void aDragKeepsTheListMinimum() {
     auto w = StartWindow();
     QSplitter* splitter = w->Splitter1();
@@ -112,6 +113,10 @@ class HoppMainPreviewTest : public QObject {
     emit splitter->splitterMoved(40, 1);
     QCOMPARE(w->List()->width(), hopp::PreviewSplitter::kMinListWidth);
     QCOMPARE(Saved(*w).PreViewWidth, room - hopp::PreviewSplitter::kMinListWidth);
+    splitter->setSizes({room - 300, 300});  // a drag back, then the options dock it anew
+    emit splitter->splitterMoved(room - 300, 1);
+    w->ShowPreviewPane();
+    QCOMPARE(w->PreviewPane()->width(), 300);
   }
 
   void theLocationListNamesTheChosenLevel() {
