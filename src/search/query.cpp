@@ -53,7 +53,7 @@ FolderPaths LowerFolderPaths(const FileIndex& index, const std::stop_token& stop
       if (dirs.IsTarget(row)) {
         paths.text += LowerCase(dirs.Targets()[dirs.Entry(row)]);
       } else {
-        const uint32_t parent = dirs.Parent(row);
+        const uint32_t parent = index.ParentRow(row);
         paths.text.append(paths.text, paths.start[parent], length[parent]);
         index.AppendLowerName(paths.text, dirs.Entry(row));
         paths.text.push_back('/');
@@ -97,7 +97,7 @@ void MatchComponents(const FileIndex& index, const std::string& word,
         const std::string target = LowerCase(dirs.Targets()[dirs.Entry(row)]);
         matches[row] = target.find(word) != std::string::npos;
       } else {
-        matches[row] = matches[dirs.Parent(row)] || TestBit(nameBits, dirs.Entry(row));
+        matches[row] = matches[index.ParentRow(row)] || TestBit(nameBits, dirs.Entry(row));
       }
     }
   });
