@@ -13,6 +13,8 @@ QPushButton* MakeButton(const char* name, const QString& caption, const QIcon& i
   auto* b = new QPushButton(icon, caption, parent);
   b->setObjectName(name);
   b->setFocusPolicy(Qt::TabFocus);
+  // Enter presses a focused button as Space does; outside a dialog Qt's buttons take only Space.
+  b->setAutoDefault(true);
   return b;
 }
 

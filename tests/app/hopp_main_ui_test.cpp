@@ -157,6 +157,31 @@ class HoppMainTest : public QObject {
              std::string_view("hit-149.txt"));  // largest
   }
 
+  // A keyboard user reaches the buttons with Tab: Enter presses them as Space does.
+  void enterPressesTheFocusedButton() {
+    auto w = StartWindow();
+    w->ShowWindow();
+    auto* find = w->findChild<QPushButton*>("BFind");
+    struct Case {
+      const char* text;
+      Qt::Key key;
+      const char* hits;
+    };
+    for (const Case& c : {Case{"hit-10", Qt::Key_Return, "Hit Count:10/50"},
+                          Case{"hit-12", Qt::Key_Enter, "Hit Count:10/50"},
+                          Case{"hit-149", Qt::Key_Space, "Hit Count:1/50"}}) {
+      w->Edit1()->setText(c.text);
+      find->setFocus();
+      QTest::keyClick(find, c.key);
+      QCOMPARE(w->StatusBar()->PanelText(0), QString(c.hits));
+    }
+    auto* scan = w->findChild<QPushButton*>("BScan");
+    QSignalSpy rebuilt(w.get(), &THoppMain::rebuildFinished);
+    scan->setFocus();
+    QTest::keyClick(scan, Qt::Key_Return);
+    QVERIFY(rebuilt.count() == 1 || rebuilt.wait(10000));
+  }
+
   void theChosenLanguageReachesButtonsMenusAndColumns() {
     std::ofstream(home_ + "/test.lng", std::ios::binary)
         << "[Form]\r\nSearch=Suchen\r\nSize=Groesse\r\n[Popup]\r\nReLoad=Neu laden\r\n";
