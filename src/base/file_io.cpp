@@ -9,7 +9,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <mutex>
 
 #include "base/errors.h"
 
@@ -35,10 +34,10 @@ std::string SizeText(size_t bytes) {
   return std::to_string(bytes) + " bytes";
 }
 
-// A write beyond RLIMIT_FSIZE then fails with EFBIG instead of killing the process.
+// A write beyond RLIMIT_FSIZE then fails with EFBIG instead of killing the process. Set before
+// every save, not once: a forked child or a library may have put the default back.
 void IgnoreFileSizeSignal() {
-  static std::once_flag once;
-  std::call_once(once, [] { signal(SIGXFSZ, SIG_IGN); });
+  signal(SIGXFSZ, SIG_IGN);
 }
 
 // Removes the temporary file unless the rename has claimed it.

@@ -72,8 +72,8 @@ bool FileIndex::LowersByAsciiAlone(std::string_view name, std::string_view lower
 std::string FileIndex::FolderPath(uint32_t row) const {
   // Collect the chain up to the target row without recursion; trees can be very deep.
   std::vector<uint32_t> chain;
-  for (uint32_t r = row; !dirs_.IsTarget(r); r = dirs_.Parent(r)) chain.push_back(r);
-  const uint32_t target = chain.empty() ? row : dirs_.Parent(chain.back());
+  for (uint32_t r = row; !dirs_.IsTarget(r); r = ParentRow(r)) chain.push_back(r);
+  const uint32_t target = chain.empty() ? row : ParentRow(chain.back());
   std::string path = dirs_.Targets()[dirs_.Entry(target)];
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     path += Name(dirs_.Entry(*it));

@@ -26,6 +26,8 @@ class FileIndex {
   const AList& operator[](size_t i) const { return entries_[i]; }
   const std::vector<AList>& Entries() const { return entries_; }
   const DirectoryTable& Directories() const { return dirs_; }
+  // The row of the folder that holds folder row `row`'s folder; not for a target row.
+  uint32_t ParentRow(uint32_t row) const { return entries_[dirs_.Entry(row)].DirIndex; }
   // Modification time of an entry, nanoseconds since the epoch.
   int64_t Time(uint32_t entry) const {
     return JoinTime(TimeHighAt(entry), entries_[entry].TimeLow);

@@ -61,12 +61,10 @@ void FillDirectoryRows(const WalkedTree& tree, const TreeLayout& layout,
   dirs.ResetRows(layout.rows, std::move(walked));
   uint32_t walkedTarget = 0;
   for (size_t n = 0; n < tree.nodes.size(); ++n) {
-    const FolderListing& listing = tree.nodes[n];
     if (layout.target[n] >= 0)
-      dirs.SetRow(layout.row[n], DirectoryTable::kNoParent, walkedTarget++);
+      dirs.SetTargetRow(layout.row[n], walkedTarget++);
     else
-      dirs.SetRow(layout.row[n], layout.row[static_cast<size_t>(listing.parent)],
-                  layout.start[n] - 1);
+      dirs.SetFolderRow(layout.row[n], layout.start[n] - 1);
   }
 }
 

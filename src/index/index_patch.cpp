@@ -67,7 +67,7 @@ IndexPatch::IndexPatch(const FileIndex& old, const RowChildren& children, KindTa
 void IndexPatch::MarkChanged(uint32_t row) {
   const DirectoryTable& dirs = old_.Directories();
   changed_[row] = true;
-  for (uint32_t r = row; !dirty_[r]; r = dirs.Parent(r)) {
+  for (uint32_t r = row; !dirty_[r]; r = old_.ParentRow(r)) {
     dirty_[r] = true;
     if (dirs.IsTarget(r)) break;
   }
@@ -97,9 +97,14 @@ FileIndex IndexPatch::Build(const std::vector<std::optional<PatchSource>>& targe
     throw UserError("Too many files to index: the index is full.");
   DirectoryTable& dirs = index_.dirs_;
   dirs.ResetRows(rows_.size(), std::move(walkedTargets));
-  for (size_t r = 0; r < rows_.size(); ++r)
-    dirs.SetRow(static_cast<uint32_t>(r), rows_[r].first, rows_[r].second);
-  std::vector<std::pair<uint32_t, uint32_t>>().swap(rows_);
+  for (size_t r = 0; r < rows_.size(); ++r) {
+    const auto [target, entry] = rows_[r];
+    if (target)
+      dirs.SetTargetRow(static_cast<uint32_t>(r), entry);
+    else
+      dirs.SetFolderRow(static_cast<uint32_t>(r), entry);
+  }
+  std::vector<std::pair<bool, uint32_t>>().swap(rows_);
   kinds_.NameNewRows(newKindRows_);
   LayOutNewestFirst();
   index_.filter_ = ArenaFilter::Build(index_, pool_);
@@ -108,7 +113,7 @@ FileIndex IndexPatch::Build(const std::vector<std::optional<PatchSource>>& targe
 
 void IndexPatch::EmitTarget(const PatchSource& source, size_t target, uint32_t walkedIndex,
                             const Listing& listing) {
-  const uint32_t row = AddRow(DirectoryTable::kNoParent, walkedIndex);
+  const uint32_t row = AddRow(true, walkedIndex);
   std::vector<Frame> stack;
   Frame top;
   top.row = row;
@@ -184,14 +189,13 @@ bool IndexPatch::NextChild(Frame& frame, const Listing& listing, std::vector<Fra
     }
     sub = child.sub;
   }
-  if (sub) Descend(frame.row, entry, name, *sub, listing, stack);
+  if (sub) Descend(entry, name, *sub, listing, stack);
   return true;
 }
 
-void IndexPatch::Descend(uint32_t parentRow, uint32_t entry, std::string_view name,
-                         const PatchSource& sub, const Listing& listing,
-                         std::vector<Frame>& stack) {
-  const uint32_t row = AddRow(parentRow, entry);
+void IndexPatch::Descend(uint32_t entry, std::string_view name, const PatchSource& sub,
+                         const Listing& listing, std::vector<Frame>& stack) {
+  const uint32_t row = AddRow(false, entry);
   Frame frame;
   frame.row = row;
   frame.ownName = name;
@@ -213,8 +217,8 @@ void IndexPatch::Descend(uint32_t parentRow, uint32_t entry, std::string_view na
   stack.push_back(std::move(frame));
 }
 
-uint32_t IndexPatch::AddRow(uint32_t parentRow, uint32_t entry) {
-  rows_.emplace_back(parentRow, entry);
+uint32_t IndexPatch::AddRow(bool target, uint32_t entry) {
+  rows_.emplace_back(target, entry);
   return static_cast<uint32_t>(rows_.size() - 1);
 }
 
@@ -235,7 +239,7 @@ void IndexPatch::CopySubtree(uint32_t oldRow, uint32_t newRow) {
     const uint32_t parent = top.newRow;
     const uint32_t entry = KeepOld(oldEntry, parent);
     if (const int32_t sub = children_.rowOfEntry[oldEntry]; sub >= 0) {
-      const uint32_t row = AddRow(parent, entry);
+      const uint32_t row = AddRow(false, entry);
       rowOfOldRow[static_cast<size_t>(sub)] = static_cast<int32_t>(row);
       stack.push_back({static_cast<uint32_t>(sub), row, children_.first[static_cast<size_t>(sub)]});
     }

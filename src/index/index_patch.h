@@ -76,10 +76,11 @@ class IndexPatch {
   void EmitTarget(const PatchSource& source, size_t target, uint32_t walkedIndex,
                   const Listing& listing);
   void OldListing(const PatchSource& source, const Listing& listing, std::vector<PatchChild>& out);
-  void Descend(uint32_t parentRow, uint32_t entry, std::string_view name, const PatchSource& sub,
+  void Descend(uint32_t entry, std::string_view name, const PatchSource& sub,
                const Listing& listing, std::vector<Frame>& stack);
   bool NextChild(Frame& frame, const Listing& listing, std::vector<Frame>& stack);
-  uint32_t AddRow(uint32_t parentRow, uint32_t entry);
+  // A target's row names its walked index; a folder's row its entry, whose DirIndex is the parent.
+  uint32_t AddRow(bool target, uint32_t entry);
   void CopySubtree(uint32_t oldRow, uint32_t newRow);
   uint32_t KeepOld(uint32_t oldEntry, uint32_t row);
   ListedChild RecordOf(uint32_t oldEntry) const;
@@ -104,8 +105,8 @@ class IndexPatch {
   std::vector<KindTable::NewRow> newKindRows_;
   std::vector<uint32_t> targetKinds_;
   std::unordered_map<std::string, uint32_t, TransparentStringHash, std::equal_to<>> kindOfExt_;
-  std::vector<std::pair<uint32_t, uint32_t>> rows_;  // parent row, entry
-  std::string path_;  // of the folder being laid out, ending with "/"
+  std::vector<std::pair<bool, uint32_t>> rows_;  // target?, walked index or entry
+  std::string path_;                             // of the folder being laid out, ending with "/"
   FileIndex index_;
   std::string scratch_;
 };

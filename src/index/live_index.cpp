@@ -251,7 +251,8 @@ void LiveIndex::Translate(const struct inotify_event& event, ChangeBatch& into) 
   if (event.len == 0 || event.name[0] == '\0') {
     // A folder's own attributes or time: its parent's watch is not always told.
     if ((event.mask & (IN_ATTRIB | IN_MODIFY)) && !dirs.IsTarget(row))
-      into.Add(PathOfRow(dirs.Parent(row)), base_->Name(dirs.Entry(row)), ChangeBatch::Check::Stat);
+      into.Add(PathOfRow(base_->ParentRow(row)), base_->Name(dirs.Entry(row)),
+               ChangeBatch::Check::Stat);
     return;
   }
   const bool nameChanged = (event.mask & kNameChanges) != 0;
@@ -260,7 +261,8 @@ void LiveIndex::Translate(const struct inotify_event& event, ChangeBatch& into) 
   if ((event.mask & IN_ISDIR) && event.cookie != 0) NoteMove(event, PathOfRow(row), into);
   // The folder's own time moves with its names, and no event says so.
   if (nameChanged && !dirs.IsTarget(row))
-    into.Add(PathOfRow(dirs.Parent(row)), base_->Name(dirs.Entry(row)), ChangeBatch::Check::Stat);
+    into.Add(PathOfRow(base_->ParentRow(row)), base_->Name(dirs.Entry(row)),
+             ChangeBatch::Check::Stat);
 }
 
 // A folder renamed within the watches raises MOVED_FROM then MOVED_TO with one cookie.
@@ -342,7 +344,7 @@ void LiveIndex::Install(Command command) {
     for (uint32_t r = 0; r < dirs.size(); ++r) {
       paths[r] = dirs.IsTarget(r)
                      ? dirs.Targets()[dirs.Entry(r)]
-                     : paths[dirs.Parent(r)] + std::string(index.Name(dirs.Entry(r))) + "/";
+                     : paths[index.ParentRow(r)] + std::string(index.Name(dirs.Entry(r))) + "/";
       const int wd = AddWatch(paths[r]);
       if (wd < 0) continue;
       watchOfRow[r] = wd;

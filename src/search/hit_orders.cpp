@@ -126,7 +126,7 @@ class FolderOrder {
       if (dirs.IsTarget(row)) {
         paths_[row] = LowerCase(dirs.Targets()[dirs.Entry(row)]);
       } else {
-        const std::string& parent = paths_[dirs.Parent(row)];
+        const std::string& parent = paths_[index.ParentRow(row)];
         paths_[row].reserve(parent.size() + index.ScanName(dirs.Entry(row)).size() + 1);
         paths_[row].append(parent);
         index.AppendLowerName(paths_[row], dirs.Entry(row));

@@ -42,7 +42,28 @@ struct FolderPaths {
   std::vector<uint32_t> start;  // per row
 };
 
-FolderPaths LowerFolderPaths(const FileIndex& index, const std::stop_token& stop) {
+// The parent of every folder row (targets: 0), looked up once for all words. Each lookup reads
+// the folder's own entry, far from the last one read, so the lookups are spread over the pool.
+std::vector<uint32_t> ParentRows(const FileIndex& index, WorkerPool& pool,
+                                 const std::stop_token& stop) {
+  const DirectoryTable& dirs = index.Directories();
+  const size_t rows = dirs.size();
+  std::vector<uint32_t> parents(rows);
+  constexpr uint32_t kLookAhead = 16;
+  const unsigned parts = rows < 20000 ? 1 : pool.size();
+  pool.Run(parts, [&](unsigned part) {
+    InSteps(rows * part / parts, rows * (part + 1) / parts, stop, [&](size_t from, size_t to) {
+      for (auto row = static_cast<uint32_t>(from); row < to; ++row) {
+        if (row + kLookAhead < to) __builtin_prefetch(&index[dirs.Entry(row + kLookAhead)]);
+        if (!dirs.IsTarget(row)) parents[row] = index.ParentRow(row);
+      }
+    });
+  });
+  return parents;
+}
+
+FolderPaths LowerFolderPaths(const FileIndex& index, const std::vector<uint32_t>& parents,
+                             const std::stop_token& stop) {
   const DirectoryTable& dirs = index.Directories();
   FolderPaths paths;
   paths.start.resize(dirs.size());
@@ -53,7 +74,7 @@ FolderPaths LowerFolderPaths(const FileIndex& index, const std::stop_token& stop
       if (dirs.IsTarget(row)) {
         paths.text += LowerCase(dirs.Targets()[dirs.Entry(row)]);
       } else {
-        const uint32_t parent = dirs.Parent(row);
+        const uint32_t parent = parents[row];
         paths.text.append(paths.text, paths.start[parent], length[parent]);
         index.AppendLowerName(paths.text, dirs.Entry(row));
         paths.text.push_back('/');
@@ -66,9 +87,10 @@ FolderPaths LowerFolderPaths(const FileIndex& index, const std::stop_token& stop
 }
 
 // Matches a word that holds "/" against whole folder paths: one pass over all of them.
-void MatchWholePaths(const FileIndex& index, const std::string& word, std::vector<uint8_t>& matches,
+void MatchWholePaths(const FileIndex& index, const std::vector<uint32_t>& parents,
+                     const std::string& word, std::vector<uint8_t>& matches,
                      const std::stop_token& stop) {
-  const FolderPaths paths = LowerFolderPaths(index, stop);
+  const FolderPaths paths = LowerFolderPaths(index, parents, stop);
   const char* p = paths.text.data();
   const char* end = p + paths.text.size();
   uint32_t row = 0;
@@ -87,9 +109,9 @@ bool TestBit(const std::vector<uint64_t>& bits, size_t i) {
 // A word without "/" lies within one component: a folder path holds it when its parent's path
 // does or the folder's own name does, and whether that name holds it is already known from the
 // scan of every name. Rows come after their parents, so one pass carries the flags down.
-void MatchComponents(const FileIndex& index, const std::string& word,
-                     const std::vector<uint64_t>& nameBits, std::vector<uint8_t>& matches,
-                     const std::stop_token& stop) {
+void MatchComponents(const FileIndex& index, const std::vector<uint32_t>& parents,
+                     const std::string& word, const std::vector<uint64_t>& nameBits,
+                     std::vector<uint8_t>& matches, const std::stop_token& stop) {
   const DirectoryTable& dirs = index.Directories();
   InSteps(0, dirs.size(), stop, [&](size_t from, size_t to) {
     for (auto row = static_cast<uint32_t>(from); row < to; ++row) {
@@ -97,7 +119,7 @@ void MatchComponents(const FileIndex& index, const std::string& word,
         const std::string target = LowerCase(dirs.Targets()[dirs.Entry(row)]);
         matches[row] = target.find(word) != std::string::npos;
       } else {
-        matches[row] = matches[dirs.Parent(row)] || TestBit(nameBits, dirs.Entry(row));
+        matches[row] = matches[parents[row]] || TestBit(nameBits, dirs.Entry(row));
       }
     }
   });
@@ -110,13 +132,18 @@ std::vector<std::vector<uint8_t>> FolderMatches(const FileIndex& index,
                                                 WorkerPool& pool, const std::stop_token& stop) {
   const size_t rows = index.Directories().size();
   std::vector<std::vector<uint8_t>> matches(words.size());
+  const auto matchesPaths = [](const std::string& word) {
+    return word != kFoldersWord && !word.empty();
+  };
+  if (std::none_of(words.begin(), words.end(), matchesPaths)) return matches;
+  const std::vector<uint32_t> parents = ParentRows(index, pool, stop);
   pool.Run(static_cast<unsigned>(words.size()), [&](unsigned w) {
-    if (words[w] == kFoldersWord || words[w].empty()) return;
+    if (!matchesPaths(words[w])) return;
     matches[w].resize(rows);
     if (words[w].find('/') == std::string::npos)
-      MatchComponents(index, words[w], nameBits[w], matches[w], stop);
+      MatchComponents(index, parents, words[w], nameBits[w], matches[w], stop);
     else
-      MatchWholePaths(index, words[w], matches[w], stop);
+      MatchWholePaths(index, parents, words[w], matches[w], stop);
   });
   return matches;
 }

@@ -136,16 +136,16 @@ void SendFolder(const FileIndex& index, uint32_t row, std::vector<bool>& sent,
                 std::vector<uint32_t>& chain, HitPageEncoder& page) {
   const DirectoryTable& dirs = index.Directories();
   chain.clear();
-  for (uint32_t r = row; !sent[r]; r = dirs.Parent(r)) {
+  for (uint32_t r = row; !sent[r]; r = index.ParentRow(r)) {
     chain.push_back(r);
     sent[r] = true;
     if (dirs.IsTarget(r)) break;
   }
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    FolderRecord folder{*it, dirs.Parent(*it), {}};
-    folder.text = dirs.IsTarget(*it) ? std::string_view(dirs.Targets()[dirs.Entry(*it)])
-                                     : index.Name(dirs.Entry(*it));
-    if (dirs.IsTarget(*it)) folder.parent = kNoFolder;
+    const bool target = dirs.IsTarget(*it);
+    FolderRecord folder{*it, target ? kNoFolder : index.ParentRow(*it), {}};
+    folder.text =
+        target ? std::string_view(dirs.Targets()[dirs.Entry(*it)]) : index.Name(dirs.Entry(*it));
     page.AddFolder(folder);
   }
 }

@@ -41,7 +41,8 @@ Laid LaidOut(const FileIndex& index, const KindTable& kinds,
             ""};
   std::ostringstream rows, kindRows;
   const DirectoryTable& dirs = index.Directories();
-  for (uint32_t r = 0; r < dirs.size(); ++r) rows << dirs.Parent(r) << ':' << dirs.Entry(r) << ' ';
+  for (uint32_t r = 0; r < dirs.size(); ++r)
+    rows << (dirs.IsTarget(r) ? "t" : "") << dirs.Entry(r) << ' ';
   for (const std::string& t : dirs.Targets()) rows << t << '|';
   for (uint32_t k = 0; k < kinds.size(); ++k)
     kindRows << kinds.Row(k).Ext << '=' << kinds.Row(k).TypeName << '\n';
@@ -176,9 +177,11 @@ TEST(IndexAssembler, EntriesAreNumberedNewestFirstAndTiesKeepTheWalkOrder) {
       ASSERT_LT(position[dirs.Entry(row)], position[e]) << e;
     }
   }
+  // Rows come after their parents: path building walks them in one pass.
   for (uint32_t row = 0; row < dirs.size(); ++row)
     if (!dirs.IsTarget(row)) {
       ASSERT_TRUE(index[dirs.Entry(row)].IsFolder()) << row;
+      ASSERT_LT(index.ParentRow(row), row);
     }
 }
 
