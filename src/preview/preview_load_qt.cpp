@@ -70,6 +70,19 @@ PreviewResult Blank(const PreviewRequest& request) {
   return result;
 }
 
+// Box-sized in box pixels; at a scale above 100 % a shrunk picture keeps the screen's pixels
+// (its size in box pixels stays the one the box rule gives), so it is not blurred by painting.
+QImage ScaledImage(const Bitmap& source, const ScaledSize& size, qreal pixelRatio) {
+  if (!size.resample) return ImageOf(source);
+  const int deviceWidth = qRound(size.width * pixelRatio);
+  const int deviceHeight = qRound(size.height * pixelRatio);
+  if (pixelRatio <= 1 || deviceWidth > source.width || deviceHeight > source.height)
+    return ImageOf(ResampleBitmap(source, size.width, size.height));
+  QImage image = ImageOf(ResampleBitmap(source, deviceWidth, deviceHeight));
+  image.setDevicePixelRatio(pixelRatio);
+  return image;
+}
+
 PreviewResult Scaled(const Bitmap& source, const PreviewRequest& request, StopRequest stop) {
   if (source.Empty()) throw UserError("The picture has no width or height");
   ThrowIfStopped(stop);
@@ -78,17 +91,20 @@ PreviewResult Scaled(const Bitmap& source, const PreviewRequest& request, StopRe
   ThrowIfStopped(stop);
   PreviewResult result;
   result.kind = PreviewResult::Kind::Painted;
-  result.kept = ImageOf(size.resample ? ResampleBitmap(source, size.width, size.height) : source);
+  result.kept = ScaledImage(source, size, request.pixelRatio);
   ThrowIfStopped(stop);
   return result;
 }
 
 PreviewResult Text(const PreviewRequest& request) {
   const QString text = QString::fromStdString(ReadTextPreview(request.path));
+  const int width = std::max(request.boxWidth, 1), height = std::max(request.boxHeight, 1);
+  const qreal ratio = std::max<qreal>(request.pixelRatio, 1);
   PreviewResult result;
   result.kind = PreviewResult::Kind::Painted;
-  result.kept =
-      QImage(std::max(request.boxWidth, 1), std::max(request.boxHeight, 1), QImage::Format_RGB888);
+  // Drawn in the screen's pixels, so that the text is as sharp as the window's own.
+  result.kept = QImage(qRound(width * ratio), qRound(height * ratio), QImage::Format_RGB888);
+  result.kept.setDevicePixelRatio(ratio);
   result.kept.fill(Qt::white);
   QPainter painter(&result.kept);
   painter.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));

@@ -13,6 +13,7 @@ namespace hopp {
 struct PreviewRequest {
   std::string path;
   int boxWidth = 0, boxHeight = 0;
+  qreal pixelRatio = 1;            // the screen's pixels per box pixel: 2 at 200 % scale
   std::vector<std::string> masks;  // PluginMasks
   SpiPlugins plugins;              // kept alive while the load runs
 };
@@ -33,8 +34,9 @@ constexpr qint64 kMaxPictureFileBytes = 256 << 20;
 
 // Loads `request.path` by the first rule that applies: a folder is blank; a text file shows its
 // start; a BMP, JPEG, GIF or icon by content; else the first plug-in mask that matches the name;
-// else blank. Pictures are scaled to the box. Raises LoadCancelled on `stop`. Safe off the UI
-// thread.
+// else blank. Pictures are scaled to the box; a text page, and a picture shrunk to it, get the
+// screen's pixels (`kept` then has that device pixel ratio). Raises LoadCancelled on `stop`. Safe
+// off the UI thread.
 PreviewResult LoadPreview(const PreviewRequest& request, StopRequest stop);
 
 QImage ImageOf(const Bitmap& picture);

@@ -100,7 +100,8 @@ void TFSample::ShowFile(const std::string& path) {
 void TFSample::StartLoader(const std::string& path) {
   // The page shown now gives the box: a hidden tab page keeps the size it had when last shown.
   const QSize box = pageControl1_->currentWidget()->size();
-  PreviewRequest request{path, box.width(), box.height(), masks_, plugins_};
+  PreviewRequest request{path,   box.width(), box.height(), paintBox1_->devicePixelRatioF(),
+                         masks_, plugins_};
   loader_ = new TImageThread(std::move(request), this);
   loader_->beforeLoad = beforeEachLoad;
   connect(loader_, &QThread::finished, this, &TFSample::LoaderDone);
@@ -128,8 +129,9 @@ void TFSample::PaintPreview(QWidget* surface) {
   const QColor back =
       autoBackColor_ && !keptPicture_.isNull() ? keptPicture_.pixelColor(0, 0) : backColor_;
   painter.fillRect(surface->rect(), back);
-  painter.drawImage((surface->width() - keptPicture_.width()) / 2,
-                    (surface->height() - keptPicture_.height()) / 2, keptPicture_);
+  const QSize kept = keptPicture_.deviceIndependentSize().toSize();
+  painter.drawImage((surface->width() - kept.width()) / 2, (surface->height() - kept.height()) / 2,
+                    keptPicture_);
 }
 
 std::string TFSample::GetLocationPath() const {

@@ -3,25 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <map>
-#include <tuple>
 
 #include "index/rebuild.h"
 #include "index/scan_targets.h"
 #include "support/fake_services.h"
+#include "support/index_rows.h"
 #include "support/temp_tree.h"
 
 namespace hopp {
 namespace {
 
-using Row = std::tuple<int64_t, int64_t, uint32_t, uint32_t>;  // size, time, attributes, kind
-
-std::map<std::string, Row> Rows(const FileIndex& index) {
-  std::map<std::string, Row> rows;
-  for (uint32_t i = 0; i < index.size(); ++i)
-    rows[index.FullPath(i)] = {index.Size(i), index.Time(i), index[i].Attr(), index[i].KindIndex};
-  return rows;
-}
+using test::IndexRow;
+using test::IndexRows;
 
 // Folders renamed within the targets: what the events of one cookie tell ApplyChanges.
 class FolderMoveTest : public ::testing::Test {
@@ -70,7 +63,7 @@ class FolderMoveTest : public ::testing::Test {
     WorkerPool pool(2);
     AppliedBatch applied = ApplyChanges(*built.index, batch,
                                         RulesOfPlan(built.plan, Request().options, 2), kinds, pool);
-    EXPECT_EQ(Rows(*applied.index), Rows(*BuildIndex(Request(), kinds, folders).index));
+    EXPECT_EQ(IndexRows(*applied.index), IndexRows(*BuildIndex(Request(), kinds, folders).index));
     return applied;
   }
 

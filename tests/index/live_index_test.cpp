@@ -10,13 +10,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <random>
 #include <sstream>
-#include <tuple>
 
 #include "index/rebuild.h"
 #include "support/fake_services.h"
+#include "support/index_rows.h"
 #include "support/temp_tree.h"
 
 namespace hopp {
@@ -24,16 +23,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using Row = std::tuple<int64_t, int64_t, uint32_t, uint32_t>;  // size, time, attributes, kind
+using test::IndexRow;
+using test::IndexRows;
 
-std::map<std::string, Row> Rows(const FileIndex& index) {
-  std::map<std::string, Row> rows;
-  for (uint32_t i = 0; i < index.size(); ++i)
-    rows[index.FullPath(i)] = {index.Size(i), index.Time(i), index[i].Attr(), index[i].KindIndex};
-  return rows;
-}
-
-std::string Text(const Row& row) {
+std::string Text(const IndexRow& row) {
   return std::to_string(std::get<0>(row)) + " " + std::to_string(std::get<1>(row)) + " " +
          std::to_string(std::get<2>(row)) + " " + std::to_string(std::get<3>(row));
 }
@@ -139,8 +132,8 @@ class LiveIndexTest : public ::testing::Test {
   void ExpectSameAsRebuild(const std::string& context) {
     const RebuildResult fresh = BuildIndex(Request(), kinds, folders);
     ExpectLaidOutNewestFirst(*receiver.Latest(), context);
-    const auto live = Rows(*receiver.Latest());
-    const auto rebuilt = Rows(*fresh.index);
+    const auto live = IndexRows(*receiver.Latest());
+    const auto rebuilt = IndexRows(*fresh.index);
     if (live == rebuilt) return;
     std::ostringstream diff;
     for (const auto& [path, row] : rebuilt)
@@ -372,7 +365,7 @@ TEST_F(LiveIndexTest, LargeSizesAndTimesFollowTheirEntriesThroughChanges) {
   sparse("u/new-9g.img", 9LL << 30, 1'400'000'000);
   auto live = Start();
   const auto size = [&](const std::string& rel) {
-    return std::get<0>(Rows(*receiver.Latest()).at(tree.Path(rel)));
+    return std::get<0>(IndexRows(*receiver.Latest()).at(tree.Path(rel)));
   };
   EXPECT_EQ(size("u/4g.img"), 1LL << 32);
 
@@ -399,7 +392,7 @@ TEST_F(LiveIndexTest, ChangesDuringARebuildReachItsIndex) {
   const RebuildResult rebuilt = BuildIndex(Request(), kinds, folders);
   tree.WriteFile("t/after-walk.txt");
   live->Sync();  // applied to the old index meanwhile, which the window keeps until the swap
-  EXPECT_TRUE(Rows(*receiver.Latest()).contains(tree.Path("t/after-walk.txt")));
+  EXPECT_TRUE(IndexRows(*receiver.Latest()).contains(tree.Path("t/after-walk.txt")));
   {
     std::lock_guard lock(receiver.mutex);
     receiver.acceptedGeneration = 2;
@@ -421,7 +414,7 @@ TEST_F(LiveIndexTest, WatchLimitIsReportedAndWatchedFoldersStayLive) {
   EXPECT_TRUE(status.limitReached);
   tree.WriteFile("t/seen.txt");  // t is watched first
   live->Sync();
-  EXPECT_TRUE(Rows(*receiver.Latest()).contains(tree.Path("t/seen.txt")));
+  EXPECT_TRUE(IndexRows(*receiver.Latest()).contains(tree.Path("t/seen.txt")));
   std::lock_guard lock(receiver.mutex);
   EXPECT_EQ(lastStatus, status);
 }
@@ -433,20 +426,20 @@ TEST_F(LiveIndexTest, ATargetThatIsRemovedAndMadeAgainIsWalkedAgain) {
   fs::rename(tree.Path("u"), tree.Path("out/u-moved"));
   live->Sync();
   ExpectSameAsRebuild("target moved away");
-  EXPECT_FALSE(Rows(*receiver.Latest()).contains(tree.Path("u/keep.txt")));
+  EXPECT_FALSE(IndexRows(*receiver.Latest()).contains(tree.Path("u/keep.txt")));
 
   tree.WriteFile("u/again/new.txt");
   tree.WriteFile("later/v/w/deep.txt");
   live->Sync();
   ExpectSameAsRebuild("targets made");
-  EXPECT_TRUE(Rows(*receiver.Latest()).contains(tree.Path("later/v/w/deep.txt")));
+  EXPECT_TRUE(IndexRows(*receiver.Latest()).contains(tree.Path("later/v/w/deep.txt")));
 
   fs::remove_all(tree.Path("u"));
   fs::rename(tree.Path("out/u-moved"), tree.Path("u"));
   tree.WriteFile("u/after-return.txt");  // its folder is watched again
   live->Sync();
   ExpectSameAsRebuild("target moved back");
-  EXPECT_TRUE(Rows(*receiver.Latest()).contains(tree.Path("u/after-return.txt")));
+  EXPECT_TRUE(IndexRows(*receiver.Latest()).contains(tree.Path("u/after-return.txt")));
 }
 
 TEST_F(LiveIndexTest, ALinkFollowsItsTargetAppearingAndVanishing) {
@@ -534,7 +527,7 @@ TEST_F(LiveIndexTest, ALinkFollowsItsTargetAppearingAndVanishing) {
       live->Sync();
     }
     ExpectSameAsRebuild(c.what);
-    const auto rows = Rows(*receiver.Latest());
+    const auto rows = IndexRows(*receiver.Latest());
     const auto link = rows.find(tree.Path(c.link));
     EXPECT_EQ(link == rows.end() ? 0u : std::get<2>(link->second), c.attrAfter);
     live.reset();
@@ -566,7 +559,7 @@ TEST_F(LiveIndexTest, AnOverflowedQueueEndsInTheSameIndexAsARebuild) {
   live->Sync();
   EXPECT_GE(live->Status().overflows, 1u);
   ExpectSameAsRebuild("after an overflow");
-  EXPECT_TRUE(Rows(*receiver.Latest()).contains(tree.Path("t/burst/f97")));
+  EXPECT_TRUE(IndexRows(*receiver.Latest()).contains(tree.Path("t/burst/f97")));
 }
 
 }  // namespace

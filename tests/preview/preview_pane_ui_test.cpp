@@ -92,8 +92,28 @@ class PreviewPaneTest : public QObject {
     for (const auto& c : cases) {
       QVERIFY2(ShowAndWait(c.path), c.name);
       QCOMPARE(pane_->PageControl1()->currentIndex(), c.tab);
-      QCOMPARE(pane_->KeptPicture().size(), c.kept);
+      QCOMPARE(pane_->KeptPicture().deviceIndependentSize().toSize(), c.kept);
     }
+  }
+
+  // At a scale above 100 % (CTest runs this at 200 % too) the text page and a picture shrunk to
+  // the box are made in the screen's pixels, and painted centred at their size in box pixels.
+  void textAndShrunkPicturesHaveTheScreensPixels() {
+    pane_->SetBackground(Qt::red, false);
+    const qreal ratio = pane_->PaintBox1()->devicePixelRatioF();
+    const QSize box = pane_->PaintBox1()->size();
+    QVERIFY(ShowAndWait(Write(*tree_, "page.txt", "sharp text\n")));
+    QCOMPARE(pane_->KeptPicture().devicePixelRatio(), ratio);
+    QCOMPARE(pane_->KeptPicture().size(), (QSizeF(box) * ratio).toSize());
+
+    QVERIFY(ShowAndWait(Write(*tree_, "wide.png", PngBytes(1000, 500))));
+    const hopp::ScaledSize fit = hopp::ScaleToBoxSize(1000, 500, box.width(), box.height());
+    QCOMPARE(pane_->KeptPicture().deviceIndependentSize().toSize(), QSize(fit.width, fit.height));
+    QCOMPARE(pane_->KeptPicture().size(), (QSizeF(fit.width, fit.height) * ratio).toSize());
+    const QImage shown = pane_->PaintBox1()->grab().toImage();
+    const QPoint centre(shown.width() / 2, shown.height() / 2);
+    QCOMPARE(shown.pixelColor(centre), QColor(0, 128, 0));
+    QCOMPARE(shown.pixelColor(2, 2), QColor(Qt::red));  // above the picture: the background
   }
 
   // The pane resized while the Location tab shows: the picture fits the box as it is now.
@@ -106,7 +126,8 @@ class PreviewPaneTest : public QObject {
     QCOMPARE(pane_->PageControl1()->currentIndex(), 1);
     QApplication::processEvents();
     const QSize box = pane_->PaintBox1()->size();
-    QCOMPARE(pane_->KeptPicture().size(), QSize(box.width(), box.width()));
+    QCOMPARE(pane_->KeptPicture().deviceIndependentSize().toSize(),
+             QSize(box.width(), box.width()));
   }
 
   void brokenPictureKeepsTheOldOne() {
