@@ -2,11 +2,11 @@
 #include <sys/stat.h>
 #include <QCoreApplication>
 #include <QDir>
-#include <QSplitter>
 
 #include "app/hopp_main_ui.h"
 #include "preview/location_list_ui.h"
 #include "preview/preview_pane_ui.h"
+#include "preview/preview_splitter_ui.h"
 #include "preview/spi_host.h"
 #include "search/result_list_view_ui.h"
 #include "widgets/colour_qt.h"
@@ -29,14 +29,9 @@ std::vector<std::string> InstalledPluginFolders() {
 
 void THoppMain::BuildPreviewPane() {
   spis1_ = std::make_unique<SpiHost>();
-  splitter1_ = new QSplitter(Qt::Horizontal, this);
-  splitter1_->setObjectName("Splitter1");
-  splitter1_->setChildrenCollapsible(false);
-  splitter1_->setHandleWidth(5);
   fsample_ = new TFSample;
-  splitter1_->addWidget(list_);
-  splitter1_->addWidget(fsample_);
-  splitter1_->setCollapsible(1, true);
+  splitter1_ = new PreviewSplitter(list_, fsample_, kMinPreviewWidth, this);
+  splitter1_->setObjectName("Splitter1");
   splitter1_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
   fsample_->hide();
 }
@@ -60,7 +55,6 @@ void THoppMain::ApplyPreviewSettings() {
   spis1_->SearchFolder(dataFolder_);
   SearchPlugins(settings_.SusiePath);
   fsample_->SetBackground(ColourFromSetting(settings_.BackColor), settings_.AutoBackColor);
-  fsample_->resize(std::max(settings_.PreViewWidth, kMinPreviewWidth), fsample_->height());
   if (settings_.PreViewVisible)
     ShowPreviewPane();
   else
@@ -69,8 +63,7 @@ void THoppMain::ApplyPreviewSettings() {
 
 void THoppMain::StorePreviewSettings() {
   settings_.PreViewVisible = !fsample_->isHidden();
-  if (!fsample_->isHidden() && fsample_->width() > 0)
-    settings_.PreViewWidth = std::max(fsample_->width(), kMinPreviewWidth);
+  if (!fsample_->isHidden()) settings_.PreViewWidth = splitter1_->PaneWidth();
 }
 
 void THoppMain::SearchPlugins(const std::string& folder) {
@@ -86,25 +79,17 @@ void THoppMain::UpdatePluginMasks() {
 }
 
 void THoppMain::ShowPreviewPane() {
-  const int width = std::max({fsample_->width(), settings_.PreViewWidth, kMinPreviewWidth});
+  // A pane on screen (docked anew by the options) keeps the width the user dragged it to.
+  const int width = fsample_->isHidden() ? settings_.PreViewWidth : splitter1_->PaneWidth();
   // PreViewPos 1 docks the pane on the left, anything else on the right.
-  splitter1_->insertWidget(settings_.PreViewPos == 1 ? 0 : 1, fsample_);
-  fsample_->show();
-  // The result list takes what the window gains; the pane keeps its width.
-  splitter1_->setStretchFactor(splitter1_->indexOf(list_), 1);
-  splitter1_->setStretchFactor(splitter1_->indexOf(fsample_), 0);
-  const int total = std::max(splitter1_->width(), width + 150);
-  const QList<int> sizes = settings_.PreViewPos == 1 ? QList<int>{width, total - width}
-                                                     : QList<int>{total - width, width};
-  splitter1_->setSizes(sizes);
+  splitter1_->ShowPane(settings_.PreViewPos == 1, std::max(width, kMinPreviewWidth));
   menus_.NPreView->setChecked(true);
   const int row = list_->currentIndex().row();
   if (row >= 0) ListView1Change(row);
 }
 
 void THoppMain::HidePreviewPane() {
-  if (!fsample_->isHidden() && fsample_->width() > 0)
-    settings_.PreViewWidth = std::max(fsample_->width(), kMinPreviewWidth);
+  if (!fsample_->isHidden()) settings_.PreViewWidth = splitter1_->PaneWidth();
   fsample_->hide();
   menus_.NPreView->setChecked(false);
 }

@@ -146,7 +146,7 @@ void THoppMain::StoreSettings() {
   StorePreviewSettings();
   settings_.ShownColumnWidths.clear();
   for (int c = 0; c < model_->columnCount(); ++c)
-    settings_.ShownColumnWidths.push_back(list_->columnWidth(c));
+    settings_.ShownColumnWidths.push_back(list_->StoredColumnWidth(c));
 }
 
 QString THoppMain::SaveFiles() {

@@ -20,6 +20,7 @@
 #include "instance/single_instance.h"
 #include "instance/start_request.h"
 #include "options/language_slots.h"
+#include "preview/preview_splitter_ui.h"
 #include "search/query_service.h"
 #include "search/row_icon_cache.h"
 #include "search/row_text.h"
@@ -32,7 +33,6 @@
 
 class QMenu;
 class QMessageBox;
-class QSplitter;
 class QWindow;
 
 namespace hopp {
@@ -307,7 +307,7 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   TForm2* form2_ = nullptr;
   bool addingNames_ = false;
   QMessageBox* memoryBox_ = nullptr;  // the memory guard's message while it is on screen
-  QSplitter* splitter1_ = nullptr;
+  PreviewSplitter* splitter1_ = nullptr;
   TFSample* fsample_ = nullptr;
   std::unique_ptr<SpiHost> spis1_;
   std::vector<std::string> pluginMasks_;

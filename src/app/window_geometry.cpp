@@ -37,6 +37,20 @@ size_t NearestScreen(const std::vector<ScreenRect>& screens, int64_t x, int64_t 
   return best;
 }
 
+// The screen that holds the largest part of the rectangle; none when it touches no screen.
+std::optional<size_t> MostlyOn(const std::vector<ScreenRect>& screens, const ScreenRect& r) {
+  std::optional<size_t> best;
+  int64_t bestArea = 0;
+  for (size_t i = 0; i < screens.size(); ++i) {
+    const ScreenRect& s = screens[i];
+    // Each overlap is at most the screen's own length, so the product cannot overflow.
+    const int64_t area =
+        Overlap(r.x, r.width, s.x, s.width) * Overlap(r.y, r.height, s.y, s.height);
+    if (area > bestArea) best = i, bestArea = area;
+  }
+  return best;
+}
+
 int64_t ClampLength(std::optional<int32_t> stored, int64_t fallback, int64_t minimum,
                     int64_t screen) {
   const int64_t wanted = stored.value_or(fallback);
@@ -55,12 +69,12 @@ Placement PlaceWindow(const StoredGeometry& stored, const ScreenLayout& layout) 
   // The screen the window lands on decides the largest size it may have.
   size_t target = current;
   if (hasPosition) {
-    const int64_t width = stored.width.value_or(layout.defaultWidth);
-    const auto on = std::find_if(screens.begin(), screens.end(), [&](const ScreenRect& s) {
-      return TitleBarOn(s, left, top, std::max<int64_t>(width, 1), layout.titleBarHeight);
-    });
-    target = on != screens.end() ? static_cast<size_t>(on - screens.begin())
-                                 : NearestScreen(screens, left, top);
+    const ScreenRect outer{
+        left, top,
+        std::max<int64_t>(stored.width.value_or(layout.defaultWidth), 1) + layout.frameWidth,
+        std::max<int64_t>(stored.height.value_or(layout.defaultHeight), 1) + layout.titleBarHeight +
+            layout.frameBottom};
+    target = MostlyOn(screens, outer).value_or(NearestScreen(screens, left, top));
   }
   const ScreenRect& screen = screens[target];
   Placement placement;
@@ -72,18 +86,22 @@ Placement PlaceWindow(const StoredGeometry& stored, const ScreenLayout& layout) 
                                 screen.height - frameHeight);
   const int64_t outerWidth = geometry.width + layout.frameWidth;
   const int64_t outerHeight = geometry.height + frameHeight;
+  // What fits is moved wholly onto its screen, the least distance, so that no button is out of
+  // reach (also where the position was stored at another scale); what cannot fit keeps its
+  // position while a grip of its title bar is on the screen.
+  const bool fits = outerWidth <= screen.width && outerHeight <= screen.height;
 
   if (!hasPosition) {
     geometry.x = screen.x + (screen.width - outerWidth) / 2;
     geometry.y = screen.y + (screen.height - outerHeight) / 2;
-  } else if (TitleBarOn(screen, left, top, geometry.width, layout.titleBarHeight)) {
-    geometry.x = left;
-    geometry.y = top;
-  } else {
+  } else if (fits || !TitleBarOn(screen, left, top, geometry.width, layout.titleBarHeight)) {
     geometry.x =
         std::clamp(left, screen.x, screen.x + std::max<int64_t>(0, screen.width - outerWidth));
     geometry.y =
         std::clamp(top, screen.y, screen.y + std::max<int64_t>(0, screen.height - outerHeight));
+  } else {
+    geometry.x = left;
+    geometry.y = top;
   }
   return placement;
 }

@@ -42,10 +42,11 @@ struct Placement {
   bool operator==(const Placement&) const = default;
 };
 
-// Where the window goes: the stored size clamped to the screen it lands on (never below the
-// minimum, never above the screen), and the stored position kept while at least part of its
-// title bar is on some screen; otherwise the window is moved onto the screen nearest to it, and
-// without a stored position it is centred on the current screen.
+// Where the window goes: the stored size clamped to the screen that holds most of it (never
+// below the minimum, never above the screen), then moved wholly onto that screen the least
+// distance; a window that cannot fit keeps its stored position while at least part of its title
+// bar is on that screen. A window on no screen goes onto the screen nearest to it, and without
+// a stored position it is centred on the current screen.
 Placement PlaceWindow(const StoredGeometry& stored, const ScreenLayout& layout);
 
 }  // namespace hopp

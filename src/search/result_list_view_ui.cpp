@@ -48,6 +48,10 @@ TXpListView::TXpListView(QWidget* parent) : QTableView(parent) {
 void TXpListView::setModel(QAbstractItemModel* model) {
   QTableView::setModel(model);
   if (!selectionModel()) return;
+  connect(model, &QAbstractItemModel::modelReset, this, &TXpListView::FitNameColumnToGutter);
+  connect(model, &QAbstractItemModel::layoutChanged, this, &TXpListView::FitNameColumnToGutter);
+  connect(model, &QAbstractItemModel::rowsInserted, this, &TXpListView::FitNameColumnToGutter);
+  connect(model, &QAbstractItemModel::rowsRemoved, this, &TXpListView::FitNameColumnToGutter);
   connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) {
             if (current.isValid()) emit rowChanged(current.row());
@@ -55,7 +59,26 @@ void TXpListView::setModel(QAbstractItemModel* model) {
 }
 
 void TXpListView::SetColumnWidths(const std::vector<ColumnSpec>& columns) {
-  for (size_t c = 0; c < columns.size(); ++c) setColumnWidth(static_cast<int>(c), columns[c].width);
+  for (size_t c = 0; c < columns.size(); ++c) {
+    const int column = static_cast<int>(c);
+    setColumnWidth(column, columns[c].width + (column == kNameColumn ? gutterGrowth_ : 0));
+  }
+}
+
+int TXpListView::StoredColumnWidth(int column) const {
+  if (column != kNameColumn) return columnWidth(column);
+  return std::max(columnWidth(column) - gutterGrowth_, horizontalHeader()->minimumSectionSize());
+}
+
+void TXpListView::FitNameColumnToGutter() {
+  // Long row numbers (a page of every hit) widen the gutter; the Name column grows with it, so
+  // the names keep the room the user gave them.
+  const int growth =
+      model() ? PageGutter(*model(), fontMetrics()).margin - XpRowLayout::kMargin : 0;
+  if (growth == gutterGrowth_) return;
+  const int given = StoredColumnWidth(kNameColumn);
+  gutterGrowth_ = growth;
+  setColumnWidth(kNameColumn, given + growth);
 }
 
 std::vector<int> TXpListView::SelectedRowsTopFirst() const {

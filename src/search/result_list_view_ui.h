@@ -37,6 +37,9 @@ class TXpListView : public QTableView {
 
   // The widths the columns start with (the model's header gives captions and alignment).
   void SetColumnWidths(const std::vector<ColumnSpec>& columns);
+  // A column's width as the user gave it, without what a wide row-number gutter adds to the
+  // Name column: the width to store.
+  int StoredColumnWidth(int column) const;
 
   void setModel(QAbstractItemModel* model) override;
 
@@ -69,6 +72,7 @@ class TXpListView : public QTableView {
   // Home and End: the first or last row of the page; with Shift the selection grows to it.
   void MoveToPageEdge(bool first, bool extend);
   void OnSectionClicked(int column);
+  void FitNameColumnToGutter();
   void PaintShadeBelowRows();
   void PaintBand();
   void SelectBandBesideRows(Qt::KeyboardModifiers modifiers);
@@ -77,6 +81,7 @@ class TXpListView : public QTableView {
   QPoint ContentOffset() const { return {horizontalOffset(), verticalOffset()}; }
 
   int highlightColumn_ = 0;
+  int gutterGrowth_ = 0;  // what the Name column is wider than given, for the row numbers
   // The band of a left press the list selects by: its start in content coordinates (so it
   // stays on its row while the list scrolls) and the pointer's last point in the viewport.
   std::optional<QPoint> bandStart_;

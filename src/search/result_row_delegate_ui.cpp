@@ -46,11 +46,14 @@ RowGutter GutterFor(const QFontMetrics& metrics, qlonglong largestNumber) {
           XpRowLayout::kMargin + extra};
 }
 
-RowGutter XpRowDelegate::GutterOf(const QModelIndex& index, const QFontMetrics& metrics) const {
+RowGutter PageGutter(const QAbstractItemModel& model, const QFontMetrics& metrics) {
   // The last row of the page holds its largest number.
-  const QAbstractItemModel* model = index.model();
-  const QVariant last = model->headerData(model->rowCount() - 1, Qt::Vertical, kRowNumberRole);
+  const QVariant last = model.headerData(model.rowCount() - 1, Qt::Vertical, kRowNumberRole);
   return last.isValid() ? GutterFor(metrics, last.toLongLong()) : RowGutter{};
+}
+
+RowGutter XpRowDelegate::GutterOf(const QModelIndex& index, const QFontMetrics& metrics) const {
+  return PageGutter(*index.model(), metrics);
 }
 
 QColor ColumnShadeColor(const QPalette& palette) {

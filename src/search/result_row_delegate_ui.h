@@ -28,6 +28,8 @@ struct RowGutter {
   int margin = XpRowLayout::kMargin;
 };
 RowGutter GutterFor(const QFontMetrics& metrics, qlonglong largestNumber);
+// The gutter of the page that `model` holds.
+RowGutter PageGutter(const QAbstractItemModel& model, const QFontMetrics& metrics);
 
 // The window colour with 9 taken from each channel, none below 0.
 QColor ColumnShadeColor(const QPalette& palette);

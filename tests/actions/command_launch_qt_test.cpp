@@ -9,45 +9,22 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <thread>
-
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "shell/xdg_test_env.h"
+#include "support/event_loop_qt.h"
 #include "support/fake_services.h"
 
 namespace hopp {
 namespace {
 
 using namespace std::chrono_literals;
+using test::AwaitAnswer;
+using test::EventLoopApp;
 using testing::ElementsAre;
 using testing::HasSubstr;
-
-// A QCoreApplication for the verdicts that come back through the event loop.
-class EventLoopApp {
- public:
-  EventLoopApp() {
-    if (QCoreApplication::instance() == nullptr) app_.emplace(argc_, argv_);
-  }
-
- private:
-  int argc_ = 1;
-  char name_[16] = "hopp_cmd_test";
-  char* argv_[2] = {name_, nullptr};
-  std::optional<QCoreApplication> app_;
-};
-
-// Runs the event loop until `answer` holds a value, for at most 15 s.
-template <typename T>
-T AwaitAnswer(const std::shared_ptr<std::optional<T>>& answer, T fallback) {
-  QDeadlineTimer deadline(15000);
-  while (!*answer && !deadline.hasExpired())
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  return answer->value_or(std::move(fallback));
-}
 
 // Each run of the recorder appends "run", its arguments and an end mark, NUL-separated, so
 // that names with blanks, quotes or line breaks come back exactly.

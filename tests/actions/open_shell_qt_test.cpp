@@ -9,47 +9,24 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <thread>
-
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <optional>
 
 #include "actions/folder_reveal_qt.h"
 #include "actions/open_actions.h"
 #include "shell/recent_docs_qt.h"
 #include "shell/xdg_test_env.h"
+#include "support/event_loop_qt.h"
 
 namespace hopp {
 namespace {
 
 using namespace std::chrono_literals;
+using test::AwaitAnswer;
+using test::EventLoopApp;
 using testing::HasSubstr;
 using testing::UnorderedElementsAreArray;
-
-// A QCoreApplication for the verdicts that come back through the event loop.
-class EventLoopApp {
- public:
-  EventLoopApp() {
-    if (QCoreApplication::instance() == nullptr) app_.emplace(argc_, argv_);
-  }
-
- private:
-  int argc_ = 1;
-  char name_[16] = "hopp_open_test";
-  char* argv_[2] = {name_, nullptr};
-  std::optional<QCoreApplication> app_;
-};
-
-// Runs the event loop until `answer` holds a value, for at most 15 s.
-template <typename T>
-T AwaitAnswer(const std::shared_ptr<std::optional<T>>& answer, T fallback) {
-  QDeadlineTimer deadline(15000);
-  while (!*answer && !deadline.hasExpired())
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  return answer->value_or(std::move(fallback));
-}
 
 // The verdict of ShellOpenWithFilesThen once it reached the event loop.
 std::string OpenWithFiles(const std::vector<std::string>& files, const std::string& file) {

@@ -1,5 +1,6 @@
 // The preview pane in the window, offscreen: F8 hides and shows it, a pane dragged shut hides
-// and is saved so, the left side docks it first, and the location list drives the file actions.
+// and is saved so, the left side docks it first, a wide pane leaves the list room, and the
+// location list drives the file actions.
 #include <unistd.h>
 #include <QAction>
 #include <QSignalSpy>
@@ -10,6 +11,7 @@
 #include "app/settings.h"
 #include "preview/location_list_ui.h"
 #include "preview/preview_pane_ui.h"
+#include "preview/preview_splitter_ui.h"
 #include "search/result_list_view_ui.h"
 #include "support/temp_tree.h"
 
@@ -22,12 +24,12 @@ class HoppMainPreviewTest : public QObject {
   std::unique_ptr<hopp::test::TempTree> tree_;
   std::string home_;
 
-  std::unique_ptr<THoppMain> StartWindow(int previewPos = 0) {
+  std::unique_ptr<THoppMain> StartWindow(int previewPos = 0, int previewWidth = 180) {
     hopp::Settings settings;
     settings.ScanMyDocument = settings.ScanDeskTop = false;
     settings.DirList = {tree_->Path("files")};
     settings.PreViewPos = previewPos;
-    settings.PreViewWidth = 180;
+    settings.PreViewWidth = previewWidth;
     hopp::SaveSettings(settings, home_ + "/hoppKt.ini");
     auto window = std::make_unique<THoppMain>(home_);
     QSignalSpy rebuilt(window.get(), &THoppMain::rebuildFinished);
@@ -79,6 +81,42 @@ class HoppMainPreviewTest : public QObject {
     emit splitter->splitterMoved(splitter->width(), 1);
     QVERIFY(w->PreviewPane()->isHidden());
     QCOMPARE(Saved(*w).PreViewVisible, false);
+  }
+
+  // A pane stored wider than the window, on either side: the list keeps its minimum while the
+  // window is narrow, and the pane grows back to its own width when there is room again.
+  void aWidePaneLeavesTheListRoom() {
+    const int minList = hopp::PreviewSplitter::kMinListWidth;
+    for (int previewPos : {0, 1}) {
+      auto w = StartWindow(previewPos, 900);
+      QSplitter* splitter = w->Splitter1();
+      const auto room = [&] { return splitter->width() - splitter->handleWidth(); };
+      QTRY_COMPARE(w->List()->width(), minList);
+      QCOMPARE(w->PreviewPane()->width(), room() - minList);
+      w->resize(450, 400);
+      QTRY_COMPARE(w->List()->width(), minList);
+      QCOMPARE(w->PreviewPane()->width(), room() - minList);
+      w->resize(1400, 400);
+      QTRY_COMPARE(w->PreviewPane()->width(), 900);
+      QCOMPARE(w->List()->width(), room() - 900);
+      QCOMPARE(Saved(*w).PreViewWidth, 900);
+    }
+  }
+
+  // A drag that would leave the list narrower than its minimum stops there; the width dragged
+  // to is kept when the pane is docked anew.
+  void aDragKeepsTheListMinimum() {
+    auto w = StartWindow();
+    QSplitter* splitter = w->Splitter1();
+    const int room = splitter->width() - splitter->handleWidth();
+    splitter->setSizes({40, room - 40});  // what a drag far to the left leaves
+    emit splitter->splitterMoved(40, 1);
+    QCOMPARE(w->List()->width(), hopp::PreviewSplitter::kMinListWidth);
+    QCOMPARE(Saved(*w).PreViewWidth, room - hopp::PreviewSplitter::kMinListWidth);
+    splitter->setSizes({room - 300, 300});  // a drag back, then the options dock it anew
+    emit splitter->splitterMoved(room - 300, 1);
+    w->ShowPreviewPane();
+    QCOMPARE(w->PreviewPane()->width(), 300);
   }
 
   void theLocationListNamesTheChosenLevel() {

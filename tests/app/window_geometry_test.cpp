@@ -55,11 +55,8 @@ TEST(PlaceWindowTest, KeepsWhatFitsAndBringsTheRestOntoAScreen) {
        {0, 100, 464, 236}},
       {"title bar above the screen moves down", {0, -20, 464, 236}, one, 0, {0, 0, 464, 236}},
       {"a position no platform reported (-3, -30)", {-3, -30, 464, 236}, one, 0, {0, 0, 464, 236}},
-      {"partly off to the left with a grip left stays",
-       {-300, 100, 464, 236},
-       one,
-       0,
-       {-300, 100, 464, 236}},
+      {"partly off to the left moves wholly on", {-300, 100, 464, 236}, one, 0, {0, 100, 464, 236}},
+      {"bottom edge below the screen moves up", {300, 900, 464, 236}, one, 0, {300, 768, 464, 236}},
       {"less than a grip on screen comes back",
        {1250, 100, 464, 236},
        one,
@@ -67,6 +64,16 @@ TEST(PlaceWindowTest, KeepsWhatFitsAndBringsTheRestOntoAScreen) {
        {816, 100, 464, 236}},
       {"tiny size grows to the minimum", {10, 10, 1, -5}, one, 0, {10, 10, 200, 40}},
       {"on the second screen stays there", {1500, 300, 464, 236}, two, 0, {1500, 300, 464, 236}},
+      {"across both screens, mostly on the second: wholly onto it",
+       {1100, 300, 464, 236},
+       two,
+       0,
+       {1280, 300, 464, 236}},
+      {"across both screens, mostly on the first: wholly onto it",
+       {900, 700, 464, 236},
+       two,
+       0,
+       {816, 700, 464, 236}},
       {"in the gap above the second screen moves onto it",
        {1500, 0, 464, 236},
        two,
@@ -86,6 +93,35 @@ TEST(PlaceWindowTest, KeepsWhatFitsAndBringsTheRestOntoAScreen) {
   for (const PlaceCase& c : cases) {
     EXPECT_EQ(PlaceWindow(c.stored, Layout(c.screens, c.current)).geometry, c.expected) << c.what;
   }
+}
+
+// A position stored at 100 % read again at 200 %: the 1280x1024 screen is 640x512 now.
+TEST(PlaceWindowTest, APositionFromAnotherScaleComesWhollyOnScreen) {
+  const ScreenLayout layout = Layout({{0, 0, 640, 512}});
+  const PlaceCase cases[] = {
+      {"title bar on screen, Search button off it",
+       {400, 300, 464, 236},
+       {},
+       0,
+       {176, 256, 464, 236}},
+      {"near the bottom right corner", {1000, 800, 464, 236}, {}, 0, {176, 256, 464, 236}},
+      {"larger than the screen now", {100, 100, 900, 700}, {}, 0, {0, 0, 640, 492}},
+  };
+  for (const PlaceCase& c : cases)
+    EXPECT_EQ(PlaceWindow(c.stored, layout).geometry, c.expected) << c.what;
+}
+
+// Where even the minimum size is larger than the screen, a grip of the title bar is enough.
+TEST(PlaceWindowTest, AWindowThatCannotFitKeepsAGripOnScreen) {
+  ScreenLayout layout = Layout({kLeftScreen});
+  layout.minWidth = 1400;
+  const PlaceCase cases[] = {
+      {"a grip on screen stays", {-100, 100, 464, 236}, {}, 0, {-100, 100, 1400, 236}},
+      {"less than a grip comes back", {1250, 100, 464, 236}, {}, 0, {0, 100, 1400, 236}},
+      {"title bar below the screen comes back", {-100, 1010, 464, 236}, {}, 0, {0, 768, 1400, 236}},
+  };
+  for (const PlaceCase& c : cases)
+    EXPECT_EQ(PlaceWindow(c.stored, layout).geometry, c.expected) << c.what;
 }
 
 TEST(PlaceWindowTest, TheFrameFitsTheScreenToo) {

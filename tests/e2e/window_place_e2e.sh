@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The window's stored geometry under a real window manager: "/m" shows the frame where the
 # settings put it and Quit saves that same position (no creeping by a title bar); values that
-# no screen can hold come back on the 1280x1024 screen; with no stored size the window opens
-# wider than the old 464 pixels, on screen.
+# no screen can hold come back on the 1280x1024 screen, and so does a window stored at another
+# scale; with no stored size the window opens wider than the old 464 pixels, on screen.
 # Usage (through x_session.sh): window_place_e2e.sh PATH/TO/hopp
 # shellcheck source=tests/e2e/lib.sh
 . "$(dirname "$0")/lib.sh"
@@ -54,6 +54,14 @@ for location in "Left=0\r\nTop=-20\r\nWidth=464\r\nHeight=236\r\n" \
   [ "$(saved Top)" -ge 0 ] && [ "$(saved Width)" -le 1280 ] && [ "$(saved Height)" -le 1024 ] ||
     fail "$location: saved $(saved Left),$(saved Top) $(saved Width)x$(saved Height)"
 done
+
+# Case: a position stored at 100 % read at 200 % (the screen is 640x512 then): the frame moves
+# wholly onto the screen, Search button included, where before only its title bar was kept on.
+export QT_SCALE_FACTOR=2
+run_case "Left=400\r\nTop=300\r\nWidth=464\r\nHeight=236\r\n" /s
+unset QT_SCALE_FACTOR
+[ "$FX" -ge 0 ] && [ "$FY" -ge 0 ] && [ $((FX + FW)) -le 1280 ] && [ $((FY + FH)) -le 1024 ] ||
+  fail "at 200 %: the frame $FX,$FY ${FW}x$FH leaves the screen"
 
 # Case: nothing stored: wider than the old default, whole on screen.
 run_case "" /s

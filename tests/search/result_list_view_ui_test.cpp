@@ -262,6 +262,26 @@ class XpListViewTest : public QObject {
     QCOMPARE(inked(XpRowLayout::kIconLeft + 16, XpRowLayout::kMargin - 2, 1), 0);
   }
 
+  // "Show All" over many hits: the gutter grows for the long numbers and the Name column with
+  // it, so the names keep their room; the width stored stays the user's.
+  void longRowNumbersWidenTheNameColumnInsteadOfCuttingIt() {
+    ListFixture f(1200);
+    const int given = f.view.columnWidth(kNameColumn);
+    const int growth =
+        GutterFor(f.view.fontMetrics(), 1199).margin - GutterFor(f.view.fontMetrics(), 20).margin;
+    QVERIFY(growth > 0);
+    f.session.ShowAllClick();
+    QCOMPARE(f.model.rowCount(), 1200);
+    QCOMPARE(f.view.columnWidth(kNameColumn), given + growth);
+    QCOMPARE(f.view.StoredColumnWidth(kNameColumn), given);
+    QCOMPARE(f.view.StoredColumnWidth(1), f.view.columnWidth(1));
+    f.view.setColumnWidth(kNameColumn, given + growth + 30);  // the user widens it meanwhile
+    QCOMPARE(f.view.StoredColumnWidth(kNameColumn), given + 30);
+    f.session.ShowAllClick();  // back to pages of 21
+    QCOMPARE(f.view.columnWidth(kNameColumn), given + 30);
+    QCOMPARE(f.view.StoredColumnWidth(kNameColumn), given + 30);
+  }
+
   void f2RenamesTheNameInPlaceAndKeysWaitMeanwhile() {
     ListFixture f(3);
     f.model.SetRenamer([&f](int row, const std::string& name) {
