@@ -4,7 +4,10 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFontMetrics>
 #include <QMenu>
+#include <QScreen>
+#include <algorithm>
 
 #include "search/icon_source_qt.h"
 #include "search/row_icon_cache.h"
@@ -15,6 +18,20 @@ namespace {
 
 QString Decoded(const std::string& bytes) {
   return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));  // invalid bytes: U+FFFD
+}
+
+// A name of any length once made the menu wider than the screen, hiding the menu it came from
+// and cutting off its end: a long caption is shortened in the middle, keeping its start and its
+// extension (the tip holds the whole path).
+QString FittedCaption(const QString& caption, const QMenu& menu) {
+  const QFontMetrics metrics(menu.font());
+  int limit = metrics.averageCharWidth() * kRecentCaptionChars;
+  if (const QScreen* screen = menu.screen())
+    limit = std::min(limit, screen->availableGeometry().width() / 2);
+  QString shown = caption;
+  shown.replace("&&", "&");  // measured and cut as shown; the cut never splits a doubled "&"
+  if (metrics.horizontalAdvance(shown) <= limit) return caption;
+  return metrics.elidedText(shown, Qt::ElideMiddle, limit).replace("&", "&&");
 }
 
 // Files that show an icon of their own rather than their type's.
@@ -57,7 +74,8 @@ void RecentMenus::Fill() {
 }
 
 void RecentMenus::AddItem(QMenu* menu, const RecentEntry& entry) {
-  QAction* item = menu->addAction(IconFor(entry), Decoded(RecentCaption(entry.path)));
+  QAction* item =
+      menu->addAction(IconFor(entry), FittedCaption(Decoded(RecentCaption(entry.path)), *menu));
   item->setToolTip(Decoded(entry.path));
   const QByteArray path = QByteArray::fromStdString(entry.path);
   connect(item, &QAction::triggered, this, [this, path] { emit itemChosen(path); });

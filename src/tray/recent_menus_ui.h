@@ -13,6 +13,10 @@ namespace hopp {
 
 class RecentSource;
 
+// The widest caption of a recent item, in average characters; longer ones are shortened in the
+// middle.
+constexpr int kRecentCaptionChars = 60;
+
 // The tray menu's "Recent Folders" and "Resent Files" submenus. BuildRecentMenus fills them from
 // the source's latest snapshot each time the tray menu opens and asks for a fresh reading, which
 // refills them in place when it finds something else. Choosing an item emits itemChosen.

@@ -152,6 +152,40 @@ class RecentMenusTest : public QObject {
     QTRY_COMPARE(Captions(&folders), QStringList{"new"});
   }
 
+  // A long name is shortened in the middle: the menu stays narrower than the screen and shows
+  // the name's start and its extension; the tip keeps the whole path.
+  void longNamesAreShortenedInTheMiddle() {
+    std::string middle;
+    for (int i = 0; i < 30; ++i) middle += "-part" + std::to_string(i);
+    const std::string plain = tree().WriteFile("docs/start" + middle + "-end.txt", "x");
+    const std::string ampersand = tree().WriteFile("docs/R&D" + middle + "&co.txt", "x");
+    WriteXbel(Xbel({{plain, 5}, {ampersand, 4}, {tree().MakeDir("docs/folder" + middle), 3}}));
+    QMenu folders, files;
+    RecentSource source(xbel_);
+    RecentMenus menus(&folders, &files, source);
+    menus.BuildRecentMenus(10, false);
+    QTRY_COMPARE(files.actions().size(), 2);
+    const QFontMetrics metrics(files.font());
+    const struct {
+      QAction* item;
+      const char *start, *end;
+    } cases[] = {{files.actions()[0], "start-part0", "-end.txt"},
+                 {files.actions()[1], "R&&D-part0", "&&co.txt"},
+                 {folders.actions()[0], "folder-part0", "-part29"}};
+    for (const auto& c : cases) {
+      const QString caption = c.item->text();
+      QVERIFY2(caption.startsWith(c.start) && caption.endsWith(c.end), qPrintable(caption));
+      QVERIFY2(caption.contains(QChar(0x2026)), qPrintable(caption));
+      QString shown = caption;
+      shown.replace("&&", "&");
+      QVERIFY(metrics.horizontalAdvance(shown) <=
+              metrics.averageCharWidth() * hopp::kRecentCaptionChars);
+    }
+    QCOMPARE(files.actions()[0]->toolTip(), QString::fromStdString(plain));
+    // Every "&" stays doubled, so none marks an access key.
+    QCOMPARE(files.actions()[1]->text().count("&"), 4);
+  }
+
   void damagedFilesGiveAReasonAndStayAsTheyWere() {
     const std::string fifo = tree().Path("fifo.xbel");
     QCOMPARE(mkfifo(fifo.c_str(), 0600), 0);
