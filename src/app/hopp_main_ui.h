@@ -285,6 +285,9 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   int fullClientHeight_ = 200;
   std::optional<QPoint> showFramePosition_;  // the frame's position when last shown from hidden
   bool awaitingFrame_ = false;  // shown from hidden, not yet framed by the window manager
+  // Active since it was last shown from hidden: a focus loss from before the show, reported late,
+  // must not hide the window again.
+  bool activeSinceShown_ = false;
   bool busyCursor_ = false;
   std::optional<int> endStatus_;
   StartTokens startTokens_;       // of the later start being served, for the next Present

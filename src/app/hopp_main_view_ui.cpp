@@ -32,6 +32,7 @@ void THoppMain::Present() {
   if (!tokens.Empty()) PrepareActivation(*NativeWindow(), tokens);
   // show() and raise() leave a window that the user minimised iconic.
   if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
+  if (!isVisible()) activeSinceShown_ = false;
   if (!isVisible() && PlatformReportsWindowPositions()) {
     showFramePosition_ = pos();
     awaitingFrame_ = true;
@@ -96,10 +97,12 @@ void THoppMain::Expand() {
 
 void THoppMain::OnApplicationStateChanged(Qt::ApplicationState state) {
   if (state == Qt::ApplicationActive) {
-    if (menus_.NDontHide->isChecked() && isVisible()) Expand();
+    if (!isVisible()) return;
+    activeSinceShown_ = true;
+    if (menus_.NDontHide->isChecked()) Expand();
     return;
   }
-  if (state != Qt::ApplicationInactive || !isVisible()) return;
+  if (state != Qt::ApplicationInactive || !isVisible() || !activeSinceShown_) return;
   if (QApplication::activeModalWidget()) return;  // a dialog of ours is on screen
   if (menus_.NDontHide->isChecked())
     Collapse();

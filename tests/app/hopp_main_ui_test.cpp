@@ -411,6 +411,22 @@ class HoppMainTest : public QObject {
     QVERIFY(!w->isMinimized());
   }
 
+  // Hidden while active, the focus loss may be reported only after the window was shown again:
+  // it belongs to the hide, not to the new show. Once active, losing the focus hides it.
+  void aFocusLossReportedLateDoesNotHideTheWindowShownAgain() {
+    auto w = StartWindow();
+    w->ShowWindow();
+    QTRY_VERIFY(w->isActiveWindow());
+    w->hide();  // Escape
+    QVERIFY(!w->isVisible());
+    w->ShowWindow();
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    QVERIFY(w->isVisible());
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    QVERIFY(!w->isVisible());
+  }
+
   void withoutAStoredSizeTheColumnsShowWhole() {
     auto w = StartWindow();
     w->ShowWindow();
