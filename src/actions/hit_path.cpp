@@ -1,6 +1,7 @@
 #include "actions/hit_path.h"
 
 #include <algorithm>
+#include <set>
 
 namespace hopp {
 
@@ -15,6 +16,23 @@ std::vector<std::string> SelectedHitPaths(const FileIndex& index, const HitList&
   std::vector<std::string> paths;
   for (size_t row : selectedRows) paths.push_back(GetHitPath(index, hits, pageStart + row));
   return paths;
+}
+
+std::vector<size_t> RowsOfHitPaths(const FileIndex& index, const HitList& hits, size_t pageStart,
+                                   size_t rowCount, const std::vector<std::string>& paths) {
+  if (paths.empty()) return {};
+  const std::set<std::string_view> wanted(paths.begin(), paths.end());
+  // The name is compared first: a page of every hit would otherwise build a path per row.
+  std::set<std::string_view> names;
+  for (const std::string_view path : wanted) names.insert(path.substr(path.rfind('/') + 1));
+  std::vector<size_t> rows;
+  const size_t end = std::min(hits.size(), pageStart + rowCount);
+  for (size_t position = pageStart; position < end; ++position) {
+    const uint32_t entry = hits[position];
+    if (names.count(index.Name(entry)) && wanted.count(index.FullPath(entry)))
+      rows.push_back(position - pageStart);
+  }
+  return rows;
 }
 
 std::string UpperFolder(std::string_view path) {

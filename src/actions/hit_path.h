@@ -17,6 +17,11 @@ std::string GetHitPath(const FileIndex& index, const HitList& hits, size_t posit
 std::vector<std::string> SelectedHitPaths(const FileIndex& index, const HitList& hits,
                                           size_t pageStart, std::vector<size_t> selectedRows);
 
+// The rows of the page of `rowCount` rows at hit `pageStart` whose hits have one of `paths`
+// (full paths as GetHitPath gives them), top row first: where rows went once the hits changed.
+std::vector<size_t> RowsOfHitPaths(const FileIndex& index, const HitList& hits, size_t pageStart,
+                                   size_t rowCount, const std::vector<std::string>& paths);
+
 // The folder that holds `path`: everything before its last "/", or "/" when that is the
 // root's ("/home/ann/a.txt" gives "/home/ann", "/a.txt" gives "/"). Empty when the path has
 // no "/".

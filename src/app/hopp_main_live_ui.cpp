@@ -1,11 +1,16 @@
 // THoppMain: the live index, which keeps the list up to date with the disk between rebuilds.
 #include <utility>
 
+#include <QItemSelectionModel>
+
+#include "actions/hit_path.h"
 #include "app/hopp_main_ui.h"
 #include "app/rebuild_request.h"
 #include "app/status_bar_ui.h"
 #include "base/errors.h"
 #include "options/options_dialog_ui.h"
+#include "search/result_list_view_ui.h"
+#include "search/result_model_ui.h"
 
 namespace hopp {
 
@@ -58,10 +63,44 @@ void THoppMain::LiveIndexUpdated(std::shared_ptr<FileIndex> index, uint64_t gene
                                  std::optional<SearchResult> result) {
   if (generation != indexGeneration_ || !liveIndex_) return;  // a rebuild's index came meanwhile
   std::shared_ptr<const FileIndex> previous = session_.SharedIndex();
+  // A file made or gone anywhere below the targets must not take the user's rows away.
+  const KeptRows kept = KeepListRows();
   session_.UpdateIndex(std::move(index), std::move(result));
+  RestoreListRows(kept);
   PublishIndex();  // hopp-find asks the running copy: it gets the new index at once
   UpdateStatusBar();
   liveIndex_->Retire(std::move(previous));
+}
+
+THoppMain::KeptRows THoppMain::KeepListRows() const {
+  KeptRows kept;
+  const QItemSelectionModel* selection = list_->selectionModel();
+  if (!selection || !selection->hasSelection()) return kept;
+  std::vector<size_t> rows;
+  for (int row : list_->SelectedRowsTopFirst()) rows.push_back(static_cast<size_t>(row));
+  const size_t first = static_cast<size_t>(session_.Page().first);
+  kept.selected = SelectedHitPaths(session_.Index(), session_.Hits(), first, rows);
+  if (const std::optional<uint32_t> entry = session_.EntryAtRow(list_->currentIndex().row()))
+    kept.current = session_.Index().FullPath(*entry);
+  return kept;
+}
+
+void THoppMain::RestoreListRows(const KeptRows& kept) {
+  if (kept.selected.empty()) return;
+  const FileIndex& index = session_.Index();
+  const size_t first = static_cast<size_t>(session_.Page().first);
+  const size_t count = static_cast<size_t>(session_.Page().count);
+  const std::vector<size_t> current =
+      RowsOfHitPaths(index, session_.Hits(), first, count, {kept.current});
+  if (!current.empty())
+    list_->selectionModel()->setCurrentIndex(
+        model_->index(static_cast<int>(current.front()), kNameColumn),
+        QItemSelectionModel::NoUpdate);
+  QItemSelection rows;
+  for (size_t row : RowsOfHitPaths(index, session_.Hits(), first, count, kept.selected))
+    rows.select(model_->index(static_cast<int>(row), 0),
+                model_->index(static_cast<int>(row), model_->columnCount() - 1));
+  list_->selectionModel()->select(rows, QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 void THoppMain::WatchStatusChanged(const WatchStatus& status) {

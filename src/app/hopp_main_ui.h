@@ -198,6 +198,13 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   void FollowChanges();
   void LiveIndexUpdated(std::shared_ptr<FileIndex> index, uint64_t generation,
                         std::optional<SearchResult> result);
+  // The selected rows' paths and the current row's, so that a live change keeps them.
+  struct KeptRows {
+    std::vector<std::string> selected;
+    std::string current;
+  };
+  KeptRows KeepListRows() const;
+  void RestoreListRows(const KeptRows& kept);
   void WatchStatusChanged(const WatchStatus& status);
   void SearchShown();
   void FormResize();

@@ -39,6 +39,55 @@ TEST(HitPathTest, HitPathsAreOnDiskFullPathsTopRowFirst) {
   EXPECT_EQ(SelectedHitPaths(index, hits, 0, {}), std::vector<std::string>{});
 }
 
+// Rows are found again by path: the same name in another folder is another entry, a vanished
+// path has no row, and only the page's rows count.
+TEST(HitPathTest, RowsOfHitPathsFindTheSameEntriesAgain) {
+  test::TempTree tree;
+  tree.WriteFile("a/same.txt");
+  tree.WriteFile("b/same.txt");
+  tree.WriteFile("b/other.txt");
+  RebuildRequest request;
+  request.dirList = {tree.root()};
+  request.options.ScanMyDocument = request.options.ScanDeskTop = false;
+  request.options.IgnoreSystem = false;
+  test::RecordingTypeNames typeNames;
+  KindTable kinds(typeNames);
+  test::FixedSpecialFolders folders;
+  const RebuildResult result = BuildIndex(request, kinds, folders);
+  ASSERT_EQ(result.error, "");
+  const FileIndex& index = *result.index;
+  HitList hits;
+  for (uint32_t e = 0; e < index.size(); ++e) hits.push_back(e);
+  const auto rowOf = [&](const std::string& relative) {
+    for (size_t i = 0; i < hits.size(); ++i)
+      if (GetHitPath(index, hits, i) == tree.root() + "/" + relative) return i;
+    ADD_FAILURE() << relative;
+    return size_t{0};
+  };
+  const size_t bSame = rowOf("b/same.txt"), other = rowOf("b/other.txt");
+  const std::string path = tree.root() + "/b/same.txt";
+  struct Case {
+    const char* name;
+    size_t pageStart, rowCount;
+    std::vector<std::string> paths;
+    std::vector<size_t> rows;
+  };
+  const Case cases[] = {
+      {"one of two names alike", 0, hits.size(), {path}, {bSame}},
+      {"top row first",
+       0,
+       hits.size(),
+       {tree.root() + "/b/other.txt", path},
+       {std::min(bSame, other), std::max(bSame, other)}},
+      {"vanished", 0, hits.size(), {tree.root() + "/b/gone.txt"}, {}},
+      {"rows count from the page", bSame, 1, {path}, {0}},
+      {"off the page", bSame + 1, hits.size(), {path}, {}},
+      {"nothing asked", 0, hits.size(), {}, {}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(RowsOfHitPaths(index, hits, c.pageStart, c.rowCount, c.paths), c.rows) << c.name;
+}
+
 TEST(HitPathTest, UpperFolderKeepsTheRootsSlash) {
   struct Case {
     const char* path;

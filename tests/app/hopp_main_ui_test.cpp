@@ -2,6 +2,7 @@
 // status bar, paging and sorting through the window, collapsing, and the saves of the close.
 #include <QApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -180,6 +181,44 @@ class HoppMainTest : public QObject {
     scan->setFocus();
     QTest::keyClick(scan, Qt::Key_Return);
     QVERIFY(rebuilt.count() == 1 || rebuilt.wait(10000));
+  }
+
+  // A file made below the targets (a download, say) moves the rows down by one; the rows the
+  // user chose stay chosen, the current one included, and the caption still names it.
+  void aLiveChangeKeepsTheChosenRows() {
+    auto w = StartWindow();
+    w->ShowWindow();
+    QTest::keyClicks(w->Edit1(), "hit");
+    QTest::keyClick(w->Edit1(), Qt::Key_Return);
+    QCOMPARE(w->StatusBar()->PanelText(0), QString("Hit Count:50/50"));
+    auto* list = w->List();
+    auto* selection = list->selectionModel();
+    const auto rowIndex = [&](int row) { return list->model()->index(row, 0); };
+    selection->select(rowIndex(2), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection->setCurrentIndex(rowIndex(5),
+                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const auto paths = [&] {
+      std::vector<std::string> chosen;
+      for (int row : list->SelectedRowsTopFirst())
+        chosen.push_back(w->Session().Index().FullPath(*w->Session().EntryAtRow(row)));
+      return chosen;
+    };
+    const std::vector<std::string> before = paths();
+    QCOMPARE(before.size(), size_t{2});
+    const QString caption = w->windowTitle();
+
+    // The watches are set up after the rebuild, on the live index's thread: the file is written
+    // again until they see it.
+    for (int tries = 0; tries < 50 && w->StatusBar()->PanelText(0) != "Hit Count:51/51"; ++tries) {
+      tree_->WriteFile("files/hit-new.txt", "x");
+      tree_->SetMtime("files/hit-new.txt", 1'700'000'100);  // the newest: it comes first
+      QTest::qWait(200);
+    }
+    QCOMPARE(w->StatusBar()->PanelText(0), QString("Hit Count:51/51"));
+    QCOMPARE(list->SelectedRowsTopFirst(), (std::vector<int>{3, 6}));
+    QCOMPARE(paths(), before);
+    QCOMPARE(list->currentIndex().row(), 6);
+    QCOMPARE(w->windowTitle(), caption);
   }
 
   void theChosenLanguageReachesButtonsMenusAndColumns() {
