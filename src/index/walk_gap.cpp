@@ -5,12 +5,10 @@
 
 #include <algorithm>
 #include <iterator>
-#include <optional>
 
 #include "base/worker_pool.h"
 #include "index/change_batch.h"
 #include "index/file_index.h"
-#include "index/index_patch.h"
 #include "index/scan_targets.h"
 
 namespace hopp {
@@ -40,10 +38,12 @@ std::vector<std::string> NamesOnDisk(const std::string& folder) {
   return names;
 }
 
-void AddChangesSinceWalk(const FileIndex& index, const std::vector<std::string>& paths,
-                         const std::vector<int32_t>& watchOfRow, int64_t racyFrom, WorkerPool& pool,
-                         ChangeBatch& into) {
-  // A stat per folder: spread over the pool.
+namespace {
+
+// The watched rows that may have changed since the walk; a stat each, spread over the pool.
+std::vector<uint32_t> SuspectRows(const FileIndex& index, const std::vector<std::string>& paths,
+                                  const std::vector<int32_t>& watchOfRow, int64_t racyFrom,
+                                  WorkerPool& pool) {
   const auto rows = static_cast<uint32_t>(watchOfRow.size());
   std::vector<uint8_t> suspect(rows);
   const unsigned parts = rows < 4096 ? 1 : pool.size();
@@ -52,22 +52,44 @@ void AddChangesSinceWalk(const FileIndex& index, const std::vector<std::string>&
          ++row)
       suspect[row] = watchOfRow[row] >= 0 && MayHaveChanged(index, row, paths[row], racyFrom);
   });
-  std::optional<RowChildren> children;  // built once, when the first folder needs it
-  for (uint32_t row = 0; row < rows; ++row) {
-    if (!suspect[row]) continue;
-    if (!children) children.emplace(index);
+  std::vector<uint32_t> suspects;
+  for (uint32_t row = 0; row < rows; ++row)
+    if (suspect[row]) suspects.push_back(row);
+  return suspects;
+}
+
+// The indexed names of those rows only, from one pass over the entries: a table of every
+// folder's children would cost the memory of a second index at each rebuild.
+std::vector<std::vector<std::string>> IndexedNames(const FileIndex& index,
+                                                   const std::vector<uint32_t>& rows) {
+  std::vector<int32_t> slotOfRow(index.Directories().size(), -1);
+  for (size_t k = 0; k < rows.size(); ++k) slotOfRow[rows[k]] = static_cast<int32_t>(k);
+  std::vector<std::vector<std::string>> names(rows.size());
+  for (uint32_t e = 0; e < index.size(); ++e)
+    if (const int32_t slot = slotOfRow[index[e].DirIndex]; slot >= 0)
+      names[static_cast<size_t>(slot)].emplace_back(index.Name(e));
+  return names;
+}
+
+}  // namespace
+
+void AddChangesSinceWalk(const FileIndex& index, const std::vector<std::string>& paths,
+                         const std::vector<int32_t>& watchOfRow, int64_t racyFrom, WorkerPool& pool,
+                         ChangeBatch& into) {
+  const std::vector<uint32_t> suspects = SuspectRows(index, paths, watchOfRow, racyFrom, pool);
+  if (suspects.empty()) return;
+  std::vector<std::vector<std::string>> listed = IndexedNames(index, suspects);
+  const DirectoryTable& dirs = index.Directories();
+  for (size_t k = 0; k < suspects.size(); ++k) {
+    const uint32_t row = suspects[k];
     std::vector<std::string> now = NamesOnDisk(paths[row]);
-    std::vector<std::string> listed;
-    for (uint32_t k = children->first[row]; k < children->first[row + 1]; ++k)
-      listed.emplace_back(index.Name(children->entries[k]));
     std::sort(now.begin(), now.end());
-    std::sort(listed.begin(), listed.end());
+    std::sort(listed[k].begin(), listed[k].end());
     std::vector<std::string> differ;
-    std::set_symmetric_difference(now.begin(), now.end(), listed.begin(), listed.end(),
+    std::set_symmetric_difference(now.begin(), now.end(), listed[k].begin(), listed[k].end(),
                                   std::back_inserter(differ));
     for (const auto& name : differ) into.Add(paths[row], name, ChangeBatch::Check::Fresh);
     // The folder's own time moved with its names.
-    const DirectoryTable& dirs = index.Directories();
     if (!dirs.IsTarget(row))
       into.Add(paths[index.ParentRow(row)], index.Name(dirs.Entry(row)), ChangeBatch::Check::Stat);
   }
