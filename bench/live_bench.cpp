@@ -173,7 +173,9 @@ int main(int argc, char** argv) {
       },
       [](const hopp::WatchStatus&) {});
   const auto watchStart = Clock::now();
-  live.SetBase(built.index, hopp::RulesOfPlan(built.plan, request.options, threads), 1);
+  hopp::LiveRules rules = hopp::RulesOfPlan(built.plan, request.options, threads);
+  rules.walkStarted = built.WalkStartTime;
+  live.SetBase(built.index, std::move(rules), 1);
   live.Sync();
   const double watchMs = Ms(Clock::now() - watchStart);
   while (ui.RunOne(std::chrono::milliseconds(0))) {

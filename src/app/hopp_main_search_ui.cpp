@@ -93,6 +93,7 @@ void THoppMain::IndexReady(RebuildResult result) {
   liveRules_ = result.error.empty()
                    ? RulesOfPlan(result.plan, RebuildRequestFor(settings_).options, pool_.size())
                    : LiveRules{};
+  liveRules_.walkStarted = result.WalkStartTime;
   session_.SetIndex(std::move(result.index));
   FollowChanges();
   ReturnFreedMemory();

@@ -170,7 +170,7 @@ std::vector<Carry> Carries(const FileIndex& old, const RowChildren& children,
 }  // namespace
 
 LiveRules RulesOfPlan(const ScanPlan& plan, const ScanOptions& options, unsigned threads) {
-  LiveRules rules{plan.targets, plan.exclusions, ExclusionList(plan.exclusions), {}};
+  LiveRules rules{plan.targets, plan.exclusions, ExclusionList(plan.exclusions), {}, {}};
   rules.walk.onlyFolders = options.ScanOnlyFolder;
   rules.walk.threads = threads;
   return rules;

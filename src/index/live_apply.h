@@ -1,6 +1,8 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,8 @@ struct LiveRules {
   std::vector<std::string> excluded;  // the exclusions that lie in the targets
   ExclusionList exclusions;
   WalkOptions walk;
+  // When the walk of the index began; changes shortly before may not show in its times.
+  std::optional<std::chrono::system_clock::time_point> walkStarted;
 };
 LiveRules RulesOfPlan(const ScanPlan& plan, const ScanOptions& options, unsigned threads);
 

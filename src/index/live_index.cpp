@@ -14,6 +14,7 @@
 
 #include "base/errors.h"
 #include "index/scan_targets.h"
+#include "index/walk_gap.h"
 #include "index/watch_limits.h"
 
 namespace hopp {
@@ -32,21 +33,19 @@ std::string TargetKey(const std::string& target) {
   return target == "/" ? target : target + "/";
 }
 
+// Indexed times from here on may hide a change made in the same clock step after the walk read
+// the folder. Without the walk's start, the last minute counts.
+int64_t RacyFrom(const LiveRules& rules) {
+  using namespace std::chrono;
+  const system_clock::time_point from =
+      rules.walkStarted ? *rules.walkStarted - seconds(1) : system_clock::now() - minutes(1);
+  return duration_cast<nanoseconds>(from.time_since_epoch()).count();
+}
+
 bool IsBelowAny(const std::string& path, const std::vector<std::string>& targets) {
   return std::any_of(targets.begin(), targets.end(), [&](const std::string& target) {
     return path != target && IsSameOrBelow(path, target);
   });
-}
-
-// Names in the folder now, hidden ones left out as the walk leaves them out.
-std::vector<std::string> NamesOnDisk(const std::string& folder) {
-  std::vector<std::string> names;
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return names;
-  while (const dirent* d = readdir(dir))
-    if (d->d_name[0] != '.') names.emplace_back(d->d_name);
-  closedir(dir);
-  return names;
 }
 
 std::vector<std::string> LinksOnDisk(const std::string& folder) {
@@ -350,6 +349,7 @@ void LiveIndex::Install(Command command) {
       watchOfRow[r] = wd;
       SetRowOfWatch(wd, r);
     }
+    AddChangesSinceWalk(index, paths, watchOfRow, RacyFrom(command.rules), *pool_, batch_);
   }
   // What the old watches saw until now is read against the old index, then they go.
   if (old) {

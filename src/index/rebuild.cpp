@@ -20,6 +20,7 @@ RebuildResult BuildIndex(const RebuildRequest& request, KindTable& kinds,
     result.plan = PlanScan(request.dirList, request.options, specialFolders);
     const ScanPlan& plan = result.plan;
     const auto start = std::chrono::steady_clock::now();
+    result.WalkStartTime = std::chrono::system_clock::now();
     const ExclusionList exclusions(plan.exclusions);
     WalkOptions walk;
     walk.onlyFolders = request.options.ScanOnlyFolder;

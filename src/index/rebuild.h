@@ -26,6 +26,7 @@ struct RebuildRequest {
 struct RebuildResult {
   std::shared_ptr<FileIndex> index;  // never null
   uint32_t ReloadTimeMs = 0;         // time spent walking the targets
+  std::chrono::system_clock::time_point WalkStartTime;
   std::chrono::system_clock::time_point LastUpdateTime;
   std::string error;                // set when the rebuild could not run; the index is then empty
   ScanPlan plan;                    // what was walked, for the changes that follow

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
@@ -115,7 +116,9 @@ class LiveIndexTest : public ::testing::Test {
     return request;
   }
 
-  std::unique_ptr<LiveIndex> Start(LiveIndex::Options options = {}) {
+  // afterWalk: runs between the walk and the watches being set.
+  std::unique_ptr<LiveIndex> Start(LiveIndex::Options options = {},
+                                   const std::function<void()>& afterWalk = {}) {
     options.threads = 2;
     auto live = std::make_unique<LiveIndex>(kinds, options, receiver.Post(), receiver.Updated(),
                                             [this](const WatchStatus& status) {
@@ -124,7 +127,10 @@ class LiveIndexTest : public ::testing::Test {
                                             });
     const RebuildResult built = BuildIndex(Request(), kinds, folders);
     receiver.latest = built.index;
-    live->SetBase(built.index, RulesOfPlan(built.plan, Request().options, 2), 1);
+    if (afterWalk) afterWalk();
+    LiveRules rules = RulesOfPlan(built.plan, Request().options, 2);
+    rules.walkStarted = built.WalkStartTime;
+    live->SetBase(built.index, std::move(rules), 1);
     live->Sync();
     return live;
   }
@@ -383,6 +389,29 @@ TEST_F(LiveIndexTest, LargeSizesAndTimesFollowTheirEntriesThroughChanges) {
   live->Sync();
   ExpectSameAsRebuild("a large size gone");
   EXPECT_EQ(size("t/old-5g.img"), 3);
+}
+
+// The first rebuild has no older watches to record what changes between its walk and its own
+// watches: the folders that may have changed then are read again once they are watched.
+TEST_F(LiveIndexTest, ChangesBetweenTheWalkAndTheWatchesAreFound) {
+  for (const char* folder : {"t/a", "t/a/deep", "t/racy", "t/calm"}) tree.MakeDir(folder);
+  for (const char* file : {"t/a/gone.txt", "t/racy/old.txt", "t/calm/kept.txt"})
+    tree.WriteFile(file);
+  // Long unchanged, so that only a time that moved marks them; "racy" looks changed just now.
+  const int64_t old = 1'600'000'000;
+  for (const char* folder : {"t/a", "t/a/deep", "t/calm"}) tree.SetMtime(folder, old);
+  const int64_t racy = std::chrono::duration_cast<std::chrono::seconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count();
+  tree.SetMtime("t/racy", racy);
+  auto live = Start({}, [&] {
+    tree.WriteFile("t/top.txt");         // a target: always read again
+    tree.WriteFile("t/a/deep/new.txt");  // its folder's time moves
+    fs::remove(tree.Path("t/a/gone.txt"));
+    tree.WriteFile("t/racy/new.txt");
+    tree.SetMtime("t/racy", racy);  // as if both changes fell in one clock step
+  });
+  ExpectSameAsRebuild("changed between the walk and the watches");
 }
 
 TEST_F(LiveIndexTest, ChangesDuringARebuildReachItsIndex) {

@@ -1,0 +1,76 @@
+#include "index/walk_gap.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <iterator>
+#include <optional>
+
+#include "base/worker_pool.h"
+#include "index/change_batch.h"
+#include "index/file_index.h"
+#include "index/index_patch.h"
+#include "index/scan_targets.h"
+
+namespace hopp {
+namespace {
+
+bool MayHaveChanged(const FileIndex& index, uint32_t row, const std::string& path,
+                    int64_t racyFrom) {
+  const DirectoryTable& dirs = index.Directories();
+  if (dirs.IsTarget(row)) return true;  // a target's own time is not indexed
+  const int64_t indexed = index.Time(dirs.Entry(row));
+  if (indexed >= racyFrom) return true;
+  struct stat st {};
+  // As the walk saw it: the name itself, not what a link leads to.
+  if (lstat(std::string(WithoutTrailingSlash(path)).c_str(), &st) != 0) return false;
+  return int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec != indexed;
+}
+
+}  // namespace
+
+std::vector<std::string> NamesOnDisk(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return names;
+  while (const dirent* d = readdir(dir))
+    if (d->d_name[0] != '.') names.emplace_back(d->d_name);
+  closedir(dir);
+  return names;
+}
+
+void AddChangesSinceWalk(const FileIndex& index, const std::vector<std::string>& paths,
+                         const std::vector<int32_t>& watchOfRow, int64_t racyFrom, WorkerPool& pool,
+                         ChangeBatch& into) {
+  // A stat per folder: spread over the pool.
+  const auto rows = static_cast<uint32_t>(watchOfRow.size());
+  std::vector<uint8_t> suspect(rows);
+  const unsigned parts = rows < 4096 ? 1 : pool.size();
+  pool.Run(parts, [&](unsigned part) {
+    for (uint32_t row = rows * uint64_t{part} / parts; row < rows * uint64_t{part + 1} / parts;
+         ++row)
+      suspect[row] = watchOfRow[row] >= 0 && MayHaveChanged(index, row, paths[row], racyFrom);
+  });
+  std::optional<RowChildren> children;  // built once, when the first folder needs it
+  for (uint32_t row = 0; row < rows; ++row) {
+    if (!suspect[row]) continue;
+    if (!children) children.emplace(index);
+    std::vector<std::string> now = NamesOnDisk(paths[row]);
+    std::vector<std::string> listed;
+    for (uint32_t k = children->first[row]; k < children->first[row + 1]; ++k)
+      listed.emplace_back(index.Name(children->entries[k]));
+    std::sort(now.begin(), now.end());
+    std::sort(listed.begin(), listed.end());
+    std::vector<std::string> differ;
+    std::set_symmetric_difference(now.begin(), now.end(), listed.begin(), listed.end(),
+                                  std::back_inserter(differ));
+    for (const auto& name : differ) into.Add(paths[row], name, ChangeBatch::Check::Fresh);
+    // The folder's own time moved with its names.
+    const DirectoryTable& dirs = index.Directories();
+    if (!dirs.IsTarget(row))
+      into.Add(paths[index.ParentRow(row)], index.Name(dirs.Entry(row)), ChangeBatch::Check::Stat);
+  }
+}
+
+}  // namespace hopp
