@@ -1,7 +1,7 @@
 #include "actions/hit_path.h"
 
 #include <algorithm>
-#include <set>
+#include <unordered_set>
 
 namespace hopp {
 
@@ -21,9 +21,9 @@ std::vector<std::string> SelectedHitPaths(const FileIndex& index, const HitList&
 std::vector<size_t> RowsOfHitPaths(const FileIndex& index, const HitList& hits, size_t pageStart,
                                    size_t rowCount, const std::vector<std::string>& paths) {
   if (paths.empty()) return {};
-  const std::set<std::string_view> wanted(paths.begin(), paths.end());
+  const std::unordered_set<std::string_view> wanted(paths.begin(), paths.end());
   // The name is compared first: a page of every hit would otherwise build a path per row.
-  std::set<std::string_view> names;
+  std::unordered_set<std::string_view> names;
   for (const std::string_view path : wanted) names.insert(path.substr(path.rfind('/') + 1));
   std::vector<size_t> rows;
   const size_t end = std::min(hits.size(), pageStart + rowCount);

@@ -73,20 +73,25 @@ void THoppMain::LiveIndexUpdated(std::shared_ptr<FileIndex> index, uint64_t gene
 }
 
 THoppMain::KeptRows THoppMain::KeepListRows() const {
+  // More chosen rows than this (but not all) are let go: finding them again by path costs the
+  // window a frame at every change.
+  constexpr size_t kMaxKeptRows = 10000;
   KeptRows kept;
   const QItemSelectionModel* selection = list_->selectionModel();
   if (!selection || !selection->hasSelection()) return kept;
-  std::vector<size_t> rows;
-  for (int row : list_->SelectedRowsTopFirst()) rows.push_back(static_cast<size_t>(row));
-  const size_t first = static_cast<size_t>(session_.Page().first);
-  kept.selected = SelectedHitPaths(session_.Index(), session_.Hits(), first, rows);
   if (const std::optional<uint32_t> entry = session_.EntryAtRow(list_->currentIndex().row()))
     kept.current = session_.Index().FullPath(*entry);
+  const std::vector<int> chosen = list_->SelectedRowsTopFirst();
+  kept.all = static_cast<int>(chosen.size()) == model_->rowCount();
+  if (kept.all || chosen.size() > kMaxKeptRows) return kept;
+  std::vector<size_t> rows(chosen.begin(), chosen.end());
+  const size_t first = static_cast<size_t>(session_.Page().first);
+  kept.selected = SelectedHitPaths(session_.Index(), session_.Hits(), first, rows);
   return kept;
 }
 
 void THoppMain::RestoreListRows(const KeptRows& kept) {
-  if (kept.selected.empty()) return;
+  if (!kept.all && kept.selected.empty() && kept.current.empty()) return;
   const FileIndex& index = session_.Index();
   const size_t first = static_cast<size_t>(session_.Page().first);
   const size_t count = static_cast<size_t>(session_.Page().count);
@@ -96,6 +101,10 @@ void THoppMain::RestoreListRows(const KeptRows& kept) {
     list_->selectionModel()->setCurrentIndex(
         model_->index(static_cast<int>(current.front()), kNameColumn),
         QItemSelectionModel::NoUpdate);
+  if (kept.all) {
+    list_->selectAll();
+    return;
+  }
   QItemSelection rows;
   for (size_t row : RowsOfHitPaths(index, session_.Hits(), first, count, kept.selected))
     rows.select(model_->index(static_cast<int>(row), 0),

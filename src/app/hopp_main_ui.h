@@ -200,6 +200,7 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
                         std::optional<SearchResult> result);
   // The selected rows' paths and the current row's, so that a live change keeps them.
   struct KeptRows {
+    bool all = false;  // every row was chosen (Ctrl+A): all rows are chosen again
     std::vector<std::string> selected;
     std::string current;
   };

@@ -219,6 +219,16 @@ class HoppMainTest : public QObject {
     QCOMPARE(paths(), before);
     QCOMPARE(list->currentIndex().row(), 6);
     QCOMPARE(w->windowTitle(), caption);
+
+    // Every row chosen (Ctrl+A) stays every row.
+    list->selectAll();
+    for (int tries = 0; tries < 50 && w->StatusBar()->PanelText(0) != "Hit Count:52/52"; ++tries) {
+      tree_->WriteFile("files/hit-newer.txt", "x");
+      tree_->SetMtime("files/hit-newer.txt", 1'700'000'200);
+      QTest::qWait(200);
+    }
+    QCOMPARE(w->StatusBar()->PanelText(0), QString("Hit Count:52/52"));
+    QCOMPARE(static_cast<int>(list->SelectedRowsTopFirst().size()), list->model()->rowCount());
   }
 
   void theChosenLanguageReachesButtonsMenusAndColumns() {
