@@ -147,6 +147,9 @@ bool TXpListView::HandleKey(QKeyEvent* event) {
       return HandleUp();
     case Qt::Key_Down:
       return HandleDown();
+    case Qt::Key_F10:  // Shift+F10: the menu for keyboards without a Menu key
+      if (event->modifiers() != Qt::ShiftModifier) return false;
+      [[fallthrough]];
     case Qt::Key_Right:
     case Qt::Key_Menu:
       emit contextMenuRequested(viewport()->mapToGlobal(QPoint(columnWidth(0) / 2, 10)));

@@ -92,6 +92,8 @@ class XpListViewTest : public QObject {
         {Qt::Key_Escape, {}, &box},
         {Qt::Key_Delete, {}, &remove},
         {Qt::Key_Right, {}, &menu},
+        {Qt::Key_F10, {}, nullptr},
+        {Qt::Key_F10, Qt::ShiftModifier, &menu},
         {Qt::Key_Menu, {}, &menu},
     };
     for (const Case& c : cases) {
