@@ -62,8 +62,13 @@ shows_window() {
   changed=$(compare -metric AE "$session/empty.png" "$session/screen.png" null: 2>&1 || true)
   [ "${changed%%.*}" -gt 30000 ] 2>/dev/null
 }
-empty=$(cd "$session" && timeout 5 weston-screenshooter >/dev/null 2>&1; ls "$session"/wayland-screenshot-*.png 2>/dev/null | head -n 1)
-[ -n "$empty" ] || fail "weston-screenshooter took no screenshot"
+# The socket may be there before weston answers a screenshot: asked again until it does.
+took_empty_shot() {
+  (cd "$session" && rm -f wayland-screenshot-*.png && timeout 5 weston-screenshooter >/dev/null 2>&1)
+  ls "$session"/wayland-screenshot-*.png >/dev/null 2>&1
+}
+wait_for 20 took_empty_shot || fail "weston-screenshooter took no screenshot"
+empty=$(ls "$session"/wayland-screenshot-*.png | head -n 1)
 mv "$empty" "$session/empty.png"
 "$hopp" >"$session/hopp.log" 2>&1 &
 hopp_pid=$!
