@@ -179,6 +179,7 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   void showEvent(QShowEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -95,6 +95,13 @@ void THoppMain::Expand() {
   ResizeClient(fullClientHeight_);
 }
 
+// Shown while another window of ours was active (the options dialog, the tray's menu), the
+// program stays active: the window's own activation is what tells.
+void THoppMain::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) activeSinceShown_ = true;
+}
+
 void THoppMain::OnApplicationStateChanged(Qt::ApplicationState state) {
   if (state == Qt::ApplicationActive) {
     if (!isVisible()) return;
