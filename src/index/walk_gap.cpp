@@ -26,20 +26,6 @@ bool MayHaveChanged(const FileIndex& index, uint32_t row, const std::string& pat
   return int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec != indexed;
 }
 
-}  // namespace
-
-std::vector<std::string> NamesOnDisk(const std::string& folder) {
-  std::vector<std::string> names;
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return names;
-  while (const dirent* d = readdir(dir))
-    if (d->d_name[0] != '.') names.emplace_back(d->d_name);
-  closedir(dir);
-  return names;
-}
-
-namespace {
-
 // The watched rows that may have changed since the walk; a stat each, spread over the pool.
 std::vector<uint32_t> SuspectRows(const FileIndex& index, const std::vector<std::string>& paths,
                                   const std::vector<int32_t>& watchOfRow, int64_t racyFrom,
@@ -72,6 +58,16 @@ std::vector<std::vector<std::string>> IndexedNames(const FileIndex& index,
 }
 
 }  // namespace
+
+std::vector<std::string> NamesOnDisk(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return names;
+  while (const dirent* d = readdir(dir))
+    if (d->d_name[0] != '.') names.emplace_back(d->d_name);
+  closedir(dir);
+  return names;
+}
 
 void AddChangesSinceWalk(const FileIndex& index, const std::vector<std::string>& paths,
                          const std::vector<int32_t>& watchOfRow, int64_t racyFrom, WorkerPool& pool,

@@ -54,7 +54,8 @@ std::vector<uint32_t> ParentRows(const FileIndex& index, WorkerPool& pool,
   pool.Run(parts, [&](unsigned part) {
     InSteps(rows * part / parts, rows * (part + 1) / parts, stop, [&](size_t from, size_t to) {
       for (auto row = static_cast<uint32_t>(from); row < to; ++row) {
-        if (row + kLookAhead < to) __builtin_prefetch(&index[dirs.Entry(row + kLookAhead)]);
+        if (row + kLookAhead < to && !dirs.IsTarget(row + kLookAhead))
+          __builtin_prefetch(&index[dirs.Entry(row + kLookAhead)]);
         if (!dirs.IsTarget(row)) parents[row] = index.ParentRow(row);
       }
     });
