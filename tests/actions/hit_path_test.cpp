@@ -9,10 +9,8 @@
 namespace hopp {
 namespace {
 
-TEST(HitPathTest, HitPathsAreOnDiskFullPathsTopRowFirst) {
-  test::TempTree tree;
-  tree.WriteFile("Docs/Report One.TXT");
-  tree.WriteFile("Docs/Sub/deep.txt");
+// The index of the whole tree, as a rebuild makes it.
+RebuildResult IndexOf(const test::TempTree& tree) {
   RebuildRequest request;
   request.dirList = {tree.root()};
   request.options.ScanMyDocument = request.options.ScanDeskTop = false;
@@ -20,7 +18,14 @@ TEST(HitPathTest, HitPathsAreOnDiskFullPathsTopRowFirst) {
   test::RecordingTypeNames typeNames;
   KindTable kinds(typeNames);
   test::FixedSpecialFolders folders;
-  const RebuildResult result = BuildIndex(request, kinds, folders);
+  return BuildIndex(request, kinds, folders);
+}
+
+TEST(HitPathTest, HitPathsAreOnDiskFullPathsTopRowFirst) {
+  test::TempTree tree;
+  tree.WriteFile("Docs/Report One.TXT");
+  tree.WriteFile("Docs/Sub/deep.txt");
+  const RebuildResult result = IndexOf(tree);
   ASSERT_EQ(result.error, "");
   const FileIndex& index = *result.index;
 
@@ -46,14 +51,7 @@ TEST(HitPathTest, RowsOfHitPathsFindTheSameEntriesAgain) {
   tree.WriteFile("a/same.txt");
   tree.WriteFile("b/same.txt");
   tree.WriteFile("b/other.txt");
-  RebuildRequest request;
-  request.dirList = {tree.root()};
-  request.options.ScanMyDocument = request.options.ScanDeskTop = false;
-  request.options.IgnoreSystem = false;
-  test::RecordingTypeNames typeNames;
-  KindTable kinds(typeNames);
-  test::FixedSpecialFolders folders;
-  const RebuildResult result = BuildIndex(request, kinds, folders);
+  const RebuildResult result = IndexOf(tree);
   ASSERT_EQ(result.error, "");
   const FileIndex& index = *result.index;
   HitList hits;
