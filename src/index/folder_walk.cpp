@@ -118,6 +118,49 @@ int HeldFolderBound() {
   return static_cast<int>(std::clamp<rlim_t>(limit.rlim_cur / 4, 16, 1024));
 }
 
+// Puts a folder's entries in the byte order of their names. The walk's pre-order is then the
+// same on every file system, whatever order it lists a folder in, and so is the order of
+// entries of equal time, which follows it.
+class ListingSorter {
+ public:
+  void Sort(FolderEntries& out, std::vector<Enter>& enter) {
+    const size_t n = out.children.size();
+    names_.clear();
+    // string_view compares bytes as unsigned char, so names that are not UTF-8 sort too.
+    for (uint32_t at = 0; names_.size() < n;) {
+      const auto length = static_cast<unsigned char>(out.names[at]);
+      names_.emplace_back(out.names.data() + at + 1, length);
+      at += length + 1u;
+    }
+    if (std::is_sorted(names_.begin(), names_.end())) return;
+    order_.resize(n);
+    for (uint32_t i = 0; i < n; ++i) order_[i] = i;
+    std::sort(order_.begin(), order_.end(),
+              [&](uint32_t a, uint32_t b) { return names_[a] < names_[b]; });
+    sorted_.Clear();
+    placeOf_.resize(n);
+    offsetOf_.resize(n);
+    for (uint32_t k = 0; k < n; ++k) {
+      const uint32_t i = order_[k];
+      placeOf_[i] = k;
+      offsetOf_[i] = static_cast<uint32_t>(sorted_.names.size());
+      sorted_.Add(out.children[i], names_[i]);
+    }
+    for (Enter& e : enter) {
+      e.nameOffset = offsetOf_[e.child];
+      e.child = placeOf_[e.child];
+    }
+    std::sort(enter.begin(), enter.end(),
+              [](const Enter& a, const Enter& b) { return a.child < b.child; });
+    std::swap(out, sorted_);
+  }
+
+ private:
+  std::vector<std::string_view> names_;
+  std::vector<uint32_t> order_, placeOf_, offsetOf_;
+  FolderEntries sorted_;
+};
+
 class FolderLister {
  public:
   FolderLister(const ExclusionList& exclusions, const MountTable& mounts, bool onlyFolders)
@@ -132,6 +175,7 @@ class FolderLister {
     if (task.named) {
       for (const NamedChild& child : task.named->children)
         Record(task, fd.Get(), child.name.c_str(), DT_UNKNOWN, child.walk, out, enter);
+      sorter_.Sort(out, enter);
       return fd;
     }
     for (;;) {
@@ -144,6 +188,7 @@ class FolderLister {
         at += d->d_reclen;
       }
     }
+    sorter_.Sort(out, enter);
     return fd;
   }
 
@@ -205,6 +250,7 @@ class FolderLister {
   const MountTable& mounts_;
   const bool onlyFolders_;
   std::string path_;
+  ListingSorter sorter_;
   std::array<char, 64 * 1024> buffer_;
 };
 

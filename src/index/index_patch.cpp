@@ -13,6 +13,7 @@ namespace {
 
 constexpr uint32_t kGone = UINT32_MAX;
 constexpr uint32_t kOld = UINT32_MAX;
+constexpr uint32_t kFreshEnd = UINT32_MAX;  // after every fresh entry
 
 // A name's slot in the search arena, as the assembler writes it.
 void AppendSlot(std::string& arena, std::string_view name, std::string& scratch) {
@@ -140,14 +141,24 @@ void IndexPatch::EmitTarget(const PatchSource& source, size_t target, uint32_t w
 void IndexPatch::OldListing(const PatchSource& source, const Listing& listing,
                             std::vector<PatchChild>& out) {
   const uint32_t row = source.at;
-  if (changed_[row] && !source.carried) return listing(row, out);
-  for (uint32_t k = children_.first[row]; k < children_.first[row + 1]; ++k) {
-    PatchChild child;
-    child.oldEntry = children_.entries[k];
-    if (const int32_t sub = children_.rowOfEntry[child.oldEntry]; sub >= 0)
-      child.sub = PatchSource{nullptr, static_cast<uint32_t>(sub), source.carried};
-    out.push_back(std::move(child));
+  if (changed_[row] && !source.carried) {
+    listing(row, out);
+  } else {
+    for (uint32_t k = children_.first[row]; k < children_.first[row + 1]; ++k) {
+      PatchChild child;
+      child.oldEntry = children_.entries[k];
+      if (const int32_t sub = children_.rowOfEntry[child.oldEntry]; sub >= 0)
+        child.sub = PatchSource{nullptr, static_cast<uint32_t>(sub), source.carried};
+      out.push_back(std::move(child));
+    }
   }
+  // In name order, as the walk lists a folder: entry numbers are then walk positions, which
+  // order the entries of equal time as a rebuild does.
+  const auto nameOf = [this](const PatchChild& child) {
+    return child.oldEntry == PatchChild::kFresh ? child.name : old_.Name(child.oldEntry);
+  };
+  std::sort(out.begin(), out.end(),
+            [&](const PatchChild& a, const PatchChild& b) { return nameOf(a) < nameOf(b); });
 }
 
 ListedChild IndexPatch::RecordOf(uint32_t oldEntry) const {
@@ -335,7 +346,7 @@ void IndexPatch::LayOutNewestFirst() {
 
 // The kept entries are the old ranks less the entries that left, and their slots the old
 // arena's less theirs: both are read front to back, and each fresh entry goes in after the kept
-// ones as new as it or newer. Returns the entries in their new ranks.
+// ones newer than it or as new and earlier in the walk. Returns the entries in their new ranks.
 std::vector<uint32_t> IndexPatch::MergeIntoOldOrder(const std::vector<uint32_t>& fresh) {
   const std::string_view oldArena = old_.SearchArena();
   std::string& arena = index_.searchArena_;
@@ -350,12 +361,12 @@ std::vector<uint32_t> IndexPatch::MergeIntoOldOrder(const std::vector<uint32_t>&
   };
   uint32_t oldRank = 0;
   size_t oldOffset = 0;
-  // The kept slots from oldRank on, up to the first one older than `time`.
-  const auto copyKept = [&](int64_t time) {
+  // The kept slots from oldRank on, up to the first one that `fresh` goes before.
+  const auto copyKept = [&](uint32_t fresh) {
     for (; oldRank < old_.size(); ++oldRank) {
       const size_t length = std::strlen(oldArena.data() + oldOffset) + 1;
       if (const uint32_t entry = newOfOld_[oldRank]; entry != kGone) {
-        if (old_.Time(oldRank) < time) break;
+        if (fresh != kFreshEnd && !Newer(entry, fresh)) break;
         nextRank(entry);
         arena.append(oldArena.data() + oldOffset, length);
       }
@@ -364,12 +375,12 @@ std::vector<uint32_t> IndexPatch::MergeIntoOldOrder(const std::vector<uint32_t>&
   };
   std::string scratch;
   for (const uint32_t entry : fresh) {
-    copyKept(times_[entry]);
+    copyKept(entry);
     if (arena.size() >= UINT32_MAX) break;
     nextRank(entry);
     AppendSlot(arena, names_[freshNames_[entry]], scratch);
   }
-  copyKept(INT64_MIN);
+  copyKept(kFreshEnd);
   if (arena.size() >= UINT32_MAX)
     throw UserError("Too many file names to index: the index is full.");
   return order;

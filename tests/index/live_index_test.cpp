@@ -140,7 +140,7 @@ class LiveIndexTest : public ::testing::Test {
     ExpectLaidOutNewestFirst(*receiver.Latest(), context);
     const auto live = IndexRows(*receiver.Latest());
     const auto rebuilt = IndexRows(*fresh.index);
-    if (live == rebuilt) return;
+    if (live == rebuilt) return ExpectSameOrder(*fresh.index, context);
     std::ostringstream diff;
     for (const auto& [path, row] : rebuilt)
       if (!live.contains(path))
@@ -151,6 +151,17 @@ class LiveIndexTest : public ::testing::Test {
     for (const auto& [path, row] : live)
       if (!rebuilt.contains(path)) diff << "extra " << path << "\n";
     ADD_FAILURE() << context << "\n" << diff.str();
+  }
+
+  // Entries of equal time too come in the rebuild's order.
+  void ExpectSameOrder(const FileIndex& rebuilt, const std::string& context) {
+    const std::vector<std::string> live = test::RankedPaths(*receiver.Latest());
+    const std::vector<std::string> fresh = test::RankedPaths(rebuilt);
+    const auto [l, f] = std::mismatch(live.begin(), live.end(), fresh.begin(), fresh.end());
+    if (l == live.end() && f == fresh.end()) return;
+    ADD_FAILURE() << context << "\nrank " << (l - live.begin()) << ": live "
+                  << (l == live.end() ? "(end)" : *l) << ", rebuilt "
+                  << (f == fresh.end() ? "(end)" : *f);
   }
 
   test::TempTree tree;
@@ -172,7 +183,7 @@ class RandomChanges {
     std::vector<std::string> dirs, files;
     List(dirs, files);
     const std::string dir = Pick(dirs);
-    switch (random_() % 15) {
+    switch (random_() % 16) {
       case 0:
       case 1: {
         const std::string path = dir + "/" + Name();
@@ -222,14 +233,20 @@ class RandomChanges {
         chmod(file.c_str(), random_() % 2 ? 0444 : 0644);
         return "chmod " + file;
       }
-      case 9: {
+      case 9: {  // one of a few instants, so that many entries share their time
         const std::string any = Pick(random_() % 2 ? files : dirs);
         if (IsProtected(any)) return "no touch";
-        const struct timespec times[2] = {{0, UTIME_OMIT},
-                                          {1'500'000'000 + static_cast<time_t>(random_() % 1000),
-                                           static_cast<long>(random_() % 1000)}};
-        utimensat(AT_FDCWD, any.c_str(), times, AT_SYMLINK_NOFOLLOW);
+        Touch(any, Instant());
         return "touch " + any;
+      }
+      case 15: {  // a folder and everything in it at one instant, as a coarse clock makes them
+        const std::string folder = Pick(dirs);
+        const struct timespec instant = Instant();
+        std::error_code ec;
+        for (const auto& entry : fs::recursive_directory_iterator(folder, ec))
+          Touch(entry.path().string(), instant);
+        if (!IsProtected(folder)) Touch(folder, instant);
+        return "touch all of " + folder;
       }
       case 10: {
         const std::string path = dir + "/" + Name();
@@ -317,6 +334,14 @@ class RandomChanges {
   }
 
   std::string Pick(const std::vector<std::string>& from) { return from[random_() % from.size()]; }
+
+  struct timespec Instant() {
+    return {1'500'000'000 + static_cast<time_t>(random_() % 3), 0};
+  }
+  static void Touch(const std::string& path, const struct timespec& instant) {
+    const struct timespec times[2] = {{0, UTIME_OMIT}, instant};
+    utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+  }
 
   std::string Name() {
     static const char* const kStems[] = {"a", "B", "Überweisung", ".hidden", "Readme", "x y"};

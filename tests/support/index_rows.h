@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "index/file_index.h"
 
@@ -17,6 +18,14 @@ inline std::map<std::string, IndexRow> IndexRows(const FileIndex& index) {
   for (uint32_t i = 0; i < index.size(); ++i)
     rows[index.FullPath(i)] = {index.Size(i), index.Time(i), index[i].Attr(), index[i].KindIndex};
   return rows;
+}
+
+// An index's full paths by rank: newest first, equal times in the walk's order.
+inline std::vector<std::string> RankedPaths(const FileIndex& index) {
+  std::vector<std::string> paths;
+  paths.reserve(index.size());
+  for (uint32_t i = 0; i < index.size(); ++i) paths.push_back(index.FullPath(i));
+  return paths;
 }
 
 }  // namespace hopp::test
