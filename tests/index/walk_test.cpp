@@ -105,23 +105,26 @@ TEST_F(WalkTest, RecordsHardCasesAndSkipsHiddenAndSpecialEntries) {
   EXPECT_EQ(index.Directories().size(), 1u);
 }
 
-TEST_F(WalkTest, PreOrderFoldersFollowedByTheirContents) {
-  tree.WriteFile("t/x/y/deep.txt");
-  tree.WriteFile("t/x/file.txt");
-  tree.WriteFile("t/top.txt");
-  const auto result = Build({tree.Path("t")}, 1);
-  const FileIndex& index = *result.index;
-  // Every entry's folder row was entered before the entry appeared, and the entries below a
-  // folder directly follow that folder's own entry.
-  std::vector<std::string> order;
-  for (uint32_t i = 0; i < index.size(); ++i) order.push_back(index.FullPath(i));
-  const auto pos = [&](const std::string& rel) {
-    return std::find(order.begin(), order.end(), tree.Path(rel)) - order.begin();
-  };
-  EXPECT_EQ(pos("t/x/y"), pos("t/x") + (pos("t/x/file.txt") < pos("t/x/y") ? 2 : 1));
-  EXPECT_EQ(pos("t/x/y/deep.txt"), pos("t/x/y") + 1);
-  EXPECT_EQ(index.FolderPath(0), tree.Path("t") + "/");
-  EXPECT_EQ(index.Directories().size(), 3u);
+TEST_F(WalkTest, EntriesOfOneTimeComeInPreOrderWithEachFolderInNameOrder) {
+  // Made in an order the file system may list them in; "b-c" would go before "b/" in a plain
+  // comparison of paths, but a folder's contents follow it directly.
+  const std::vector<std::string> made = {"t/z.txt",    "t/b-c/x.txt", "t/b/y.txt", "t/b/A.txt",
+                                         "t/\xff.bin", "t/B.txt",     "t/a.txt"};
+  for (const std::string& rel : made) tree.WriteFile(rel);
+  // One instant for every entry, folders included, as a coarse clock leaves them.
+  for (const std::string& rel : made) tree.SetMtime(rel, 1'600'000'000);
+  for (const char* folder : {"t/b", "t/b-c"}) tree.SetMtime(folder, 1'600'000'000);
+  std::vector<std::string> expected;
+  for (const char* rel : {"t/B.txt", "t/a.txt", "t/b", "t/b/A.txt", "t/b/y.txt", "t/b-c",
+                          "t/b-c/x.txt", "t/z.txt", "t/\xff.bin"})
+    expected.push_back(tree.Path(rel));
+  for (unsigned threads : {1u, 4u}) {
+    const auto result = Build({tree.Path("t")}, threads);
+    std::vector<std::string> order;
+    for (uint32_t i = 0; i < result.index->size(); ++i) order.push_back(result.index->FullPath(i));
+    EXPECT_THAT(order, ElementsAreArray(expected)) << threads << " threads";
+    EXPECT_EQ(result.index->Directories().size(), 3u);
+  }
 }
 
 TEST_F(WalkTest, OneThreadAndManyThreadsGiveIdenticalIndexes) {
