@@ -280,7 +280,8 @@ main_window_activated() {
 # --- test data --------------------------------------------------------------------------------
 
 # make_documents_tree: a small tree in the Documents folder that the program indexes by default;
-# prints the path of its one file with a unique name.
+# prints the path of its one file with a unique name. Every entry, folders included, has one
+# time, as a coarse clock leaves files made at once: their order must not depend on the clock.
 make_documents_tree() {
   local docs=$HOME/Documents
   mkdir -p "$docs/reports/2023" "$docs/photos" "$HOME/Desktop"
@@ -289,7 +290,13 @@ make_documents_tree() {
   printf 'notes\n' >"$docs/notes.md"
   printf 'jpeg?\n' >"$docs/photos/beach.jpg"
   printf 'zebra\n' >"$docs/reports/zebra-unique-4711.txt"
+  same_time "$docs" "$HOME/Desktop"
   echo "$docs/reports/zebra-unique-4711.txt"
+}
+
+# same_time PATH...: gives every entry below the paths, and the paths themselves, one instant.
+same_time() {
+  find "$@" -exec touch -h -d '2024-02-03 04:05:06' {} +
 }
 
 # show_by_tray: clicks the tray icon until the main window is on screen and has the focus; its
