@@ -1,18 +1,22 @@
 #include "instance/single_instance.h"
 
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <poll.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <vector>
 
 #include "app/switches.h"
@@ -74,6 +78,27 @@ std::string SendAndReadUntilClosed(int fd, const std::string& bytes) {
   return received;
 }
 
+// Connections to the socket at `path` that wait in its listener's backlog: the kernel lists
+// each one it has not handed to accept() as connecting (state 02).
+size_t PendingConnections(const std::string& path) {
+  std::ifstream table("/proc/net/unix");
+  size_t pending = 0;
+  for (std::string line; std::getline(table, line);) {
+    std::istringstream fields(line);
+    std::string num, refs, protocol, flags, type, state, inode, name;
+    if (fields >> num >> refs >> protocol >> flags >> type >> state >> inode >> name &&
+        name == path && state == "02")
+      ++pending;
+  }
+  return pending;
+}
+
+// Bytes sent on `fd` that the other end has not read yet.
+int Unread(int fd) {
+  int bytes = -1;
+  return ioctl(fd, SIOCOUTQ, &bytes) == 0 ? bytes : -1;
+}
+
 const passwd& Nobody() {
   const passwd* nobody = getpwnam("nobody");
   if (nobody == nullptr) throw std::runtime_error("no user nobody");
@@ -98,7 +123,7 @@ TEST_F(SingleInstanceTest, SecondStartHandsItsTextOverAndWaitsForTheAnswer) {
 
   ASSERT_TRUE(WaitUntil([&] { return inbox.Count() == 1; }));
   EXPECT_EQ(inbox.texts[0], reportText_);
-  std::this_thread::sleep_for(100ms);
+  // Only a sender that waited can tell Answered: the answer goes out after this.
   EXPECT_TRUE(test::StillRunning(second)) << "the second copy must wait for the commands";
   inbox.AnswerAll();
   EXPECT_EQ(WaitForChild(second), static_cast<int>(HandoverResult::Answered));
@@ -136,8 +161,8 @@ TEST_F(SingleInstanceTest, SimultaneousFirstStartsLeaveExactlyOneFirstCopy) {
         inbox.Handler()(std::move(text), std::move(reply));
         inbox.AnswerAll();
       });
+      // A second first copy would have taken some of the texts: this one waits in vain.
       WaitUntil([&] { return inbox.Count() == kStarts - 1; });
-      std::this_thread::sleep_for(200ms);  // a late duplicate first copy would show up here
       return 100 + static_cast<int>(inbox.Count());
     }));
   }
@@ -288,8 +313,12 @@ TEST_F(SingleInstanceTest, PeerOfAnotherUserIsIgnored) {
     return SendAndReadUntilClosed(fd, EncodeHandover("/usr/bin/hopp\r\n/r\r\n")).empty() ? 0 : 1;
   });
   EXPECT_EQ(WaitForChild(stranger), 0);
-  std::this_thread::sleep_for(100ms);
-  EXPECT_EQ(inbox.Count(), 0u);
+  // The stranger's connection is closed: had its text been taken, it would be in before ours.
+  const pid_t own = ForkChild([&] { return static_cast<int>(HandOver(location_, reportText_)); });
+  ASSERT_TRUE(WaitUntil([&] { return inbox.Count() > 0; }));
+  inbox.AnswerAll();
+  EXPECT_EQ(WaitForChild(own), static_cast<int>(HandoverResult::Answered));
+  EXPECT_EQ(inbox.texts, std::vector<std::string>{reportText_});
 }
 
 TEST_F(SingleInstanceTest, SocketOfAnotherUserIsNeverWrittenTo) {
@@ -359,19 +388,31 @@ TEST_F(SingleInstanceTest, FullHouseOfIdlePeersDelaysAHandOverWithoutDroppingIt)
 TEST_F(SingleInstanceTest, RepliesStillOutHoldTheirSlotsUntilAnswered) {
   Inbox inbox;
   std::unique_ptr<InstanceServer> first = InstanceServer::TryClaim(location_);
-  first->Start(inbox.Handler(), {.maxPeers = 2});
-  std::vector<pid_t> seconds;
-  for (int i = 0; i < 4; ++i) {
-    seconds.push_back(ForkChild([&] { return static_cast<int>(HandOver(location_, "/r\r\n")); }));
-  }
+  first->Start(inbox.Handler(), {.maxPeers = 3});
+  // A peer of ours, taken in before the others, whose frame comes in two pieces: each piece is
+  // a turn of the server, and every turn takes in what there is room for.
+  const int pacer = RawConnect(location_.socketPath);
+  ASSERT_TRUE(WaitUntil([&] { return PendingConnections(location_.socketPath) == 0; }));
+  const auto sendsFor = [&] { return static_cast<int>(HandOver(location_, "/r\r\n")); };
+  std::vector<pid_t> seconds{ForkChild(sendsFor), ForkChild(sendsFor)};
   ASSERT_TRUE(WaitUntil([&] { return inbox.Count() == 2; }));
-  std::this_thread::sleep_for(200ms);
-  EXPECT_EQ(inbox.Count(), 2u) << "two replies out fill a house of two";
+  seconds.push_back(ForkChild(sendsFor));
+  seconds.push_back(ForkChild(sendsFor));
+  ASSERT_TRUE(WaitUntil([&] { return PendingConnections(location_.socketPath) == 2; }));
+  const std::string frame = EncodeHandover(reportText_);
+  ASSERT_EQ(send(pacer, frame.data(), 1, MSG_NOSIGNAL), 1);
+  ASSERT_TRUE(WaitUntil([&] { return Unread(pacer) == 0; }));
+  ASSERT_EQ(send(pacer, frame.data() + 1, frame.size() - 1, MSG_NOSIGNAL),
+            static_cast<ssize_t>(frame.size() - 1));
+  ASSERT_TRUE(WaitUntil([&] { return inbox.Count() == 3; }));
+  EXPECT_EQ(PendingConnections(location_.socketPath), 2u)
+      << "two replies out and a peer reading fill a house of three";
   inbox.AnswerAll();
-  ASSERT_TRUE(WaitUntil([&] { return inbox.Count() == 4; }));
+  ASSERT_TRUE(WaitUntil([&] { return inbox.Count() == 5; }));
   inbox.AnswerAll();
   for (pid_t pid : seconds)
     EXPECT_EQ(WaitForChild(pid), static_cast<int>(HandoverResult::Answered));
+  EXPECT_EQ(SendAndReadUntilClosed(pacer, {}), EncodeFrame(kDoneKind, {}));
 }
 
 // A first copy that hangs: its listener never reads, or it reads and never answers; a text
