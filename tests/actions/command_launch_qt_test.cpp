@@ -16,6 +16,7 @@
 #include "shell/xdg_test_env.h"
 #include "support/event_loop_qt.h"
 #include "support/fake_services.h"
+#include "support/process_probe.h"
 
 namespace hopp {
 namespace {
@@ -52,7 +53,8 @@ class CommandLaunchTest : public testing::Test {
       fields.push_back(all.substr(start, end - start));
     return fields;
   }
-  // The record once `runs` runs have ended, and a moment longer, so that an extra one shows.
+  // The record once `runs` runs have ended and no program of this test runs any more, so that
+  // an extra run shows.
   std::vector<std::string> AwaitRuns(size_t runs) {
     const auto giveUp = std::chrono::steady_clock::now() + 15s;
     auto ended = [&] {
@@ -61,7 +63,7 @@ class CommandLaunchTest : public testing::Test {
     };
     while (ended() < runs && std::chrono::steady_clock::now() < giveUp)
       std::this_thread::sleep_for(20ms);
-    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(test::AwaitProgramsEnded()) << "a program started by the test still runs";
     return Recorded();
   }
 

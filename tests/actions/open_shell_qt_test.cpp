@@ -18,6 +18,7 @@
 #include "shell/recent_docs_qt.h"
 #include "shell/xdg_test_env.h"
 #include "support/event_loop_qt.h"
+#include "support/process_probe.h"
 
 namespace hopp {
 namespace {
@@ -100,14 +101,14 @@ class ShellOpenTest : public testing::Test {
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
   }
-  // The record once it has `count` lines (the handlers run asynchronously), and a moment
-  // longer, so that an unexpected extra line shows too.
+  // The record once it has `count` lines (the handlers run asynchronously) and no program of
+  // this test runs any more, so that an unexpected extra line shows too.
   std::vector<std::string> AwaitRecord(size_t count) {
     const auto giveUp = std::chrono::steady_clock::now() + 15s;
     while (Recorded().size() < count && std::chrono::steady_clock::now() < giveUp) {
       std::this_thread::sleep_for(20ms);
     }
-    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(test::AwaitProgramsEnded()) << "a program started by the test still runs";
     return Recorded();
   }
 
@@ -203,7 +204,7 @@ TEST_F(ShellOpenTest, FailuresComeBackAsMessagesWithTheReason) {
 
   env_.Set("PATH", tree().MakeDir("empty bin"));
   EXPECT_THAT(Open("", doc_), HasSubstr("xdg-open"));
-  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(test::AwaitProgramsEnded());
   EXPECT_EQ(Recorded(), std::vector<std::string>{});
 }
 

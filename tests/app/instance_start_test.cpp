@@ -1,5 +1,9 @@
 #include "app/instance_start.h"
 
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,6 +13,7 @@
 #include <thread>
 
 #include "app/switches.h"
+#include "base/unique_fd.h"
 #include "shell/xdg_test_env.h"
 #include "support/temp_tree.h"
 
@@ -62,13 +67,27 @@ TEST(InstanceStartTest, QuitWaitsUntilTheFirstCopyHasEnded) {
                  reply.Done();
                  asked = true;
                });
+  // The waiter looks at the lock again and again while the copy holds it: every look opens
+  // the lock file, so a second opening proves that the first look did not end the wait.
+  const UniqueFd opened(inotify_init1(IN_CLOEXEC));
+  ASSERT_GE(inotify_add_watch(opened.Get(), location.lockPath.c_str(), IN_OPEN), 0);
   auto quitting = std::async(std::launch::async, [&] {
     std::ostringstream errors;
     return HandOverAndEnd(location, "/usr/bin/hopp", {{}, {}, {"--quit"}}, errors);
   });
-  for (int i = 0; i < 500 && !asked; ++i) std::this_thread::sleep_for(10ms);
-  ASSERT_TRUE(asked);
-  EXPECT_EQ(quitting.wait_for(300ms), std::future_status::timeout)
+  int openings = 0;
+  for (pollfd ready{opened.Get(), POLLIN, 0}; openings < 2 && poll(&ready, 1, 10'000) == 1;) {
+    alignas(inotify_event) char events[4096];
+    const ssize_t got = read(opened.Get(), events, sizeof(events));
+    for (ssize_t at = 0; at < got;) {
+      ++openings;
+      at += static_cast<ssize_t>(sizeof(inotify_event) +
+                                 reinterpret_cast<const inotify_event*>(events + at)->len);
+    }
+  }
+  EXPECT_TRUE(asked);
+  ASSERT_GE(openings, 2) << "the waiter never looked at the lock twice";
+  EXPECT_EQ(quitting.wait_for(0s), std::future_status::timeout)
       << "returned while the first copy still held the instance";
   first.reset();  // the copy ends: lock released
   EXPECT_EQ(quitting.get(), 0);
