@@ -23,6 +23,7 @@
 #include "preview/preview_pane_ui.h"
 #include "search/result_list_view_ui.h"
 #include "search/search_box_ui.h"
+#include "support/process_probe.h"
 #include "support/temp_tree.h"
 
 using hopp::THoppMain;
@@ -81,7 +82,11 @@ class HoppMainCommandsTest : public QObject {
       return recorded.size() >= runs;
     };
     (void)QTest::qWaitFor(parse, 15000);
-    QTest::qWait(300);  // an extra run would show now
+    // Once no program of this test runs, an extra run would be recorded.
+    const QString home = qEnvironmentVariable("HOME");
+    if (!QTest::qWaitFor([&] { return !hopp::test::OthersRunWith("HOME=" + home.toStdString()); },
+                         15000))
+      QTest::qFail("a program started by the test still runs", __FILE__, __LINE__);
     parse();
     return recorded;
   }

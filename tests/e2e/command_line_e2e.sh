@@ -39,11 +39,13 @@ INI
 # The runs recorded so far, sorted (the two launches of one command run side by side).
 runs() { [ -f "$record" ] && sort "$record" | tr '\037' '|'; }
 has_runs() { [ "$(runs | grep -c .)" -ge "$1" ]; }
+no_recorder_runs() { ! pgrep -f -- "$recorder" >/dev/null; }
 expect_runs() {
   local want
   want=$(printf '%s\n' "$@" | sort)
   wait_for 10 has_runs "$#" || fail "$# runs expected, recorded: $(runs)"
-  sleep 0.5 # an extra run would show now
+  # Once no recorder runs, an extra run would be recorded.
+  wait_for 10 no_recorder_runs || fail "a recorder still runs"
   [ "$(runs)" = "$want" ] || fail "recorded:"$'\n'"$(runs)"$'\n'"want:"$'\n'"$want"
   rm -f "$record"
 }
