@@ -37,6 +37,8 @@ class ReloadTimer : public QObject {
   void Arm(const ReloadTimerSettings& settings);
   bool IsArmed() const { return timer_.isActive(); }
   int IntervalMs() const { return timer_.interval(); }
+  // A processor sample is being taken: its end decides on the idle reload.
+  bool IsSampling() const { return sample_.isActive(); }
   // The idle reload that idleReloadDue started has ended.
   void IdleReloadEnded();
 

@@ -37,7 +37,7 @@ class HoppMainPreviewTest : public QObject {
     if (rebuilt.isEmpty()) rebuilt.wait(10000);
     window->ShowWindow();
     window->resize(700, 400);
-    QTest::qWait(50);
+    (void)QTest::qWaitForWindowExposed(window.get());
     return window;
   }
 

@@ -140,7 +140,10 @@ class HoppMainTimerTest : public QObject {
     w->SaftyTimer().TimerSaftyTimer();  // the pointer may have moved since the start
     w->SaftyTimer().TimerSaftyTimer();
     std::ofstream(proc_ + "/stat") << "cpu  90 0 0 10 0 0 0 0 0 0\n";
-    QTest::qWait(400);
+    QSignalSpy due(&w->SaftyTimer(), &hopp::ReloadTimer::idleReloadDue);
+    QVERIFY(w->SaftyTimer().IsSampling());
+    QTRY_VERIFY(!w->SaftyTimer().IsSampling());
+    QCOMPARE(due.size(), 0);
     QCOMPARE(rebuilt.size(), 0);
 
     WriteProc(8'000'000, "cpu  90 0 0 10 0 0 0 0 0 0");

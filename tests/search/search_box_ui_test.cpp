@@ -174,8 +174,10 @@ class SearchBoxTest : public QObject {
     QCOMPARE(search.count(), 0);
     QVERIFY(!fx_->Popup()->isVisible());
     QVERIFY(!fx_->box->Timer()->isActive());
-    // The chosen text counts as looked up: nothing pops up again by itself.
-    QTest::qWait(3 * SearchBox::kTimerIntervalMs);
+    // The chosen text counts as looked up: nothing pops up again by itself, neither from the
+    // stopped timer nor from an event still queued.
+    QCoreApplication::processEvents();
+    QVERIFY(!fx_->box->Timer()->isActive());
     QVERIFY(!fx_->Popup()->isVisible());
     // Enter now searches the chosen text.
     QTest::keyClick(fx_->box, Qt::Key_Return);
