@@ -122,8 +122,9 @@ struct WalkOptions {
 // Lists the targets and every folder below them on worker threads. Hidden names, special files
 // and excluded folders' contents are left out; symbolic links are recorded, never entered;
 // pseudo file systems (by the mount table's type) are never entered. Folders are opened
-// relative to their parents, so no path length limits the walk. The listings can then be read
-// in any order. Throws UserError when the names do not fit the stores.
+// relative to their parents, so no path length limits the walk. Each listing holds its entries
+// in the byte order of their names, whatever order the file system gave them in. The listings
+// can then be read in any order. Throws UserError when the names do not fit the stores.
 WalkedTree WalkFolders(const std::vector<std::string>& targets, const ExclusionList& exclusions,
                        const WalkOptions& options);
 
