@@ -124,24 +124,29 @@ int HeldFolderBound() {
 class ListingSorter {
  public:
   void Sort(FolderEntries& out, std::vector<Enter>& enter) {
-    const size_t n = out.children.size();
+    const auto n = static_cast<uint32_t>(out.children.size());
+    if (n < 2) return;
     names_.clear();
-    // string_view compares bytes as unsigned char, so names that are not UTF-8 sort too.
-    for (uint32_t at = 0; names_.size() < n;) {
+    keys_.clear();
+    for (uint32_t at = 0, i = 0; i < n; ++i) {
       const auto length = static_cast<unsigned char>(out.names[at]);
       names_.emplace_back(out.names.data() + at + 1, length);
+      keys_.push_back({Prefix(names_.back()), i});
       at += length + 1u;
     }
-    if (std::is_sorted(names_.begin(), names_.end())) return;
-    order_.resize(n);
-    for (uint32_t i = 0; i < n; ++i) order_[i] = i;
-    std::sort(order_.begin(), order_.end(),
-              [&](uint32_t a, uint32_t b) { return names_[a] < names_[b]; });
+    // Bytes compare as unsigned char, so names that are not UTF-8 sort too; a name never holds
+    // NUL, so the zeros that pad a short prefix go before every byte.
+    const auto less = [this](const Key& a, const Key& b) {
+      if (a.prefix != b.prefix) return a.prefix < b.prefix;
+      return Rest(names_[a.index]) < Rest(names_[b.index]);
+    };
+    if (std::is_sorted(keys_.begin(), keys_.end(), less)) return;
+    std::sort(keys_.begin(), keys_.end(), less);
     sorted_.Clear();
     placeOf_.resize(n);
     offsetOf_.resize(n);
     for (uint32_t k = 0; k < n; ++k) {
-      const uint32_t i = order_[k];
+      const uint32_t i = keys_[k].index;
       placeOf_[i] = k;
       offsetOf_[i] = static_cast<uint32_t>(sorted_.names.size());
       sorted_.Add(out.children[i], names_[i]);
@@ -156,8 +161,23 @@ class ListingSorter {
   }
 
  private:
+  struct Key {
+    uint64_t prefix;  // the first eight bytes, most significant first
+    uint32_t index;
+  };
+  static std::string_view Rest(std::string_view name) {
+    return name.substr(std::min<size_t>(8, name.size()));
+  }
+  static uint64_t Prefix(std::string_view name) {
+    uint64_t prefix = 0;
+    for (size_t i = 0; i < 8; ++i)
+      prefix = (prefix << 8) | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);
+    return prefix;
+  }
+
   std::vector<std::string_view> names_;
-  std::vector<uint32_t> order_, placeOf_, offsetOf_;
+  std::vector<Key> keys_;
+  std::vector<uint32_t> placeOf_, offsetOf_;
   FolderEntries sorted_;
 };
 
