@@ -217,8 +217,9 @@ class HoppMainCommandsTest : public QObject {
     expected = {{QString::fromStdString(plain_)}, {QString::fromStdString(hostile_)}};
     std::sort(expected.begin(), expected.end());
     QCOMPARE(runs, expected);
-    QVERIFY(hopp::test::ReadText(tree_->Path("env/XDG_DATA_HOME/recently-used.xbel"))
-                .find("plain%20note") != std::string::npos);
+    // The recent documents are written on a thread of their own.
+    QTRY_VERIFY(hopp::test::ReadText(tree_->Path("env/XDG_DATA_HOME/recently-used.xbel"))
+                    .find("plain%20note") != std::string::npos);
   }
 
   void noShortcutWhileANameIsEditedAndFailuresAreReported() {
