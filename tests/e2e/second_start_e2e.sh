@@ -35,10 +35,13 @@ grep -qx 'kiwi-after' <<<"$words" || fail "/r did not rebuild before the next sw
 first_a=$!
 "$hopp" >"$HOPP_E2E_LOGS/first-b.log" 2>&1 &
 first_b=$!
-sleep 4
-running=0
-for pid in $first_a $first_b; do kill -0 "$pid" 2>/dev/null && running=$((running + 1)); done
-[ "$running" = 1 ] || fail "$running copies run after two simultaneous first starts"
+running() {
+  local n=0
+  for pid in $first_a $first_b; do kill -0 "$pid" 2>/dev/null && n=$((n + 1)); done
+  echo "$n"
+}
+# The one that hands over ends once it is answered; two first copies would both stay.
+wait_for 20 eval '[ "$(running)" = 1 ]' || fail "$(running) copies run after two simultaneous first starts"
 for pid in $first_a $first_b; do
   if kill -0 "$pid" 2>/dev/null; then kill -TERM "$pid"; wait "$pid" || true; fi
 done
