@@ -15,7 +15,8 @@ wait_tray_icon 30
 [ "$(timeout 5 "$hopp" --version)" = "hopp $(timeout 5 "$hopp" --version | cut -d' ' -f2)" ] ||
   fail "--version did not answer"
 timeout 5 "$hopp" --help | grep -q -- '--list-all' || fail "--help does not list the long options"
-sleep 1
+# A start that reached the copy ends only once the copy has run its switches: a window they
+# showed would be on screen now.
 has_no_visible_window || fail "--help or --version reached the running copy"
 
 timeout 30 "$hopp" --search=zebra-unique || fail "--search=TEXT did not end cleanly"

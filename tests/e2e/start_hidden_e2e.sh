@@ -19,8 +19,11 @@ if ! { [ "$w" -gt 0 ] && [ "$h" -gt 0 ] && [ "$x" -ge 0 ] && [ $((x + w)) -le 12
   [ "$y" -ge 0 ] && [ $((y + h)) -le 1024 ]; }; then
   fail "tray icon off screen: $x $y $w $h"
 fi
-# Long enough for a window that the start-up would show to be mapped.
-sleep 2
+# The running copy answers hopp-find once its first index is in: by then the start-up has run
+# the switches it runs after that rebuild, and a window it showed would be on screen.
+find_bin=$(dirname "$1")/hopp-find
+from_copy() { "$find_bin" --stats --count zebra 2>&1 >/dev/null | grep -q 'from=running-copy'; }
+wait_for 30 from_copy || fail "the first index never reached the running copy"
 app_running || fail "hopp ended after start"
 has_no_visible_window || fail "hopp put a window on screen at start: $(visible_app_windows)"
 e2e_log "ok"
