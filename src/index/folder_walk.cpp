@@ -118,55 +118,51 @@ int HeldFolderBound() {
   return static_cast<int>(std::clamp<rlim_t>(limit.rlim_cur / 4, 16, 1024));
 }
 
-// Puts a folder's entries in the byte order of their names. The walk's pre-order is then the
-// same on every file system, whatever order it lists a folder in, and so is the order of
-// entries of equal time, which follows it.
-class ListingSorter {
+// A folder's names in the byte order of their bytes, gathered before any of them is looked at.
+// The walk records them in that order: its pre-order is then the same on every file system,
+// whatever order it lists a folder in, and so is the order of entries of equal time, which
+// follows it.
+class NameOrder {
  public:
-  void Sort(FolderEntries& out, std::vector<Enter>& enter) {
-    const auto n = static_cast<uint32_t>(out.children.size());
-    if (n < 2) return;
-    names_.clear();
+  struct Name {
+    const char* text;  // NUL-terminated
+    unsigned char type;
+    bool walk;
+  };
+  void Clear() {
     keys_.clear();
-    for (uint32_t at = 0, i = 0; i < n; ++i) {
-      const auto length = static_cast<unsigned char>(out.names[at]);
-      names_.emplace_back(out.names.data() + at + 1, length);
-      keys_.push_back({Prefix(names_.back()), i});
-      at += length + 1u;
-    }
+    bytes_.clear();
+  }
+  void Add(std::string_view name, unsigned char type, bool walk) {
+    if (name.size() > UINT8_MAX) return;  // beyond NAME_MAX: no such entry
+    keys_.push_back({Prefix(name), static_cast<uint32_t>(bytes_.size()),
+                     static_cast<uint16_t>(name.size()), type, walk});
+    bytes_.append(name).push_back('\0');
+  }
+  // Calls f(name) for every name added, in order.
+  template <typename F>
+  void ForEachSorted(F&& f) {
     // Bytes compare as unsigned char, so names that are not UTF-8 sort too; a name never holds
     // NUL, so the zeros that pad a short prefix go before every byte.
     const auto less = [this](const Key& a, const Key& b) {
       if (a.prefix != b.prefix) return a.prefix < b.prefix;
-      return Rest(names_[a.index]) < Rest(names_[b.index]);
+      return Rest(a) < Rest(b);
     };
-    if (std::is_sorted(keys_.begin(), keys_.end(), less)) return;
     std::sort(keys_.begin(), keys_.end(), less);
-    sorted_.Clear();
-    placeOf_.resize(n);
-    offsetOf_.resize(n);
-    for (uint32_t k = 0; k < n; ++k) {
-      const uint32_t i = keys_[k].index;
-      placeOf_[i] = k;
-      offsetOf_[i] = static_cast<uint32_t>(sorted_.names.size());
-      sorted_.Add(out.children[i], names_[i]);
-    }
-    for (Enter& e : enter) {
-      e.nameOffset = offsetOf_[e.child];
-      e.child = placeOf_[e.child];
-    }
-    std::sort(enter.begin(), enter.end(),
-              [](const Enter& a, const Enter& b) { return a.child < b.child; });
-    std::swap(out, sorted_);
+    for (const Key& k : keys_) f(Name{bytes_.data() + k.offset, k.type, k.walk});
   }
 
  private:
   struct Key {
     uint64_t prefix;  // the first eight bytes, most significant first
-    uint32_t index;
+    uint32_t offset;
+    uint16_t length;
+    unsigned char type;
+    bool walk;
   };
-  static std::string_view Rest(std::string_view name) {
-    return name.substr(std::min<size_t>(8, name.size()));
+  std::string_view Rest(const Key& k) const {
+    const size_t skip = std::min<size_t>(8, k.length);
+    return {bytes_.data() + k.offset + skip, k.length - skip};
   }
   static uint64_t Prefix(std::string_view name) {
     uint64_t prefix = 0;
@@ -175,10 +171,8 @@ class ListingSorter {
     return prefix;
   }
 
-  std::vector<std::string_view> names_;
   std::vector<Key> keys_;
-  std::vector<uint32_t> placeOf_, offsetOf_;
-  FolderEntries sorted_;
+  std::string bytes_;
 };
 
 class FolderLister {
@@ -192,27 +186,34 @@ class FolderLister {
     UniqueFd fd = Open(task);
     // No access, vanished or replaced by a link: the folder keeps its own entry only.
     if (!fd || (task.checkFileSystem && IsPseudoFolder(fd.Get()))) return {};
+    names_.Clear();
     if (task.named) {
       for (const NamedChild& child : task.named->children)
-        Record(task, fd.Get(), child.name.c_str(), DT_UNKNOWN, child.walk, out, enter);
-      sorter_.Sort(out, enter);
-      return fd;
+        names_.Add(child.name, DT_UNKNOWN, child.walk);
+    } else {
+      ReadNames(fd.Get());
     }
-    for (;;) {
-      const ssize_t n = getdents64(fd.Get(), buffer_.data(), buffer_.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      for (ssize_t at = 0; at < n;) {
-        const auto* d = reinterpret_cast<const struct dirent64*>(buffer_.data() + at);
-        Record(task, fd.Get(), d->d_name, d->d_type, true, out, enter);
-        at += d->d_reclen;
-      }
-    }
-    sorter_.Sort(out, enter);
+    names_.ForEachSorted([&](const NameOrder::Name& name) {
+      Record(task, fd.Get(), name.text, name.type, name.walk, out, enter);
+    });
     return fd;
   }
 
  private:
+  void ReadNames(int fd) {
+    for (;;) {
+      const ssize_t n = getdents64(fd, buffer_.data(), buffer_.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      for (ssize_t at = 0; at < n;) {
+        const auto* d = reinterpret_cast<const struct dirent64*>(buffer_.data() + at);
+        // ".", ".." and hidden names are never recorded: not worth sorting.
+        if (d->d_name[0] != '.') names_.Add(d->d_name, d->d_type, true);
+        at += d->d_reclen;
+      }
+    }
+  }
+
   static UniqueFd Open(const Task& task) {
     if (!task.parent) return OpenFolderByPath(task.path);
     const size_t nameStart = task.path.rfind('/', task.path.size() - 2) + 1;
@@ -270,7 +271,7 @@ class FolderLister {
   const MountTable& mounts_;
   const bool onlyFolders_;
   std::string path_;
-  ListingSorter sorter_;
+  NameOrder names_;
   std::array<char, 64 * 1024> buffer_;
 };
 
