@@ -248,10 +248,12 @@ AppliedBatch ApplyChanges(const FileIndex& old, const ChangeBatch& batch, const 
       patch.Build(targets, rules.targets, ChangedListing(old, children, fresh, changes)));
   result.rowOfOldRow = std::move(patch.rowOfOldRow);
   for (const IndexPatch::WalkedFolder& walked : patch.walkedFolders) {
-    EnteredFolder folder{walked.row, result.index->FolderPath(walked.row), {}};
-    walked.tree->ForEachChild(
-        walked.tree->nodes[walked.node],
-        [&](const ListedChild&, std::string_view name) { folder.names.emplace_back(name); });
+    EnteredFolder folder{walked.row, result.index->FolderPath(walked.row), {}, {}};
+    walked.tree->ForEachChild(walked.tree->nodes[walked.node],
+                              [&](const ListedChild& record, std::string_view name) {
+                                folder.names.emplace_back(name);
+                                folder.records.push_back(record);
+                              });
     result.entered.push_back(std::move(folder));
   }
   return result;

@@ -33,6 +33,7 @@ struct EnteredFolder {
   uint32_t row;
   std::string path;  // ends with "/"
   std::vector<std::string> names;
+  std::vector<ListedChild> records;  // what the walk recorded of each name
 };
 
 struct AppliedBatch {

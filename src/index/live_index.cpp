@@ -445,9 +445,13 @@ void LiveIndex::WatchNewFolder(const EnteredFolder& folder) {
   std::vector<std::string> differ;
   std::set_symmetric_difference(now.begin(), now.end(), listed.begin(), listed.end(),
                                 std::back_inserter(differ));
-  if (!differ.empty() && batch_.empty())
+  // A child touched, written or made read-only meanwhile kept its name.
+  const std::vector<std::string> changed =
+      ChildrenChangedSince(folder.path, folder.names, folder.records);
+  if ((!differ.empty() || !changed.empty()) && batch_.empty())
     firstEvent_ = lastEvent_ = std::chrono::steady_clock::now();
   for (const auto& name : differ) batch_.Add(folder.path, name, ChangeBatch::Check::Fresh);
+  for (const auto& name : changed) batch_.Add(folder.path, name, ChangeBatch::Check::Stat);
 }
 
 // A handful of folders: each is asked again after every batch, since one may have been made,

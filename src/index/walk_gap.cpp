@@ -1,14 +1,18 @@
 #include "index/walk_gap.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <iterator>
 
+#include "base/unique_fd.h"
 #include "base/worker_pool.h"
 #include "index/change_batch.h"
+#include "index/entry.h"
 #include "index/file_index.h"
+#include "index/folder_walk.h"
 #include "index/scan_targets.h"
 
 namespace hopp {
@@ -67,6 +71,29 @@ std::vector<std::string> NamesOnDisk(const std::string& folder) {
     if (d->d_name[0] != '.') names.emplace_back(d->d_name);
   closedir(dir);
   return names;
+}
+
+std::vector<std::string> ChildrenChangedSince(const std::string& folder,
+                                              const std::vector<std::string>& names,
+                                              const std::vector<ListedChild>& records) {
+  std::vector<std::string> changed;
+  const UniqueFd dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir) return changed;  // gone: its parent's watch tells
+  for (size_t i = 0; i < names.size() && i < records.size(); ++i) {
+    struct stat st {};
+    if (fstatat(dir.Get(), names[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    const ListedChild& was = records[i];
+    const int64_t time = int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec;
+    bool same = time == was.time && bool(S_ISLNK(st.st_mode)) == bool(was.link);
+    if (same && S_ISREG(st.st_mode))
+      same = !was.folder && !was.link &&
+             was.size == static_cast<uint64_t>(std::clamp<int64_t>(st.st_size, 0, kMaxEntrySize)) &&
+             bool(was.readOnly) == !(st.st_mode & S_IWUSR);
+    else if (same && S_ISDIR(st.st_mode))
+      same = was.folder && !was.link;
+    if (!same) changed.push_back(names[i]);
+  }
+  return changed;
 }
 
 void AddChangesSinceWalk(const FileIndex& index, const std::vector<std::string>& paths,
