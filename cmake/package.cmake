@@ -16,9 +16,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${HOPP_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# A Japanese font, so that the shipped Japanese language shows in the window.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "xdg-utils, fonts-vlgothic | fonts-noto-cjk | fonts-ipafont-gothic | fonts-takao-gothic")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils")
+# Wanted but not needed: a Japanese font shows the shipped Japanese language (Hopp runs without
+# one), and the Wayland platform plug-in lets Qt talk to a Wayland session directly instead of
+# through XWayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "qt6-wayland, fonts-vlgothic | fonts-noto-cjk | fonts-ipafont-gothic | fonts-takao-gothic")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

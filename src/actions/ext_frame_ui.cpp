@@ -125,6 +125,7 @@ void TExtFrame1::BuildWidgets() {
   eCommandline_ = NamedEdit("ECommandline", tr("\"#file\" Means FileName"), this);
   button1_ = NamedButton("Button1", "...", this);
   button1_->setToolTip(tr("Choose the application"));
+  button1_->setAccessibleName(button1_->toolTip());
   button1_->setMaximumWidth(button1_->fontMetrics().horizontalAdvance("...") + 24);
   comboBox1_ = new QComboBox(this);
   comboBox1_->setObjectName("ComboBox1");

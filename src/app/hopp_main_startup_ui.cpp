@@ -30,6 +30,7 @@
 #include "shell/desktop_entry.h"
 #include "tray/recent_source_qt.h"
 #include "tray/tray_icon_ui.h"
+#include "widgets/accessible_names_ui.h"
 
 namespace hopp {
 
@@ -88,6 +89,8 @@ void THoppMain::ApplyLanguage() {
   if (!language) return;
   ApplyLanguageToSlots(*language, slots_);
   ApplyLanguageToWidgets(*language, MainWindowLanguageRows(), *this);
+  RenameAfterCaptions(*this);
+  panel1_->BProperty()->setToolTip(panel1_->BProperty()->accessibleName());
   form2_->ApplyLanguage(*language);
   rebuilder_->SetTexts({slots_.GettingFileList, slots_.FileListComplete});
 }

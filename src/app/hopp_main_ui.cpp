@@ -27,6 +27,7 @@
 #include "tray/tray_icon_ui.h"
 #include "tray/tray_menu_ui.h"
 #include "tray/tray_presence_ui.h"
+#include "widgets/accessible_names_ui.h"
 
 namespace hopp {
 
@@ -90,6 +91,8 @@ void THoppMain::BuildWidgets() {
   layout->setSizeConstraint(QLayout::SetNoConstraint);
   list_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
   menus_ = BuildMainMenus(this);
+  NameAfter(*edit1_, *panel1_->BFind());
+  NameAfter(*panel1_->BProperty(), *menus_.NProperty);  // the spanner shows no text
   list_->setContextMenuPolicy(Qt::CustomContextMenu);
   tray_ = new TrayIcon(this);
   trayMenu_ = std::make_unique<TrayMenu>(BuildTrayMenu(this));

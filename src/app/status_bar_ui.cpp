@@ -34,6 +34,7 @@ StatusBar1::StatusBar1(QWidget* parent) : QWidget(parent) {
     b->setArrowType(specs[i].arrow);
     b->setAutoRaise(true);
     b->setToolTip(specs[i].tip);
+    b->setAccessibleName(specs[i].tip);  // an arrow alone says nothing to a screen reader
     b->setFocusPolicy(Qt::NoFocus);
     const PageButton which = specs[i].button;
     connect(b, &QToolButton::clicked, this, [this, which] { emit pageButtonClicked(which); });

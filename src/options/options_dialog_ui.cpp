@@ -15,6 +15,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <chrono>
@@ -34,6 +35,7 @@
 #include "search/day_format.h"
 #include "search/day_format_locale.h"
 #include "shell/memory_status.h"
+#include "widgets/accessible_names_ui.h"
 
 namespace hopp {
 namespace {
@@ -55,6 +57,16 @@ QLabel* Label(const char* objectName, const QString& text, QWidget* parent) {
   return Named(new QLabel(text, parent), objectName);
 }
 
+// A label that names the control beside it, for assistive technology too.
+QLabel* LabelOf(QWidget* control, const char* objectName, const QString& text) {
+  QLabel* label = Label(objectName, text, control->parentWidget());
+  if (qobject_cast<QAbstractItemView*>(control))
+    NameAfter(*control, *label);  // a list reads only its own name
+  else
+    label->setBuddy(control);
+  return label;
+}
+
 // Long captions (and their translations) wrap rather than widen the dialog.
 QLabel* Wrapped(QLabel* label) {
   label->setWordWrap(true);
@@ -67,6 +79,14 @@ QCheckBox* CheckBox(const char* objectName, const QString& text, QWidget* parent
 
 QPushButton* Button(const char* objectName, const QString& text, QWidget* parent) {
   return Named(new QPushButton(text, parent), objectName);
+}
+
+// A "..." button, which says what it does in its hint and to assistive technology.
+QPushButton* EllipsisButton(const char* objectName, const QString& does, QWidget* parent) {
+  QPushButton* button = Button(objectName, "...", parent);
+  button->setToolTip(does);
+  button->setAccessibleName(does);
+  return button;
 }
 
 QStringList ComboEntries(const QComboBox& combo) {
@@ -125,6 +145,7 @@ TForm2::TForm2(Settings& settings, SpecialFolders& folders, QWidget* owner)
   QWidget* commandPage = Named(new QWidget(this), "TSCommandline");
   (new QVBoxLayout(commandPage))->addWidget(extFrame_);
   AddPage(commandPage, "Command Line");
+  NameAfter(*extFrame_->findChild<QTreeWidget*>("ListView1"), *commandPage);
   AddPage(BuildFileListPage(), "File List");
   AddPage(BuildPreViewPage(), "PreView");
   AddPage(BuildVersionPage(), "Version");
@@ -160,16 +181,16 @@ QSize TForm2::sizeHint() const {
 QWidget* TForm2::BuildTargetDirPage() {
   QWidget* page = Named(new QWidget(this), "TSTargetDir");
   auto* grid = new QGridLayout(page);
-  grid->addWidget(
-      Wrapped(Label("LTD1", "Target Directory(Exception Dir is Put \"-\" on Directory)", page)), 0,
-      0, 1, 3);
   mDir_ = Named(new QPlainTextEdit(page), "MDir");
+  grid->addWidget(
+      Wrapped(LabelOf(mDir_, "LTD1", "Target Directory(Exception Dir is Put \"-\" on Directory)")),
+      0, 0, 1, 3);
   mDir_->setLineWrapMode(QPlainTextEdit::NoWrap);
   mDir_->setTabChangesFocus(true);  // a folder never holds a tab; Tab leaves the list
   grid->addWidget(mDir_, 1, 0, 1, 3);
   grid->addWidget(CheckBox("CScanMyDocument", "My Documents", page), 2, 0);
   grid->addWidget(CheckBox("CScanDesktop", "Desktop", page), 2, 1);
-  QPushButton* browse = Button("Button1", "...", page);
+  QPushButton* browse = EllipsisButton("Button1", "Choose a folder to search", page);
   connect(browse, &QPushButton::clicked, this, &TForm2::Button1Click);
   grid->addWidget(browse, 2, 2);
   grid->addWidget(CheckBox("CIgnoreSystem", "Dont Search Under Windows Directory", page), 3, 0, 1,
@@ -179,6 +200,7 @@ QWidget* TForm2::BuildTargetDirPage() {
                         "アプリケーションデータ", "フォント", "デスクトップディレクトリ",
                         "お気に入り"});
   comboBox1_->setCurrentIndex(-1);
+  comboBox1_->setAccessibleName("Special folder to add");
   grid->addWidget(comboBox1_, 4, 0, 1, 2);
   QPushButton* add = Button("BtnAdd", "Add", page);
   connect(add, &QPushButton::clicked, this, &TForm2::BtnAddClick);
@@ -193,8 +215,9 @@ QWidget* TForm2::BuildOptionPage() {
   auto* search = Named(new QGroupBox("Search Options", page), "GBSearchOptions");
   auto* searchGrid = new QGridLayout(search);
   searchGrid->addWidget(CheckBox("CScanOnlyFolder", "Only Search Folders", search), 0, 0, 1, 3);
-  searchGrid->addWidget(Label("ListUpatOnce", "ListUp at Once", search), 1, 0);
-  searchGrid->addWidget(new SpinField("SListUpCount", std::nullopt, search), 1, 1);
+  auto* listUpCount = new SpinField("SListUpCount", std::nullopt, search);
+  searchGrid->addWidget(LabelOf(listUpCount, "ListUpatOnce", "ListUp at Once"), 1, 0);
+  searchGrid->addWidget(listUpCount, 1, 1);
   searchGrid->addWidget(Label("LOption1", "(\"0\" Means Show All)", search), 1, 2);
   searchGrid->addWidget(CheckBox("CBUseReverseDir", "Use Reverse Directory", search), 2, 0, 1, 3);
   searchGrid->addWidget(CheckBox("CWatchChanges", "Keep the list up to date", search), 3, 0, 1, 3);
@@ -213,7 +236,7 @@ QWidget* TForm2::BuildOptionPage() {
   cDayFormat_->setInsertPolicy(QComboBox::NoInsert);
   connect(cDayFormat_, &QComboBox::currentTextChanged, this, &TForm2::CDayFormatChange);
   formatGrid->addWidget(cDayFormat_, 0, 0);
-  QPushButton* editList = Button("Button4", "...", formats);
+  QPushButton* editList = EllipsisButton("Button4", "Edit the list of formats", formats);
   connect(editList, &QPushButton::clicked, this, &TForm2::Button4Click);
   formatGrid->addWidget(editList, 0, 1);
   lSample_ = Label("LSample", "Sample", formats);
@@ -246,15 +269,18 @@ QWidget* TForm2::BuildTimerPage() {
   QWidget* page = Named(new QWidget(this), "TSTimer");
   auto* grid = new QGridLayout(page);
   grid->addWidget(CheckBox("CCheckMemory", "Check Free Memory Size", page), 0, 0, 1, 3);
-  grid->addWidget(Label("LInterval", "Interval", page), 1, 0);
-  grid->addWidget(new SpinField("SCheckMemory", kCheckMemoryTimeRange, page), 1, 1);
+  auto* checkMemory = new SpinField("SCheckMemory", kCheckMemoryTimeRange, page);
+  grid->addWidget(LabelOf(checkMemory, "LInterval", "Interval"), 1, 0);
+  grid->addWidget(checkMemory, 1, 1);
   grid->addWidget(Label("Lsec", "sec", page), 1, 2);
   grid->addWidget(CheckBox("CCheckSleep", "ReLoad If I Dont Use My PC.", page), 2, 0, 1, 3);
-  grid->addWidget(Label("LFreeTime", "Free Time", page), 3, 0);
-  grid->addWidget(new SpinField("SCheckSleep", kCheckSleepTimeRange, page), 3, 1);
+  auto* checkSleep = new SpinField("SCheckSleep", kCheckSleepTimeRange, page);
+  grid->addWidget(LabelOf(checkSleep, "LFreeTime", "Free Time"), 3, 0);
+  grid->addWidget(checkSleep, 3, 1);
   grid->addWidget(Label("Lmin", "min", page), 3, 2);
-  grid->addWidget(Label("LCPUUsageRate", "CPU Usage Rate", page), 4, 0);
-  grid->addWidget(new SpinField("SCpuUsage", kCpuUsageRange, page), 4, 1);
+  auto* cpuUsage = new SpinField("SCpuUsage", kCpuUsageRange, page);
+  grid->addWidget(LabelOf(cpuUsage, "LCPUUsageRate", "CPU Usage Rate"), 4, 0);
+  grid->addWidget(cpuUsage, 4, 1);
   grid->addWidget(Label("LPercentage", "%", page), 4, 2);
 
   auto* memory = Named(new QGroupBox("Memory Condition", page), "GBMemoryCondition");
@@ -282,18 +308,21 @@ QWidget* TForm2::BuildWindowsPage() {
   QWidget* page = Named(new QWidget(this), "TSWindows");
   auto* grid = new QGridLayout(page);
   grid->addWidget(CheckBox("CResetRecent", "Update Recent Files(Start Menu)", page), 0, 0, 1, 3);
-  grid->addWidget(Label("LAbout", "About", page), 1, 0);
-  grid->addWidget(new SpinField("SResetRecentCount", std::nullopt, page), 1, 1);
+  auto* resetRecentCount = new SpinField("SResetRecentCount", std::nullopt, page);
+  // "About" a count of files: the check box above says of what.
+  grid->addWidget(LabelOf(resetRecentCount, "LAbout", "About"), 1, 0);
+  grid->addWidget(resetRecentCount, 1, 1);
   grid->addWidget(Wrapped(Label("LWindows1", "(Sometime OS Does Not Add Files)", page)), 2, 0, 1,
                   3);
-  grid->addWidget(
-      Wrapped(Label("LWindows2", "How Many Files Show On PopUp Recent Files and Folders", page)), 3,
-      0, 1, 3);
-  grid->addWidget(new SpinField("SRecentShowCount", std::nullopt, page), 4, 1);
+  auto* recentShowCount = new SpinField("SRecentShowCount", std::nullopt, page);
+  grid->addWidget(Wrapped(LabelOf(recentShowCount, "LWindows2",
+                                  "How Many Files Show On PopUp Recent Files and Folders")),
+                  3, 0, 1, 3);
+  grid->addWidget(recentShowCount, 4, 1);
   grid->addWidget(Label("LWindows3", "", page), 4, 2);
   grid->addWidget(CheckBox("CStartAtLogin", "Start at login", page), 5, 0, 1, 3);
-  grid->addWidget(Label("Language", "Language", page), 6, 0);
   listBox1_ = Named(new QListWidget(page), "ListBox1");
+  grid->addWidget(LabelOf(listBox1_, "Language", "Language"), 6, 0);
   connect(listBox1_, &QListWidget::itemActivated, this, &TForm2::ListBox1DblClick);
   grid->addWidget(listBox1_, 7, 0, 1, 3);
   return page;
@@ -304,10 +333,10 @@ QWidget* TForm2::BuildFileListPage() {
   auto* layout = new QVBoxLayout(page);
   auto* items = Named(new QGroupBox("List Items", page), "GBListItems");
   auto* grid = new QGridLayout(items);
-  grid->addWidget(Label("LUse", "Use", items), 0, 0);
-  grid->addWidget(Label("LDontUse", "Dont Use", items), 0, 1);
   useList_ = Named(new QListWidget(items), "LBFLUseList");
   dontUseList_ = Named(new QListWidget(items), "LBFLDontUseList");
+  grid->addWidget(LabelOf(useList_, "LUse", "Use"), 0, 0);
+  grid->addWidget(LabelOf(dontUseList_, "LDontUse", "Dont Use"), 0, 1);
   for (QListWidget* list : {useList_, dontUseList_}) {
     // Names are dragged within and between the two lists.
     list->setDragDropMode(QAbstractItemView::DragDrop);
@@ -563,6 +592,7 @@ void TForm2::ApplyLanguage(const LanguageFile& language) {
   ApplyLanguageToWidgets(language, own, *this);
   ApplyLanguageToWidgets(language, frame, *extFrame_);
   ApplyLanguageToWidgets(language, spiFrame, *spiFrame_);
+  RenameAfterCaptions(*this);
 }
 
 std::vector<std::string> TForm2::UseListNames() const {

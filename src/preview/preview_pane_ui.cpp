@@ -7,6 +7,7 @@
 
 #include "preview/image_thread_qt.h"
 #include "preview/location_list_ui.h"
+#include "widgets/accessible_names_ui.h"
 
 namespace hopp {
 namespace {
@@ -55,12 +56,14 @@ TFSample::TFSample(QWidget* parent) : QWidget(parent) {
   pageControl1_->setObjectName("PageControl1");
   locationList_ = new TWListBox;
   paintBox1_ = new PaintBox([this](QWidget* surface) { PaintPreview(surface); }, nullptr);
-  pageControl1_->addTab(TabSheet("TabSheet1", locationList_), "Location");
+  QWidget* locationPage = TabSheet("TabSheet1", locationList_);
+  pageControl1_->addTab(locationPage, "Location");
   pageControl1_->addTab(TabSheet("TabSheet2", paintBox1_), "PreView");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(pageControl1_);
   pageControl1_->setCurrentIndex(0);
+  NameAfter(*locationList_, *locationPage);
   backColor_ = palette().color(QPalette::Base);
   keptPicture_ = QImage(1, 1, QImage::Format_RGB888);
   keptPicture_.fill(backColor_);

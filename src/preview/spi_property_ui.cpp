@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "widgets/accessible_names_ui.h"
 #include "widgets/colour_combo_box_ui.h"
 
 namespace hopp {
@@ -87,9 +88,12 @@ QGroupBox* TFSPIproperty::BuildPathBox() {
   auto* grid = new QGridLayout(box);
   pathEdit_ = Named(new QLineEdit(box), "ESusiepath");
   auto* browse = Named(new QPushButton("...", box), "Button15");
+  browse->setToolTip("Choose the plug-in folder");
+  browse->setAccessibleName(browse->toolTip());
   browse->setMaximumWidth(browse->fontMetrics().horizontalAdvance("...") * 3 + 16);
   connect(browse, &QPushButton::clicked, this, &TFSPIproperty::Button15Click);
   pluginList_ = Named(new QTreeWidget(box), "LVSpi");
+  NameAfter(*pluginList_, *box);
   pluginList_->setColumnCount(4);
   pluginList_->setHeaderLabels({"Name", "About", "Extention", "Formats"});
   pluginList_->setRootIsDecorated(false);

@@ -39,6 +39,7 @@ TExPopupListBox::TExPopupListBox(QWidget* owner) : QListWidget(owner) {
   setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
                  Qt::WindowStaysOnTopHint);
   setAttribute(Qt::WA_ShowWithoutActivating);
+  setAccessibleName("Completions");
   setFocusPolicy(Qt::NoFocus);
   viewport()->setFocusPolicy(Qt::NoFocus);
   viewport()->setAttribute(Qt::WA_Hover, false);

@@ -22,6 +22,7 @@ int BaseNameLength(const QString& name) {
 
 TXpListView::TXpListView(QWidget* parent) : QTableView(parent) {
   setItemDelegate(new XpRowDelegate(this));
+  setAccessibleName("Search results");
   setShowGrid(false);
   setWordWrap(false);
   setCornerButtonEnabled(false);

@@ -143,6 +143,14 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const {
       const auto text = static_cast<size_t>(column - kNameColumn - 1);
       return text < row->texts.size() ? row->texts[text] : QString();
     }
+    case Qt::AccessibleTextRole: {
+      // A vanished entry is read out by the name the index holds, not as an empty row.
+      const QVariant vanished = data(index, kVanishedNameRole);
+      return vanished.isValid() ? vanished : data(index, Qt::DisplayRole);
+    }
+    case Qt::AccessibleDescriptionRole:
+      // The row reads out as one: the name cell, which has the focus, tells the other columns.
+      return column == kNameColumn ? RowDescription(index.row()) : QVariant();
     case Qt::DecorationRole: {
       if (column != kNameColumn) return {};
       const Row* row = RowAt(index.row());
@@ -165,6 +173,16 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const {
     default:
       return {};
   }
+}
+
+QString ResultModel::RowDescription(int row) const {
+  QStringList parts;
+  for (int column = kNameColumn + 1; column < columnCount(); ++column) {
+    const QString text = data(index(row, column), Qt::DisplayRole).toString();
+    if (!text.isEmpty())
+      parts << QString::fromStdString(columns_[static_cast<size_t>(column)].caption) + ": " + text;
+  }
+  return parts.join(", ");
 }
 
 QVariant ResultModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -67,6 +67,8 @@ class ResultModel : public QAbstractTableModel {
   void Refill();
   void RefreshEntry(uint32_t entry);
   const Row* RowAt(int row) const;
+  // "Path: ..., Size: ..." for assistive technology, under the columns' captions.
+  QString RowDescription(int row) const;
   Row BuildRow(uint32_t entry) const;
   void ForgetRows();
 

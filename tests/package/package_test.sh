@@ -54,11 +54,26 @@ check "PNG sizes" bash -c "file '$u/share/icons/hicolor/48x48/apps/hopp.png' | g
 
 depends=$(dpkg-deb -f "$deb" Depends)
 check "Depends has xdg-utils" grep -q 'xdg-utils' <<<"$depends"
-check "Depends has a Japanese font" grep -q 'fonts-vlgothic | fonts-noto-cjk' <<<"$depends"
+lacks() { ! grep -q "$1" <<<"$2"; }  # lacks PATTERN TEXT
+# Hopp runs without a Japanese font or the Wayland plug-in: they are only recommended.
+check "Depends has no font" lacks 'fonts-' "$depends"
+check "Depends has no Wayland plug-in" lacks 'qt6-wayland' "$depends"
+recommends=$(dpkg-deb -f "$deb" Recommends)
+check "Recommends a Japanese font" grep -q 'fonts-vlgothic | fonts-noto-cjk' <<<"$recommends"
+check "Recommends qt6-wayland" grep -qw 'qt6-wayland' <<<"$recommends"
 check "Depends from shlibdeps" grep -q 'libqt6widgets6' <<<"$depends"
 check "lintian without errors" lintian --fail-on error "$deb"
 
 check "desktop entry" desktop-file-validate "$u/share/applications/io.github.hopp.Hopp.desktop"
+desktop=$u/share/applications/io.github.hopp.Hopp.desktop
+metainfo=$u/share/metainfo/io.github.hopp.Hopp.metainfo.xml
+check "desktop entry's Japanese name" grep -qxF 'Name[ja]=Hopp' "$desktop"
+check "desktop entry's Japanese comment" \
+  grep -qxF 'Comment[ja]=メモリ上の索引からファイルを探して開きます' "$desktop"
+check "desktop entry's Japanese keywords" grep -q '^Keywords\[ja\]=検索;' "$desktop"
+check "metainfo's Japanese name" grep -qF '<name xml:lang="ja">Hopp</name>' "$metainfo"
+check "metainfo's Japanese summary" \
+  grep -qF '<summary xml:lang="ja">メモリ上の索引からファイルをすばやく探して開く</summary>' "$metainfo"
 check "metainfo" appstreamcli validate --no-net --explain "$u/share/metainfo/io.github.hopp.Hopp.metainfo.xml"
 man_clean() {  # man prints its warnings on standard error and still exits 0
   local w

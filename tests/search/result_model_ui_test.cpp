@@ -76,6 +76,17 @@ class ResultModelTest : public QObject {
     QVERIFY(f.model.data(f.model.index(report, 1), Qt::DecorationRole).isNull());
     QCOMPARE(f.model.data(f.model.index(report, 0), kRowNumberRole).toLongLong(), report);
     QVERIFY(f.model.flags(f.model.index(report, 0)) & Qt::ItemIsEditable);
+
+    // Assistive technology hears the name, and from the name cell the other columns too.
+    const auto spoken = [&f](int row, int column, int role) {
+      return f.model.data(f.model.index(row, column), role).toString();
+    };
+    QCOMPARE(spoken(report, 0, Qt::AccessibleTextRole), "Report.TXT");
+    QCOMPARE(spoken(report, 2, Qt::AccessibleTextRole), "2KB");
+    const QString description = spoken(report, 0, Qt::AccessibleDescriptionRole);
+    QVERIFY2(description.startsWith("Path: " + docs + ", Size: 2KB, Kind: "),
+             qPrintable(description));
+    QVERIFY(spoken(report, 1, Qt::AccessibleDescriptionRole).isEmpty());
     QVERIFY(!(f.model.flags(f.model.index(report, 1)) & Qt::ItemIsEditable));
   }
 
@@ -91,6 +102,7 @@ class ResultModelTest : public QObject {
     QCOMPARE(f.model.rowCount(), 1);
     QCOMPARE(f.Text(0, 0), QString());
     QCOMPARE(f.model.data(f.model.index(0, 0), kVanishedNameRole).toString(), "Gone.txt");
+    QCOMPARE(f.model.data(f.model.index(0, 0), Qt::AccessibleTextRole).toString(), "Gone.txt");
     f.session.PageButtonClick(PageButton::Top);  // the page is filled again
     QCOMPARE(f.Text(0, 0), QString());
     QCOMPARE(f.Text(0, 2), "0KB");  // the other columns keep what the index holds

@@ -117,13 +117,13 @@ class TrayIconTest : public QObject {
       QAction* action;
     };
     const Row expected[] = {
-        {"NOpen2", "Open", true, menu.NOpen2},
-        {"NReLoad2", "ReLoad", true, menu.NReLoad2},
-        {"NProperty2", "Property", true, menu.NProperty2},
-        {"NQuit", "Quit", true, menu.NQuit},
+        {"NOpen2", "&Open", true, menu.NOpen2},
+        {"NReLoad2", "&ReLoad", true, menu.NReLoad2},
+        {"NProperty2", "&Property", true, menu.NProperty2},
+        {"NQuit", "&Quit", true, menu.NQuit},
         {"N8", "", true, menu.N8},
-        {"NRecentFolder", "Recent Folders", false, menu.NRecentFolder->menuAction()},
-        {"NRecentFile", "Resent Files", false, menu.NRecentFile->menuAction()},
+        {"NRecentFolder", "Recent &Folders", false, menu.NRecentFolder->menuAction()},
+        {"NRecentFile", "Resent F&iles", false, menu.NRecentFile->menuAction()},
     };
     const QList<QAction*> actions = menu.PopupTaskBar->actions();
     QCOMPARE(actions.size(), qsizetype(std::size(expected)));
