@@ -1,7 +1,6 @@
 #include "actions/drag_out_ui.h"
 
 #include <QAbstractItemView>
-#include <QContextMenuEvent>
 #include <QDrag>
 #include <QItemSelectionModel>
 #include <QMimeData>
@@ -35,28 +34,19 @@ bool DragOut::eventFilter(QObject* watched, QEvent* event) {
       auto* mouse = static_cast<QMouseEvent*>(event);
       return Release(mouse->position().toPoint(), mouse->button());
     }
-    case QEvent::ContextMenu:
-      // The menu of a right press shows on its release, once it is clear that no drag began.
-      return rightPressed_ &&
-             static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Mouse;
     default:
       return false;
   }
 }
 
 bool DragOut::Press(const QPoint& pos, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
-  armed_ = rightPressed_ = clickOnSelection_ = false;
+  armed_ = clickOnSelection_ = false;
   QItemSelectionModel* selection = list_->selectionModel();
-  if (!selection || (button != Qt::LeftButton && button != Qt::RightButton)) return false;
+  // The right button is the list's: its press opens the menu. Under X11 a drop target, not the
+  // source, picks copy or move, so a right drag could offer nothing a left one does not.
+  if (!selection || button != Qt::LeftButton) return false;
   const QModelIndex under = list_->indexAt(pos);
   dragStart_ = pos;
-  if (button == Qt::RightButton) {
-    if (!selection->hasSelection()) return false;  // the list selects the row and shows its menu
-    if (under.isValid())
-      selection->select(under, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    armed_ = rightPressed_ = true;
-    return true;
-  }
   // Only a press on the selection can become a drag; anywhere else the list's own press and
   // move select the rows a band covers. A plain or Ctrl press on a selected row keeps the
   // selection whole for a drag; without a drag, the release does what that click would have.
@@ -70,22 +60,17 @@ bool DragOut::Press(const QPoint& pos, Qt::MouseButton button, Qt::KeyboardModif
 }
 
 bool DragOut::Move(const QPoint& pos, Qt::MouseButtons buttons) {
-  if (!armed_ || !(buttons & (Qt::LeftButton | Qt::RightButton))) return false;
+  if (!armed_ || !(buttons & Qt::LeftButton)) return false;
   if (!DragDistanceReached(dragStart_.x(), dragStart_.y(), pos.x(), pos.y()))
     return true;  // no selection by dragging meanwhile: the press may still become a drag
-  armed_ = rightPressed_ = clickOnSelection_ = false;
+  armed_ = clickOnSelection_ = false;
   StartDrag();
   return true;
 }
 
 bool DragOut::Release(const QPoint& pos, Qt::MouseButton button) {
-  const bool showMenu = rightPressed_ && button == Qt::RightButton;
   const bool click = clickOnSelection_ && button == Qt::LeftButton;
-  armed_ = rightPressed_ = clickOnSelection_ = false;
-  if (showMenu) {
-    emit list_->customContextMenuRequested(pos);
-    return true;
-  }
+  armed_ = clickOnSelection_ = false;
   if (click) {
     const QModelIndex under = list_->indexAt(pos);
     const auto command = pressModifiers_ == Qt::ControlModifier

@@ -10,12 +10,11 @@ class QAbstractItemView;
 namespace hopp {
 
 // Drags the selected entries out of the result list as files (text/uri-list, copy or move),
-// with the left or the right button, as file managers do. A left press on a selected row, or a
-// right press while rows are selected (which adds the row under the pointer to the selection;
-// its context menu waits for the release), records the point; a move beyond
+// with the left button. A left press on a selected row records the point; a move beyond
 // kDragStartDistance then starts the drag of the selected entries that still exist. A left
-// press anywhere else is the list's own: its move selects rows by a band. Watches the list's
-// viewport; the list itself is unchanged.
+// press anywhere else is the list's own: its move selects rows by a band. The right button is
+// left to the list and its context menu. Watches the list's viewport; the list itself is
+// unchanged.
 class DragOut : public QObject {
   Q_OBJECT
  public:
@@ -36,7 +35,6 @@ class DragOut : public QObject {
   std::function<std::vector<std::string>()> selectedPaths_;
   QPoint dragStart_;               // DragStartX, DragStartY
   bool armed_ = false;             // a press with rows selected, no drag yet
-  bool rightPressed_ = false;      // its context menu waits for the release
   bool clickOnSelection_ = false;  // a left press held back from the list until its release
   Qt::KeyboardModifiers pressModifiers_;
 };

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -17,8 +18,6 @@
 
 namespace hopp {
 namespace {
-
-constexpr size_t kBufferSize = 1 << 20;
 
 struct CopyError {
   std::string path;
@@ -56,15 +55,30 @@ void KeepTimes(const std::string& to, const struct stat& st) {
   utimensat(AT_FDCWD, to.c_str(), times, AT_SYMLINK_NOFOLLOW);
 }
 
-void CopyBytes(int in, int out, const std::string& from, const std::string& to,
-               CopyProgress& progress) {
-  std::vector<char> buffer(kBufferSize);
+// What a copy needs besides the two names.
+struct CopyRun {
+  CopyProgress& progress;
+  std::vector<std::string>& leftOut;
+};
+
+bool IsSpecialFile(const struct stat& st) {
+  return !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode);
+}
+
+bool SameTime(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+uint64_t CopyBytes(int in, int out, const std::string& from, const std::string& to,
+                   CopyProgress& progress) {
+  std::vector<char> buffer(std::max<size_t>(progress.bufferSize, 1));
+  uint64_t total = 0;
   for (;;) {
     if (progress.cancel) throw Cancelled{};
     const ssize_t got = read(in, buffer.data(), buffer.size());
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) Fail(from, errno);
-    if (got == 0) return;
+    if (got == 0) return total;
     for (ssize_t put = 0; put < got;) {
       const ssize_t n = write(out, buffer.data() + put, static_cast<size_t>(got - put));
       if (n < 0 && errno == EINTR) continue;
@@ -72,6 +86,8 @@ void CopyBytes(int in, int out, const std::string& from, const std::string& to,
       put += n;
     }
     progress.bytesDone += static_cast<uint64_t>(got);
+    total += static_cast<uint64_t>(got);
+    if (progress.afterBuffer) progress.afterBuffer(from);
   }
 }
 
@@ -79,21 +95,28 @@ void CopyFile(const std::string& from, const std::string& to, const struct stat&
               CopyProgress& progress) {
   UniqueFd in(open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   if (!in) Fail(from, errno);
+  struct stat before, after;
+  if (fstat(in.Get(), &before) != 0) Fail(from, errno);
   UniqueFd out(open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (!out) Fail(to, errno);
-  CopyBytes(in.Get(), out.Get(), from, to, progress);
+  const uint64_t copied = CopyBytes(in.Get(), out.Get(), from, to, progress);
+  // A file written meanwhile would arrive half old, half new.
+  if (fstat(in.Get(), &after) != 0) Fail(from, errno);
+  if (copied != static_cast<uint64_t>(before.st_size) || after.st_size != before.st_size ||
+      !SameTime(after.st_mtim, before.st_mtim))
+    throw CopyError{from, "it changed while it was being copied, so its copy was removed"};
   fchmod(out.Get(), st.st_mode & 07777 & ~(S_ISUID | S_ISGID));
   if (out.Close() != 0) Fail(to, errno);
   KeepTimes(to, st);
 }
 
-void CopyEntry(const std::string& from, const std::string& to, CopyProgress& progress);
+void CopyEntry(const std::string& from, const std::string& to, CopyRun& run);
 
 void CopyFolder(const std::string& from, const std::string& to, const struct stat& st,
-                CopyProgress& progress) {
+                CopyRun& run) {
   if (mkdir(to.c_str(), 0700) != 0) Fail(to, errno);
   for (const std::string& name : ChildNames(from))
-    CopyEntry(from + "/" + name, to + "/" + name, progress);
+    CopyEntry(from + "/" + name, to + "/" + name, run);
   chmod(to.c_str(), st.st_mode & 07777);
   KeepTimes(to, st);
 }
@@ -107,17 +130,17 @@ void CopyLink(const std::string& from, const std::string& to, const struct stat&
   KeepTimes(to, st);
 }
 
-void CopyEntry(const std::string& from, const std::string& to, CopyProgress& progress) {
+void CopyEntry(const std::string& from, const std::string& to, CopyRun& run) {
   struct stat st;
   if (lstat(from.c_str(), &st) != 0) Fail(from, errno);
   if (S_ISREG(st.st_mode))
-    CopyFile(from, to, st, progress);
+    CopyFile(from, to, st, run.progress);
   else if (S_ISDIR(st.st_mode))
-    CopyFolder(from, to, st, progress);
+    CopyFolder(from, to, st, run);
   else if (S_ISLNK(st.st_mode))
     CopyLink(from, to, st);
   else
-    throw CopyError{from, "it is neither a file, a folder nor a symbolic link"};
+    run.leftOut.push_back(from);  // a pipe, socket or device: no bytes to copy
 }
 
 std::optional<std::string> RealPath(const std::string& path) {
@@ -142,30 +165,35 @@ std::string TemporaryName(const std::string& folder) {
   return name;
 }
 
-enum class Outcome { Copied, Skipped };
+enum class Outcome { Copied, Skipped, LeftOut };
 
-Outcome CopyOne(const std::string& source, const std::string& folder, CopyProgress& progress) {
+Outcome CopyOne(const std::string& source, const std::string& folder, CopyRun& run) {
   struct stat sourceStat, existing;
   if (lstat(source.c_str(), &sourceStat) != 0) Fail(source, errno);
+  if (IsSpecialFile(sourceStat)) return Outcome::LeftOut;
   const std::string target = folder + "/" + BaseName(source);
   if (lstat(target.c_str(), &existing) == 0) return Outcome::Skipped;
   if (S_ISDIR(sourceStat.st_mode) && LiesWithin(folder, source))
     throw CopyError{source, "a folder cannot be copied into itself"};
   const std::string temporary = TemporaryName(folder);
+  const size_t leftOutBefore = run.leftOut.size();
   try {
-    CopyEntry(source, temporary, progress);
+    CopyEntry(source, temporary, run);
     if (RenameNoReplace(temporary, target) != 0) {
       if (errno != EEXIST) Fail(target, errno);
       RemoveTree(temporary);
+      run.leftOut.resize(leftOutBefore);
       return Outcome::Skipped;  // it appeared meanwhile
     }
   } catch (CopyError& error) {
     RemoveTree(temporary);
+    run.leftOut.resize(leftOutBefore);  // the whole source failed
     // The user knows the copy by its final name.
     if (error.path.starts_with(temporary)) error.path.replace(0, temporary.size(), target);
     throw;
   } catch (...) {
     RemoveTree(temporary);
+    run.leftOut.resize(leftOutBefore);
     throw;
   }
   return Outcome::Copied;
@@ -195,13 +223,21 @@ uint64_t CopySize(const std::vector<std::string>& sources) {
 CopyReport CopyIntoFolder(const std::vector<std::string>& sources, const std::string& folder,
                           CopyProgress& progress) {
   CopyReport report;
+  CopyRun run{progress, report.leftOut};
   for (const std::string& given : sources) {
     const std::string source = Strip(given);
     try {
-      if (CopyOne(source, Strip(folder), progress) == Outcome::Copied)
-        report.copied.push_back(given);
-      else
-        report.skipped.push_back(given);
+      switch (CopyOne(source, Strip(folder), run)) {
+        case Outcome::Copied:
+          report.copied.push_back(given);
+          break;
+        case Outcome::Skipped:
+          report.skipped.push_back(given);
+          break;
+        case Outcome::LeftOut:
+          report.leftOut.push_back(given);
+          break;
+      }
     } catch (const CopyError& error) {
       report.failures.push_back({error.path, error.reason});
     } catch (const Cancelled&) {

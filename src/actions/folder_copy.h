@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,10 @@ namespace hopp {
 struct CopyProgress {
   std::atomic<uint64_t> bytesDone{0};
   std::atomic<bool> cancel{false};
+  // The bytes read at a time; and a call on the copy's thread after each buffer of a file
+  // (tests change the source there).
+  size_t bufferSize = size_t{1} << 20;
+  std::function<void(const std::string& source)> afterBuffer;
 };
 
 struct CopyFailure {
@@ -20,6 +25,7 @@ struct CopyFailure {
 struct CopyReport {
   std::vector<std::string> copied;   // the sources that arrived, in order
   std::vector<std::string> skipped;  // sources whose name the folder holds already
+  std::vector<std::string> leftOut;  // pipes, sockets and devices, in the sources or below
   std::vector<CopyFailure> failures;
   bool cancelled = false;
 };
@@ -29,9 +35,11 @@ uint64_t CopySize(const std::vector<std::string>& sources);
 
 // Copies each source into `folder` under its own name, never replacing anything there: an
 // existing name is skipped. Folders are copied with their trees, symbolic links as links,
-// modes and modification times kept. Each source is written under a hidden temporary name and
-// renamed into place only when complete, so a failed or cancelled copy leaves nothing under
-// the final name. Stops at the next buffer once `progress.cancel` is set.
+// modes and modification times kept; pipes, sockets and devices cannot be copied and are left
+// out, the rest of their folder copied. Each source is written under a hidden temporary name
+// and renamed into place only when complete, so a failed or cancelled copy leaves nothing
+// under the final name. A file whose size or time changes while it is copied fails, its copy
+// removed. Stops at the next buffer once `progress.cancel` is set.
 CopyReport CopyIntoFolder(const std::vector<std::string>& sources, const std::string& folder,
                           CopyProgress& progress);
 

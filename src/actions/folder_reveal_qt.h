@@ -3,12 +3,13 @@
 
 namespace hopp {
 
-// "Open Upper Folder" for one path: the file manager shows its folder with the path selected
-// (ShowItemInFileManager); where no file manager offers that, the folder is opened as any
-// other (ShellOpenThen). `done` as PathOpener says, on the UI thread.
-class FolderRevealer : public PathOpener {
+// "Open Upper Folder": the file manager shows the folders of all the paths at once, with the
+// paths selected (ShowItemsInFileManager); where no file manager offers that, each distinct
+// folder is opened once as any other (ShellOpenThen). `done` as ItemRevealer says, on the UI
+// thread.
+class FolderRevealer : public ItemRevealer {
  public:
-  void Open(const std::string& path, Done done) override;
+  void Reveal(const std::vector<std::string>& paths, Done done) override;
 };
 
 }  // namespace hopp

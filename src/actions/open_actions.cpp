@@ -1,5 +1,6 @@
 #include "actions/open_actions.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -64,12 +65,28 @@ void OpenPaths(const std::vector<std::string>& paths, PathOpener& opener, Recent
   OpenEach(paths, paths, opener, recent, std::move(report));
 }
 
-void OpenUpperFolders(const std::vector<std::string>& paths, PathOpener& revealer,
+void OpenUpperFolders(const std::vector<std::string>& paths, ItemRevealer& revealer,
                       RecentDocuments& recent, OpenReport report) {
-  std::vector<std::string> folders;
-  folders.reserve(paths.size());
-  for (const std::string& path : paths) folders.push_back(UpperFolder(path));
-  OpenEach(paths, std::move(folders), revealer, recent, std::move(report));
+  if (paths.empty()) return report({});
+  revealer.Reveal(
+      paths, [paths, &recent, report = std::move(report)](std::vector<std::string> failures) {
+        std::vector<std::string> messages;
+        std::vector<std::string> shown;
+        for (size_t i = 0; i < paths.size() && i < failures.size(); ++i) {
+          std::vector<std::string>& into = failures[i].empty() ? shown : messages;
+          std::string item = failures[i].empty() ? UpperFolder(paths[i]) : std::move(failures[i]);
+          if (std::find(into.begin(), into.end(), item) == into.end())
+            into.push_back(std::move(item));
+        }
+        for (const std::string& folder : shown) {
+          try {
+            recent.AddToRecentDocs(folder);
+          } catch (const UserError& error) {
+            messages.emplace_back(error.what());
+          }
+        }
+        report(std::move(messages));
+      });
 }
 
 }  // namespace hopp

@@ -26,9 +26,21 @@ using OpenReport = std::function<void(std::vector<std::string> failures)>;
 void OpenPaths(const std::vector<std::string>& paths, PathOpener& opener, RecentDocuments& recent,
                OpenReport report);
 
-// "Open Upper Folder": the same, but `revealer` gets each path to show the folder that holds
-// it (UpperFolder), and that folder is what is added to the recent documents.
-void OpenUpperFolders(const std::vector<std::string>& paths, PathOpener& revealer,
+// Shows paths in the folders that hold them, all of them in one request, so that a file manager
+// opens one window per folder (FolderRevealer in the services layer).
+class ItemRevealer {
+ public:
+  virtual ~ItemRevealer() = default;
+  // `done` is called once, on the caller's thread, possibly before Reveal returns, with one
+  // text per path in path order: empty when it was shown, otherwise a message for the user.
+  using Done = std::function<void(std::vector<std::string> failures)>;
+  virtual void Reveal(const std::vector<std::string>& paths, Done done) = 0;
+};
+
+// "Open Upper Folder": `revealer` gets every path at once to show the folders that hold them
+// (UpperFolder); each folder shown joins the recent documents once, in path order, and
+// `report` gets each distinct message.
+void OpenUpperFolders(const std::vector<std::string>& paths, ItemRevealer& revealer,
                       RecentDocuments& recent, OpenReport report);
 
 }  // namespace hopp

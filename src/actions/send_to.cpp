@@ -38,6 +38,9 @@ void LinkSpecialFolder(SpecialFolders& folders, SpecialFolder which, const std::
   }
   const std::string name = BaseName(target);
   if (name.empty()) return;
+  // A link to nothing would only fail when chosen.
+  struct stat st;
+  if (stat(target.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
   // A failure is no fault: EEXIST when Desktop and Documents are one folder.
   if (symlink(target.c_str(), (sendTo + "/" + name).c_str()) != 0) return;
 }
@@ -87,8 +90,9 @@ std::string EnsureSendToFolder(SpecialFolders& folders) {
 
 SendToKind ClassifySendToTarget(const std::string& path) {
   struct stat own, target;
-  if (lstat(path.c_str(), &own) != 0 || stat(path.c_str(), &target) != 0)
-    return SendToKind::NoHandler;
+  if (lstat(path.c_str(), &own) != 0) return SendToKind::NoHandler;
+  if (stat(path.c_str(), &target) != 0)
+    return S_ISLNK(own.st_mode) && errno == ENOENT ? SendToKind::BrokenLink : SendToKind::NoHandler;
   if (S_ISDIR(target.st_mode))
     return S_ISLNK(own.st_mode) ? SendToKind::FolderLink : SendToKind::NoHandler;
   // A link to a desktop entry is known by its target's name.
@@ -108,6 +112,15 @@ std::string NoSendToHandlerMessage(const std::string& path) {
   return "\"" + BaseName(path) +
          "\" cannot take files: Send To hands files to desktop entries of applications, to "
          "programs and to links to folders.";
+}
+
+std::string MissingSendToTargetMessage(const std::string& path) {
+  std::string target(4096, '\0');
+  const ssize_t n = readlink(path.c_str(), target.data(), target.size());
+  target.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  return "\"" + BaseName(path) + "\" leads to " + target +
+         ", which is missing: make that folder, or remove \"" + BaseName(path) +
+         "\" from the Send To folder.";
 }
 
 }  // namespace hopp

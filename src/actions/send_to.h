@@ -23,8 +23,9 @@ std::string SendToCaption(std::string_view name);
 std::vector<SendToItem> ListSendToFolder(const std::string& folder);
 
 // On first start (no Send To folder yet) makes it, holding symbolic links to the Desktop and
-// Documents folders named as those folders are. An existing folder is left as the user made it.
-// Returns the folder's path; throws UserError when it can have none.
+// Documents folders named as those folders are; a folder that does not exist gets no link. An
+// existing folder is left as the user made it. Returns the folder's path; throws UserError when it
+// can have none.
 std::string EnsureSendToFolder(SpecialFolders& folders);
 
 // What a Send To entry does with the files it is given.
@@ -32,6 +33,7 @@ enum class SendToKind {
   Application,  // a desktop entry of Type=Application: launched with the files
   Program,      // an executable (or a link to one): started with the files as arguments
   FolderLink,   // a symbolic link to a folder: the files are copied into that folder
+  BrokenLink,   // a symbolic link to nothing: its folder is gone
   NoHandler,    // anything else, a plain sub-folder included
 };
 
@@ -39,5 +41,7 @@ SendToKind ClassifySendToTarget(const std::string& path);
 
 // The message for an entry that has no handler.
 std::string NoSendToHandlerMessage(const std::string& path);
+// The message for a link whose target is missing, naming it.
+std::string MissingSendToTargetMessage(const std::string& path);
 
 }  // namespace hopp

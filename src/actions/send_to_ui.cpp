@@ -49,6 +49,11 @@ QString CopyReportText(const CopyReport& report, const std::string& folder) {
   if (!report.skipped.empty())
     parts << QString("%1 already holds these names, so they were not copied:%2")
                  .arg(Local(folder), NameList(report.skipped));
+  if (!report.leftOut.empty())
+    parts << QString(
+                 "These are pipes, sockets or devices, which hold no data to copy, so they "
+                 "were left out:%1")
+                 .arg(NameList(report.leftOut));
   if (!report.failures.empty()) {
     QString failures = "These could not be copied:";
     for (size_t i = 0; i < report.failures.size() && i < kNamesShown; ++i)
@@ -101,6 +106,9 @@ void SendToTarget(QWidget* parent, const std::string& target,
       return;
     case SendToKind::FolderLink:
       FolderCopyWithProgress(parent, paths, ResolveShortcut(target));
+      return;
+    case SendToKind::BrokenLink:
+      Report(parent, Local(MissingSendToTargetMessage(target)));
       return;
     case SendToKind::NoHandler:
       Report(parent, Local(NoSendToHandlerMessage(target)));

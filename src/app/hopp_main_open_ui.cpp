@@ -29,6 +29,22 @@ class WindowPathOpener : public PathOpener {
   PathOpener& opener_;
 };
 
+class WindowItemRevealer : public ItemRevealer {
+ public:
+  explicit WindowItemRevealer(QObject* window, ItemRevealer& revealer)
+      : window_(window), revealer_(revealer) {}
+  void Reveal(const std::vector<std::string>& paths, Done done) override {
+    revealer_.Reveal(paths,
+                     [window = window_, done = std::move(done)](std::vector<std::string> failures) {
+                       if (window) done(std::move(failures));
+                     });
+  }
+
+ private:
+  QPointer<QObject> window_;
+  ItemRevealer& revealer_;
+};
+
 ShellPathOpener shellOpener;
 FolderRevealer folderRevealer;
 
@@ -51,8 +67,8 @@ void THoppMain::NOpenClick() {
 
 void THoppMain::NOpenUpperFolderClick() {
   if (list_->IsEditingName()) return;
-  WindowPathOpener opener(this, folderRevealer);
-  OpenUpperFolders(SelectedPaths(), opener, recentDocs_,
+  WindowItemRevealer revealer(this, folderRevealer);
+  OpenUpperFolders(SelectedPaths(), revealer, recentDocs_,
                    [this](std::vector<std::string> failures) { ReportOpenFailures(failures); });
 }
 

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <thread>
 
+#include "base/long_path.h"
 #include "base/unique_fd.h"
 #include "index/entry.h"
 #include "index/scan_targets.h"
@@ -87,23 +88,6 @@ bool IsPseudoFileSystemMagic(unsigned long type) {
 bool IsPseudoFolder(int fd) {
   struct statfs fs {};
   return fstatfs(fd, &fs) == 0 && IsPseudoFileSystemMagic(static_cast<unsigned long>(fs.f_type));
-}
-
-// Opens a folder by its absolute path, in pieces that each fit the system's path limit.
-UniqueFd OpenFolderByPath(const std::string& path) {
-  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-  if (path.size() < PATH_MAX) return UniqueFd(open(path.c_str(), kFlags));
-  UniqueFd folder(open("/", kFlags));
-  size_t pos = 1;
-  while (folder && pos < path.size()) {
-    size_t end = std::min(path.size(), pos + PATH_MAX - 1);
-    if (end < path.size()) end = path.rfind('/', end);
-    if (end == std::string::npos || end <= pos) return {};  // one name beyond the limit
-    const std::string piece = path.substr(pos, end - pos);
-    folder = UniqueFd(openat(folder.Get(), piece.c_str(), kFlags));
-    pos = end + 1;
-  }
-  return folder;
 }
 
 int64_t Nanoseconds(const struct timespec& t) {

@@ -4,6 +4,23 @@
 #include <utility>
 
 namespace hopp {
+namespace {
+
+// Adds the entries at `paths` that `hits` (newest first) lacks, each where its age puts it.
+void AddEntriesAtPaths(const FileIndex& index, const std::vector<std::string>& paths,
+                       HitList& hits) {
+  for (const std::string& path : paths) {
+    const std::string_view name = std::string_view(path).substr(path.rfind('/') + 1);
+    for (uint32_t entry = 0; entry < index.size(); ++entry) {
+      if (index.Name(entry) != name || index.FullPath(entry) != path) continue;
+      const auto at = std::lower_bound(hits.begin(), hits.end(), entry);
+      if (at == hits.end() || *at != entry) hits.insert(at, entry);
+      break;
+    }
+  }
+}
+
+}  // namespace
 
 SearchResult SearchIndex(std::shared_ptr<const FileIndex> index, std::string_view query,
                          WorkerPool& pool, const std::stop_token& stop) {
@@ -84,6 +101,7 @@ void SearchSession::OrderBuilt(const HitOrders* orders, HitOrder order) {
 void SearchSession::ClearHits() {
   pendingSort_.reset();
   shownQuery_.reset();
+  renamedPaths_.clear();
   sortOrder_.reset();
   hits_.clear();
   paging_.pageStart = 0;
@@ -107,6 +125,7 @@ bool SearchSession::ShowSearchResult(SearchResult result, std::string_view boxTe
   pendingSort_.reset();  // the new hits come newest first
   sortOrder_.reset();
   shownQuery_ = std::move(result.query);
+  renamedPaths_.clear();
   paging_ = {};
   state_.SortReversed = false;
   state_.SortColumnIndex = kSortColumnAfterSearch;
@@ -206,6 +225,8 @@ void SearchSession::UpdateIndex(std::shared_ptr<FileIndex> index,
     hits_ = std::move(result->hits);  // newest first
   else
     hits_ = CollectHits(*index_, QueryWords(*shownQuery_), pool_);
+  // A row renamed in place is the user's own doing: it stays until the next search.
+  AddEntriesAtPaths(*index_, renamedPaths_, hits_);
   if (sort && builder_ && !builtSeen_[static_cast<size_t>(sort->order)]) {
     pendingSort_ = sort;  // sorted once the new index's order is built
     builder_->Prefer(sort->order);
@@ -220,8 +241,11 @@ void SearchSession::UpdateIndex(std::shared_ptr<FileIndex> index,
 }
 
 void SearchSession::RenameEntry(uint32_t entry, std::string_view newName) {
+  const std::string oldPath = index_->FullPath(entry);
   auto renamed = std::make_shared<FileIndex>(*index_);
   renamed->Rename(entry, newName);
+  std::erase(renamedPaths_, oldPath);
+  if (shownQuery_) renamedPaths_.push_back(renamed->FullPath(entry));
   auto orders = std::make_shared<HitOrders>(renamed, Orders());
   index_ = std::move(renamed);
   orders_ = std::move(orders);

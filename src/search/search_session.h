@@ -128,6 +128,8 @@ class SearchSession {
 
   // Renames a hit's entry after the file itself was renamed; the name orders are redone. The
   // renamed index is a copy: searches and order builders may still be reading the old one.
+  // Until the next search the entry stays among the hits of every UpdateIndex, under its new
+  // name, even where the search would no longer find it.
   void RenameEntry(uint32_t entry, std::string_view newName);
 
  private:
@@ -151,6 +153,7 @@ class SearchSession {
   };
   std::optional<PendingSort> pendingSort_;
   std::optional<std::string> shownQuery_;  // the search whose hits are shown
+  std::vector<std::string> renamedPaths_;  // renamed in place since that search: kept listed
   std::optional<HitOrder> sortOrder_;      // their order when a column sorted them
   unsigned builderThreads_ = 0;
   Post post_;  // set when orders are built in the background

@@ -2,12 +2,15 @@
 
 #include <sys/stat.h>
 
+#include "base/long_path.h"
+
 namespace hopp {
 namespace {
 
 bool EntryExists(const std::string& path) {
   struct stat st;
-  return lstat(path.c_str(), &st) == 0;  // a broken link is an entry too
+  // By folders in turn: a path beyond PATH_MAX, which the walk lists, exists too.
+  return LstatByPath(path, st);  // a broken link is an entry too
 }
 
 }  // namespace

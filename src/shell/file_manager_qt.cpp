@@ -18,7 +18,8 @@ constexpr int kCallTimeoutMs = 10000;
 
 }  // namespace
 
-void ShowItemInFileManager(const std::string& path, std::function<void(bool shown)> done) {
+void ShowItemsInFileManager(const std::vector<std::string>& paths,
+                            std::function<void(bool shown)> done) {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) {
     QMetaObject::invokeMethod(
@@ -30,8 +31,9 @@ void ShowItemInFileManager(const std::string& path, std::function<void(bool show
                                                      "/org/freedesktop/FileManager1",
                                                      "org.freedesktop.FileManager1", "ShowItems");
   // The URL carries the path's bytes whatever their encoding; it is plain ASCII.
-  const QString uri = QString::fromLatin1(FileUrlFromLocalPath(path));
-  call << QStringList{uri} << QString();
+  QStringList uris;
+  for (const std::string& path : paths) uris << QString::fromLatin1(FileUrlFromLocalPath(path));
+  call << uris << QString();
   auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kCallTimeoutMs));
   QObject::connect(watcher, &QDBusPendingCallWatcher::finished,
                    [done = std::move(done)](QDBusPendingCallWatcher* finished) {

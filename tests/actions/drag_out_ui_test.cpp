@@ -122,7 +122,7 @@ class DragOutUiTest : public QObject {
          0,
          false,
          {2}},
-        {"right press adds its row", {0}, Qt::RightButton, {}, 2, 2, 11, true, {0, 2}},
+        {"the right button drags nothing", {1, 2}, Qt::RightButton, {}, 2, 2, 11, false, {1, 2}},
     };
     for (const Case& c : cases) {
       DragFixture f;

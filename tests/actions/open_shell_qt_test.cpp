@@ -269,7 +269,8 @@ TEST_F(ShellOpenTest, OpenActionsOpenEveryPathAndRememberWhatOpened) {
 }
 
 // Without a file manager on the bus to show the entry, its folder opens as any other.
-TEST_F(ShellOpenTest, OpenUpperFolderOpensTheFolderThatHoldsEachPath) {
+// Without a file manager each folder opens once, however many of the paths it holds.
+TEST_F(ShellOpenTest, OpenUpperFolderOpensEachFolderThatHoldsThePathsOnce) {
   env_.Set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + tree().Path("no-bus"));
   OpenReportWait wait;
   FolderRevealer opener;
@@ -279,7 +280,7 @@ TEST_F(ShellOpenTest, OpenUpperFolderOpensTheFolderThatHoldsEachPath) {
   OpenUpperFolders({doc_, folder_, link}, opener, recent, wait.Sink());
   EXPECT_EQ(wait.Failures(), std::vector<std::string>{});
   // A link's folder is its own, not its target's.
-  EXPECT_THAT(AwaitRecord(3), UnorderedElementsAreArray({docs, docs, tree().Path("Links")}));
+  EXPECT_THAT(AwaitRecord(2), UnorderedElementsAreArray({docs, tree().Path("Links")}));
   EXPECT_THAT(BookmarkedPaths(), UnorderedElementsAreArray({docs, tree().Path("Links")}));
 }
 

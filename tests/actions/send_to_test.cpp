@@ -58,6 +58,28 @@ TEST(EnsureSendToFolderTest, FirstStartLinksDesktopAndDocumentsThenLeavesItAlone
   EXPECT_FALSE(fs::exists(fs::symlink_status(sendTo + "/Documents")));
 }
 
+// A link to a folder that is not there would only fail when chosen.
+TEST(EnsureSendToFolderTest, FoldersThatDoNotExistGetNoLink) {
+  test::TempTree tree;
+  test::FixedSpecialFolders folders;
+  folders.paths[SpecialFolder::SendTo] = tree.Path("data/hopp/SendTo");
+  folders.paths[SpecialFolder::DesktopDirectory] = tree.Path("home/Desktop");  // never made
+  folders.paths[SpecialFolder::Personal] = tree.WriteFile("home/Documents", "a file");
+  const std::string sendTo = EnsureSendToFolder(folders);
+  EXPECT_TRUE(fs::is_directory(sendTo));
+  EXPECT_TRUE(fs::is_empty(sendTo));
+}
+
+TEST(MissingSendToTargetMessageTest, NamesTheEntryAndTheMissingFolder) {
+  test::TempTree tree;
+  const std::string link = tree.Symlink(tree.Path("home/Desktop"), "SendTo/Desktop");
+  EXPECT_EQ(ClassifySendToTarget(link), SendToKind::BrokenLink);
+  EXPECT_EQ(MissingSendToTargetMessage(link),
+            "\"Desktop\" leads to " + tree.Path("home/Desktop") +
+                ", which is missing: make that folder, or remove \"Desktop\" from the "
+                "Send To folder.");
+}
+
 TEST(ClassifySendToTargetTest, ByWhatTheEntryIs) {
   test::TempTree tree;
   const std::string app =
@@ -79,7 +101,7 @@ TEST(ClassifySendToTargetTest, ByWhatTheEntryIs) {
       {document, SendToKind::NoHandler},
       {tree.Symlink(tree.MakeDir("target"), "SendTo/Target"), SendToKind::FolderLink},
       {tree.MakeDir("SendTo/plain sub"), SendToKind::NoHandler},
-      {tree.Symlink("nowhere", "SendTo/broken"), SendToKind::NoHandler},
+      {tree.Symlink("nowhere", "SendTo/broken"), SendToKind::BrokenLink},
   };
   for (const auto& [path, kind] : cases) EXPECT_EQ(ClassifySendToTarget(path), kind) << path;
 }

@@ -48,21 +48,16 @@ wait_for 5 eval '[ -e "$dropped" ]' || fail "a move of 11 pixels started no drag
 [ "$(cat "$dropped")" = "file://$docs/dragx%20a%20b.txt"$'\r' ] ||
   fail "the drop held: $(od -c "$dropped" | head)"
 
-# With the right button: a click still opens the list's menu (on the release), a drag drops.
-rm "$dropped"
+# The right button is the menu's: a click opens it (a right drag is the drag unit test's).
+rm -f "$dropped"
 xdotool mousemove "$px" "$py" sleep 0.2 click 3
 wait_for 5 has_popup_window || fail "a right click opened no menu"
 xdotool key Escape
 wait_for 5 eval '! has_popup_window' || fail "the menu stayed"
-xdotool mousemove "$px" "$py" sleep 0.2 mousedown 3 sleep 0.2 mousemove $((px + 11)) "$py" \
-  sleep 0.3 mousemove $((px + 11)) $((py + 2)) sleep 0.3 mousemove $((px + 11)) $((py + 4)) \
-  sleep 0.5 mouseup 3
-wait_for 5 eval '[ -e "$dropped" ]' || fail "a drag with the right button dropped nothing"
-has_popup_window && fail "a right drag opened the menu"
 
 # A press below the rows, off the selection, and a move into the drop target: a band selects
 # both rows, nothing is dragged.
-rm "$dropped"
+rm -f "$dropped"
 xdotool mousemove "$px" "$py" sleep 0.2 click 1
 xdotool mousemove "$px" $((py + 60)) sleep 0.2 mousedown 1 sleep 0.2 mousemove "$px" $((py + 30)) \
   sleep 0.2 mousemove $((px + 30)) "$py" sleep 0.3 mousemove $((px + 30)) $((py + 2)) \

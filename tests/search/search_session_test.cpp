@@ -112,6 +112,29 @@ TEST_F(SearchSessionTest, RenameAnnouncesTheEntryAndRemovedListenersHearNothing)
   EXPECT_EQ(second, 2);
 }
 
+// The live index runs the search again after a rename; the renamed row stays, under its new
+// name, until the user searches anew.
+TEST_F(SearchSessionTest, ARowRenamedInPlaceStaysListedUntilTheNextSearch) {
+  session.RunSearch("f0", "f0", words);
+  ASSERT_EQ(session.Hits().size(), 10u);
+  const uint32_t entry = *session.EntryAtRow(3);
+  ASSERT_EQ(session.Index().Name(entry), "f03.txt");
+  ASSERT_EQ(std::rename(tree.Path("d/f03.txt").c_str(), tree.Path("d/x03.txt").c_str()), 0);
+  session.RenameEntry(entry, "x03.txt");
+  ASSERT_EQ(std::rename(tree.Path("d/x03.txt").c_str(), tree.Path("d/y03.txt").c_str()), 0);
+  session.RenameEntry(entry, "y03.txt");  // renamed twice: the last name counts
+  session.UpdateIndex(NewIndex());
+  session.UpdateIndex(NewIndex());
+  ASSERT_EQ(session.Hits().size(), 10u);
+  EXPECT_EQ(session.Index().Name(*session.EntryAtRow(3)), "y03.txt");  // where its age puts it
+  EXPECT_EQ(session.Index().Name(*session.EntryAtRow(4)), "f04.txt");
+
+  session.RunSearch("f0", "f0", words);
+  EXPECT_EQ(session.Hits().size(), 9u);
+  session.UpdateIndex(NewIndex());
+  EXPECT_EQ(session.Hits().size(), 9u);
+}
+
 TEST_F(SearchSessionTest, AResultOverAReplacedIndexIsNotShown) {
   SearchResult stale = SearchIndex(session.SharedIndex(), "f", pool);
   ASSERT_EQ(stale.hits.size(), 50u);

@@ -1,6 +1,7 @@
 // A stand-in file manager for tests on a private session bus: it owns
-// org.freedesktop.FileManager1 and writes the URIs of every ShowItems call, one a line, to the
-// file named by its first argument. With "--refuse" every call answers with an error.
+// org.freedesktop.FileManager1 and writes one line for every ShowItems call, its URIs separated
+// by spaces, to the file named by its first argument. With "--refuse" every call answers with an
+// error.
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -30,7 +31,7 @@ class FakeFileManager : public QObject, protected QDBusContext {
     }
     QFile log(logPath_);
     if (!log.open(QIODevice::Append)) return;
-    for (const QString& uri : uris) log.write(uri.toUtf8() + "\n");
+    log.write(uris.join(' ').toUtf8() + "\n");
   }
 
   QString logPath_;

@@ -1,5 +1,5 @@
-// ShowItemInFileManager against a stand-in file manager on a private session bus. Run by CTest
-// through dbus-run-session: file_manager_dbus PATH/TO/fake_file_manager.
+// ShowItemsInFileManager and FolderRevealer against a stand-in file manager on a private session
+// bus. Run by CTest through dbus-run-session: file_manager_dbus PATH/TO/fake_file_manager.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <optional>
 
+#include "actions/folder_reveal_qt.h"
 #include "shell/file_manager_qt.h"
 #include "support/temp_tree.h"
 
@@ -20,7 +21,7 @@ std::string fakeProgram;
 
 std::optional<bool> ShowAndWait(const std::string& path) {
   std::optional<bool> shown;
-  ShowItemInFileManager(path, [&](bool result) { shown = result; });
+  ShowItemsInFileManager({path}, [&](bool result) { shown = result; });
   QDeadlineTimer deadline(15000);
   while (!shown && !deadline.hasExpired())
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -67,6 +68,24 @@ TEST(FileManagerBusTest, TheFileManagerGetsTheEntrysUrlWhateverItsBytes) {
   EXPECT_EQ(ShowAndWait(odd), true);
   EXPECT_EQ(ReadLog(log), "file://" + tree.Path("docs/report%202023.txt") + "\n" + "file://" +
                               tree.Path("docs/caf%E9%20%231%25.txt") + "\n");
+}
+
+// Two rows of one folder make one call, else the file manager opens that folder twice.
+TEST(FileManagerBusTest, OpenUpperFolderShowsEveryPathInOneCall) {
+  test::TempTree tree;
+  const std::string log = tree.Path("received");
+  FakeFileManager fake(log);
+  const std::string a = tree.WriteFile("docs/a.txt", "x");
+  const std::string b = tree.WriteFile("docs/b.txt", "x");
+  const std::string c = tree.WriteFile("other/c.txt", "x");
+  std::optional<std::vector<std::string>> failures;
+  FolderRevealer revealer;
+  revealer.Reveal({a, b, c}, [&](std::vector<std::string> result) { failures = result; });
+  QDeadlineTimer deadline(15000);
+  while (!failures && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(failures, std::vector<std::string>(3));
+  EXPECT_EQ(ReadLog(log), "file://" + a + " file://" + b + " file://" + c + "\n");
 }
 
 TEST(FileManagerBusTest, AFileManagerThatRefusesCountsAsNone) {
