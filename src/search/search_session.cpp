@@ -3,16 +3,20 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/text_case.h"
+#include "search/name_scan.h"
+
 namespace hopp {
 namespace {
 
-// Adds the entries at `paths` that `hits` (newest first) lacks, each where its age puts it.
-void AddEntriesAtPaths(const FileIndex& index, const std::vector<std::string>& paths,
-                       HitList& hits) {
+// Adds the entries at `paths` that `hits` (newest first) lacks, each where its age puts it. The
+// name is looked for by the scan, which is as fast as a search, not entry by entry.
+void AddEntriesAtPaths(const FileIndex& index, const std::vector<std::string>& paths, HitList& hits,
+                       WorkerPool& pool) {
   for (const std::string& path : paths) {
     const std::string_view name = std::string_view(path).substr(path.rfind('/') + 1);
-    for (uint32_t entry = 0; entry < index.size(); ++entry) {
-      if (index.Name(entry) != name || index.FullPath(entry) != path) continue;
+    for (uint32_t entry : EntriesNamed(index, LowerCase(name), pool)) {
+      if (index.FullPath(entry) != path) continue;
       const auto at = std::lower_bound(hits.begin(), hits.end(), entry);
       if (at == hits.end() || *at != entry) hits.insert(at, entry);
       break;
@@ -226,7 +230,7 @@ void SearchSession::UpdateIndex(std::shared_ptr<FileIndex> index,
   else
     hits_ = CollectHits(*index_, QueryWords(*shownQuery_), pool_);
   // A row renamed in place is the user's own doing: it stays until the next search.
-  AddEntriesAtPaths(*index_, renamedPaths_, hits_);
+  AddEntriesAtPaths(*index_, renamedPaths_, hits_, pool_);
   if (sort && builder_ && !builtSeen_[static_cast<size_t>(sort->order)]) {
     pendingSort_ = sort;  // sorted once the new index's order is built
     builder_->Prefer(sort->order);
