@@ -22,6 +22,9 @@
 namespace hopp {
 namespace {
 
+// The table line a list row was read from, kept as bytes until the row is edited.
+constexpr int kReadLineRole = Qt::UserRole;
+
 QString Text(const std::string& text) {
   return QString::fromStdString(text);
 }
@@ -163,12 +166,14 @@ void TExtFrame1::BuildWidgets() {
   layout->addLayout(buttons);
 }
 
-std::vector<CommandRow> TExtFrame1::Rows() const {
-  std::vector<CommandRow> rows;
+std::vector<EditorRow> TExtFrame1::Rows() const {
+  std::vector<EditorRow> rows;
   for (int i = 0; i < listView1_->topLevelItemCount(); ++i) {
     const QTreeWidgetItem* item = listView1_->topLevelItem(i);
-    rows.push_back({Bytes(item->text(0)), Bytes(item->text(1)), Bytes(item->text(2)),
-                    Bytes(item->text(3)), Bytes(item->text(4)), 5});
+    const QByteArray readLine = item->data(0, kReadLineRole).toByteArray();
+    rows.push_back({{Bytes(item->text(0)), Bytes(item->text(1)), Bytes(item->text(2)),
+                     Bytes(item->text(3)), Bytes(item->text(4)), 5},
+                    readLine.toStdString()});
   }
   return rows;
 }
@@ -180,16 +185,21 @@ std::string TExtFrame1::GetRowsText() const {
 void TExtFrame1::SetRowsText(const std::string& text) {
   filling_ = true;
   listView1_->clear();
-  for (const CommandRow& row : EditorRowsFromText(text))
-    SetItem(new QTreeWidgetItem(listView1_), row);
+  for (const EditorRow& row : EditorRowsFromText(text)) {
+    auto* item = new QTreeWidgetItem(listView1_);
+    SetItem(item, row.fields);
+    item->setData(0, kReadLineRole, QByteArray::fromStdString(row.readLine));
+  }
   filling_ = false;
 }
 
+// Every row set from the edit boxes counts as edited: it is written with its five fields.
 void TExtFrame1::SetItem(QTreeWidgetItem* item, const CommandRow& row) {
   int column = 0;
   for (const std::string* field :
        {&row.patterns, &row.name, &row.application, &row.commandLine, &row.shortcut})
     item->setText(column++, Text(*field));
+  item->setData(0, kReadLineRole, QVariant());
 }
 
 CommandRow TExtFrame1::EditedRow() const {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "actions/command_rows.h"
+#include "actions/command_editor_rows.h"
 
 class QComboBox;
 class QLineEdit;
@@ -29,8 +29,8 @@ class TExtFrame1 : public QWidget {
   // Fills the list from the table's text (rows joined by line breaks): the list shows the
   // rows in reverse order, so GetRowsText gives them back in the order they had.
   void SetRowsText(const std::string& text);
-  // The rows from top to bottom.
-  std::vector<CommandRow> Rows() const;
+  // The rows from top to bottom; a row the user has not edited keeps the line it was read from.
+  std::vector<EditorRow> Rows() const;
 
   // Chooses an application file; empty when cancelled. Replaceable for tests.
   std::function<QString()> chooseApplication;

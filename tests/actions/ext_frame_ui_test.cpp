@@ -53,6 +53,25 @@ class ExtFrameTest : public QObject {
     QCOMPARE(again.GetRowsText(), text);
   }
 
+  void rowsLeftAloneKeepTheirLinesAndEditedRowsTheirMeaning() {
+    TExtFrame1 frame;
+    const std::string table =
+        "*.d|D|/bin/d|-d|F4|extra\r\n*.c|C|/bin/c|-c\r\n*.png/*.jpg|Rec3 fields|/path/to/rec\r\n";
+    frame.SetRowsText(table);
+    QCOMPARE(Column(frame, 1), QStringList({"Rec3 fields", "C", "D"}));
+    QCOMPARE(Column(frame, 3), QStringList({"#file", "-c", "-d"}));
+    QCOMPARE(frame.GetRowsText(), table);
+
+    // Edited without touching its command line, the three-field row still passes the path.
+    frame.ListView1()->setCurrentItem(frame.ListView1()->topLevelItem(0));
+    frame.ListView1()->topLevelItem(0)->setSelected(true);
+    frame.ComboBox1()->setEditText("Ctrl+R");
+    frame.BtnReplaceClick();
+    QCOMPARE(frame.GetRowsText(),
+             std::string("*.d|D|/bin/d|-d|F4|extra\r\n*.c|C|/bin/c|-c\r\n"
+                         "*.png/*.jpg|Rec3 fields|/path/to/rec|#file|Ctrl+R\r\n"));
+  }
+
   void incompleteRowsAreRefusedWithTheMessage() {
     TExtFrame1 frame;
     QStringList shown;

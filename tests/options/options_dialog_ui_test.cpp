@@ -47,7 +47,8 @@ Settings Stored() {
   s.ResetRecentCount = 3;
   s.CpuUsage = 55;
   s.RecentShowCount = 4;
-  s.CommadLine = {"*.a|A|/bin/a||", "*.b|B|/bin/b|-x #file|Ctrl+B"};
+  s.CommadLine = {"*.a|A|/bin/a||", "*.png/*.jpg|Rec3 fields|/path/to/rec",
+                  "*.b|B|/bin/b|-x #file|Ctrl+B"};
   s.UseReverseDirectory = false;
   s.UseListNames = {"Date", "Path"};
   return s;
@@ -76,7 +77,7 @@ class OptionsDialogTest : public QObject {
     QCOMPARE(form.PageControl1()->currentIndex(), 0);
     QCOMPARE(form.MDir()->toPlainText(), QString("/data\n-/data/tmp\n"));
     QCOMPARE(form.CDayFormat()->currentText(), QString("yyyy"));
-    QCOMPARE(form.ExtFrame()->ListView1()->topLevelItemCount(), 2);
+    QCOMPARE(form.ExtFrame()->ListView1()->topLevelItemCount(), 3);
     QCOMPARE(form.LBFLUseList()->item(0)->text(), QString("Date"));
     QCOMPARE(form.LBFLDontUseList()->count(), 2);
     PressOk(form);
@@ -120,7 +121,8 @@ class OptionsDialogTest : public QObject {
     QCOMPARE(settings.RecentShowCount, 25);
     QCOMPARE(settings.DayFormat, std::string("hh:mm"));
     QCOMPARE(settings.DayFormatList, (std::vector<std::string>{"yyyy/mm/dd", "yy"}));
-    QCOMPARE(settings.CommadLine.size(), size_t(1));
+    QCOMPARE(settings.CommadLine,
+             (std::vector<std::string>{"*.a|A|/bin/a||", "*.png/*.jpg|Rec3 fields|/path/to/rec"}));
     QCOMPARE(settings.UseListNames, (std::vector<std::string>{"Path", "Size", "Kind", "Date"}));
   }
 
