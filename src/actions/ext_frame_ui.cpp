@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -13,7 +12,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSortFilterProxyModel>
 #include <QTreeWidget>
 
 #include "actions/command_editor_rows.h"
@@ -56,38 +54,23 @@ QLineEdit* NamedEdit(const char* name, const QString& hint, QWidget* parent) {
   return edit;
 }
 
-// Folders, desktop entries and programs; the file dialog's first filter.
-class ApplicationFilter : public QSortFilterProxyModel {
- public:
-  bool applicationsOnly = true;
-
- protected:
-  bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
-    auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
-    if (!applicationsOnly || files == nullptr) return true;
-    const QFileInfo info = files->fileInfo(files->index(row, 0, parent));
-    return info.isDir() || info.suffix().compare("desktop", Qt::CaseInsensitive) == 0 ||
-           (info.isFile() && info.isExecutable());
-  }
-};
-
 }  // namespace
+
+QStringList ApplicationNameFilters() {
+  // Programs mostly have no extension, so they are found under the second filter.
+  return {QObject::tr("Applications (*.desktop)"), QObject::tr("All files (*)")};
+}
+
+void SetUpApplicationDialog(QFileDialog& dialog) {
+  dialog.setObjectName("OpenDialog1");
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilters(ApplicationNameFilters());
+  dialog.setDirectory(QStringLiteral("/usr/share/applications"));
+}
 
 QString ChooseApplicationFile(QWidget* parent) {
   QFileDialog dialog(parent);
-  dialog.setObjectName("OpenDialog1");
-  dialog.setOption(QFileDialog::DontUseNativeDialog);  // the filter below needs Qt's own dialog
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  const QString applications = QObject::tr("Application (desktop entries and programs)");
-  dialog.setNameFilters({applications, QObject::tr("All Files (*)")});
-  auto* filter = new ApplicationFilter;
-  filter->setParent(&dialog);
-  dialog.setProxyModel(filter);
-  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& chosen) {
-    filter->applicationsOnly = chosen == applications;
-    filter->invalidate();
-  });
-  dialog.setDirectory(QStringLiteral("/usr/share/applications"));
+  SetUpApplicationDialog(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().front();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -8,6 +9,7 @@
 #include "actions/command_editor_rows.h"
 
 class QComboBox;
+class QFileDialog;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -72,7 +74,12 @@ class TExtFrame1 : public QWidget {
   bool filling_ = false;
 };
 
-// The file dialog of "...": desktop entries and programs, or every file.
+// The name filters of "...": desktop entries, then every file.
+QStringList ApplicationNameFilters();
+// Makes `dialog` the file dialog of "...": one existing file, ApplicationNameFilters, opening
+// in the folder of the desktop entries.
+void SetUpApplicationDialog(QFileDialog& dialog);
+// Shows the file dialog of "..."; the chosen file, or empty when cancelled.
 QString ChooseApplicationFile(QWidget* parent);
 
 }  // namespace hopp

@@ -1,12 +1,16 @@
 // The command editor on its own: adding, replacing and deleting rows, the refusal of incomplete
 // rows, "..." and the reverse order of the table text.
+#include <sys/stat.h>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QTest>
 #include <QTreeWidget>
 
 #include "actions/command_editor_rows.h"
 #include "actions/ext_frame_ui.h"
+#include "support/temp_tree.h"
 
 using hopp::TExtFrame1;
 
@@ -26,6 +30,18 @@ void Fill(TExtFrame1& frame, const QString& extension, const QString& name, cons
   frame.Edit2()->setText(app);
   frame.ECommandline()->setText(commandLine);
   frame.ComboBox1()->setEditText(shortcut);
+}
+
+// The names the file dialog lists in its current folder, sorted.
+QStringList ListedNames(QFileDialog& dialog) {
+  auto* view = dialog.findChild<QListView*>("listView");
+  if (view == nullptr || view->model() == nullptr) return {};
+  QStringList names;
+  const QModelIndex root = view->rootIndex();
+  for (int row = 0; row < view->model()->rowCount(root); ++row)
+    names << view->model()->index(row, 0, root).data().toString();
+  names.sort();
+  return names;
 }
 
 }  // namespace
@@ -131,6 +147,23 @@ class ExtFrameTest : public QObject {
     frame.ListView1()->topLevelItem(0)->setSelected(true);
     QTest::keyClick(frame.ListView1(), Qt::Key_Delete);
     QCOMPARE(frame.ListView1()->topLevelItemCount(), 0);
+  }
+
+  void thePickerListsDesktopEntriesFirstAndEveryFileUnderTheSecondFilter() {
+    hopp::test::TempTree tree;
+    tree.WriteFile("editor.desktop", "[Desktop Entry]\n");
+    tree.WriteFile("notes.txt");
+    chmod(tree.WriteFile("tool", "#!/bin/sh\n").c_str(), 0755);
+    tree.MakeDir("sub");
+    QFileDialog dialog;
+    hopp::SetUpApplicationDialog(dialog);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setDirectory(QString::fromStdString(tree.root()));
+    dialog.show();
+    QTRY_COMPARE(ListedNames(dialog), QStringList({"editor.desktop", "sub"}));
+    QCOMPARE(dialog.nameFilters(), hopp::ApplicationNameFilters());
+    dialog.selectNameFilter(hopp::ApplicationNameFilters().at(1));
+    QTRY_COMPARE(ListedNames(dialog), QStringList({"editor.desktop", "notes.txt", "sub", "tool"}));
   }
 
   void theChosenApplicationFillsPathNameAndCommandLine() {
