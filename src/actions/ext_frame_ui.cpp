@@ -12,10 +12,13 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTreeWidget>
+#include <utility>
 
 #include "actions/command_editor_rows.h"
 #include "actions/command_shortcut.h"
+#include "widgets/language_text.h"
 
 namespace hopp {
 namespace {
@@ -36,6 +39,14 @@ QLabel* NamedLabel(const char* name, const QString& text, QWidget* buddy, QWidge
   label->setObjectName(QLatin1String(name));
   label->setBuddy(buddy);
   return label;
+}
+
+// A label's caption as the name of its field: no mnemonic mark, no closing colon.
+QString FieldName(QString caption) {
+  caption.remove(QRegularExpression("&(?!&)"));
+  caption.replace("&&", "&");
+  while (caption.endsWith(':') || caption.endsWith(QChar(0xFF1A))) caption.chop(1);
+  return caption.trimmed();
 }
 
 QPushButton* NamedButton(const char* name, const QString& text, QWidget* parent) {
@@ -79,6 +90,9 @@ TExtFrame1::TExtFrame1(QWidget* parent) : QWidget(parent) {
   setObjectName("TExtFrame1");
   chooseApplication = [this] { return ChooseApplicationFile(this); };
   showMessage = [this](const QString& text) { QMessageBox::warning(this, "Hopp", text); };
+  missingFields_ = new QObject(this);
+  missingFields_->setObjectName("MMissingFields");
+  missingFields_->setProperty(kLanguageText, tr("Please fill in: %1"));
   BuildWidgets();
 }
 
@@ -195,9 +209,13 @@ CommandRow TExtFrame1::EditedRow() const {
 }
 
 bool TExtFrame1::EditedRowIsComplete() {
-  if (!eExtension_->text().isEmpty() && !edit2_->text().isEmpty() && !edit3_->text().isEmpty())
-    return true;
-  showMessage(QString::fromUtf8("登録エラー"));
+  QStringList missing;
+  for (const auto& [edit, label] :
+       {std::pair{eExtension_, "LExtension"}, {edit3_, "LName"}, {edit2_, "LApplicationPath"}}) {
+    if (edit->text().isEmpty()) missing << FieldName(findChild<QLabel*>(label)->text());
+  }
+  if (missing.isEmpty()) return true;
+  showMessage(missingFields_->property(kLanguageText).toString().arg(missing.join(", ")));
   return false;
 }
 

@@ -71,6 +71,8 @@ class TExtFrame1 : public QWidget {
   QComboBox* comboBox1_ = nullptr;
   QPushButton* button1_ = nullptr;
   QMenu* popupMenu1_ = nullptr;
+  // Holds the refusal of an incomplete row ("%1": the empty fields), for the language file.
+  QObject* missingFields_ = nullptr;
   bool filling_ = false;
 };
 

@@ -93,13 +93,15 @@ class ExtFrameTest : public QObject {
     QStringList shown;
     frame.showMessage = [&](const QString& text) { shown << text; };
     const QStringList fields[] = {
-        {"", "Name", "/bin/a"}, {"*.a", "", "/bin/a"}, {"*.a", "Name", ""}};
+        {"", "Name", "/bin/a"}, {"*.a", "", "/bin/a"}, {"*.a", "Name", ""}, {"", "", ""}};
     for (const QStringList& f : fields) {
       Fill(frame, f[0], f[1], f[2]);
       frame.BtnAddClick();
     }
     QCOMPARE(frame.ListView1()->topLevelItemCount(), 0);
-    QCOMPARE(shown, QStringList(3, QString::fromUtf8("登録エラー")));
+    QCOMPARE(shown, QStringList({"Please fill in: Extension", "Please fill in: Name",
+                                 "Please fill in: Application Path",
+                                 "Please fill in: Extension, Name, Application Path"}));
 
     Fill(frame, "*.a", "A", "/bin/a");
     frame.BtnAddClick();
@@ -107,7 +109,8 @@ class ExtFrameTest : public QObject {
     Fill(frame, "*.a", "", "/bin/a");
     frame.BtnReplaceClick();
     QCOMPARE(Column(frame, 1), QStringList({"A"}));
-    QCOMPARE(shown.size(), 4);
+    QCOMPARE(shown.size(), 5);
+    QCOMPARE(shown.back(), QString("Please fill in: Name"));
   }
 
   void selectingCopiesTheRowAndReplaceWritesTheFirstSelectedOne() {

@@ -343,6 +343,21 @@ class OptionsDialogTest : public QObject {
     QCOMPARE(form.ExtFrame()->findChild<QPushButton*>("BtnAdd")->text(), QString("Insert row"));
   }
 
+  // The refusal of an incomplete command row names the missing fields in the language's words.
+  void theCommandFramesRefusalFollowsTheLanguage() {
+    Settings settings = Stored();
+    TForm2 form(settings, folders_, nullptr);
+    QStringList shown;
+    form.ExtFrame()->showMessage = [&](const QString& text) { shown << text; };
+    form.ApplyLanguage(hopp::LanguageFile::Parse(
+        "[Commandline]\nName=Nom\nExtension=Motifs\nAddError=Il manque : %1\n"));
+    form.ExtFrame()->EExtension()->clear();
+    form.ExtFrame()->Edit3()->clear();
+    form.ExtFrame()->Edit2()->setText("/bin/a");
+    form.ExtFrame()->BtnAddClick();
+    QCOMPARE(shown, QStringList({"Il manque : Motifs, Nom"}));
+  }
+
   void theVersionPageNamesTheProgramItsVersionAndLicence() {
     Settings settings = Stored();
     TForm2 form(settings, folders_, nullptr);
