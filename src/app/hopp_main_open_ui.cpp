@@ -1,9 +1,9 @@
 // THoppMain: opening the selected hits and their folders.
-#include <QMessageBox>
 #include <QPointer>
 
 #include "actions/folder_reveal_qt.h"
 #include "actions/hit_path.h"
+#include "actions/list_message_ui.h"
 #include "actions/open_actions.h"
 #include "actions/open_shell_qt.h"
 #include "app/hopp_main_ui.h"
@@ -63,10 +63,7 @@ void THoppMain::OpenRecentItem(const std::string& path) {
 }
 
 void THoppMain::ReportOpenFailures(const std::vector<std::string>& messages) {
-  if (messages.empty()) return;
-  QString text;
-  for (const auto& m : messages) text += QString::fromStdString(m) + "\n";
-  ReportError(text.trimmed());
+  ShowListMessage(isVisible() ? this : nullptr, CappedListMessage("", messages));
 }
 
 }  // namespace hopp
