@@ -5,6 +5,7 @@
 #include "actions/hit_path.h"
 #include "actions/list_message_ui.h"
 #include "actions/open_actions.h"
+#include "actions/open_question_ui.h"
 #include "actions/open_shell_qt.h"
 #include "app/hopp_main_ui.h"
 #include "search/result_list_view_ui.h"
@@ -44,15 +45,19 @@ std::vector<std::string> THoppMain::SelectedPaths() const {
 
 void THoppMain::NOpenClick() {
   if (list_->IsEditingName()) return;
+  const std::vector<std::string> paths = SelectedPaths();
+  if (!GoAheadAfter(this, OpenManyQuestion(paths.size()))) return;
   WindowPathOpener opener(this, shellOpener);
-  OpenPaths(SelectedPaths(), opener, recentDocs_,
+  OpenPaths(paths, opener, recentDocs_,
             [this](std::vector<std::string> failures) { ReportOpenFailures(failures); });
 }
 
 void THoppMain::NOpenUpperFolderClick() {
   if (list_->IsEditingName()) return;
+  const std::vector<std::string> paths = SelectedPaths();
+  if (!GoAheadAfter(this, OpenManyQuestion(paths.size()))) return;
   WindowPathOpener opener(this, folderRevealer);
-  OpenUpperFolders(SelectedPaths(), opener, recentDocs_,
+  OpenUpperFolders(paths, opener, recentDocs_,
                    [this](std::vector<std::string> failures) { ReportOpenFailures(failures); });
 }
 
