@@ -1,6 +1,12 @@
 #include "actions/command_editor_rows.h"
 
 namespace hopp {
+namespace {
+
+// What a row of three fields passes: the path alone.
+constexpr std::string_view kPathAloneTemplate = "#file";
+
+}  // namespace
 
 std::vector<std::string> SplitTextLines(std::string_view text) {
   std::vector<std::string> lines;
@@ -15,25 +21,29 @@ std::vector<std::string> SplitTextLines(std::string_view text) {
   return lines;
 }
 
-std::vector<CommandRow> EditorRowsFromText(std::string_view tableText) {
-  std::vector<CommandRow> rows;
-  for (const std::string& line : SplitTextLines(tableText)) {
+std::vector<EditorRow> EditorRowsFromText(std::string_view tableText) {
+  std::vector<EditorRow> rows;
+  for (std::string& line : SplitTextLines(tableText)) {
     std::vector<std::string> fields = SplitCommandFields(line);
     if (fields.size() < 3) continue;
+    if (fields.size() == 3) fields.emplace_back(kPathAloneTemplate);
     fields.resize(5);
     CommandRow row{std::move(fields[0]), std::move(fields[1]), std::move(fields[2]),
                    std::move(fields[3]), std::move(fields[4]), 5};
-    rows.insert(rows.begin(), std::move(row));
+    rows.insert(rows.begin(), EditorRow{std::move(row), std::move(line)});
   }
   return rows;
 }
 
-std::string EditorRowsText(const std::vector<CommandRow>& rowsTopFirst) {
+std::string EditorRowLine(const EditorRow& row) {
+  if (!row.readLine.empty()) return row.readLine;
+  const CommandRow& f = row.fields;
+  return f.patterns + "|" + f.name + "|" + f.application + "|" + f.commandLine + "|" + f.shortcut;
+}
+
+std::string EditorRowsText(const std::vector<EditorRow>& rowsTopFirst) {
   std::string text;
-  for (const CommandRow& row : rowsTopFirst) {
-    text = row.patterns + "|" + row.name + "|" + row.application + "|" + row.commandLine + "|" +
-           row.shortcut + "\r\n" + text;
-  }
+  for (const EditorRow& row : rowsTopFirst) text = EditorRowLine(row) + "\r\n" + text;
   return text;
 }
 

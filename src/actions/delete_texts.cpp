@@ -20,13 +20,14 @@ std::string DeleteQuestion(const std::vector<std::string>& paths, bool forGood) 
   return text;
 }
 
-std::string DeleteFailureText(const std::vector<std::pair<std::string, std::string>>& failures,
+ListMessage DeleteFailureText(const std::vector<std::pair<std::string, std::string>>& failures,
                               bool forGood) {
-  if (failures.empty()) return {};
-  std::string text = forGood ? "These could not be deleted:"
-                             : "These could not be moved to the Trash and are left as they were:";
-  for (const auto& [path, reason] : failures) text += "\n" + path + ": " + reason;
-  return text;
+  std::vector<std::string> lines;
+  for (const auto& [path, reason] : failures) lines.push_back(path + ": " + reason);
+  return CappedListMessage(forGood ? "These could not be deleted:"
+                                   : "These could not be moved to the Trash and are left as "
+                                     "they were:",
+                           lines);
 }
 
 }  // namespace hopp

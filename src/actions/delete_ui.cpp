@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "actions/delete_texts.h"
+#include "actions/list_message_ui.h"
 #include "shell/trash_qt.h"
 
 namespace hopp {
@@ -35,8 +36,7 @@ std::vector<std::string> DeleteSelection(QWidget* parent, const std::vector<std:
   const DeleteResult result = ShellDeleteFile(paths, forGood);
   std::vector<std::pair<std::string, std::string>> failures;
   for (const DeleteFailure& f : result.failures) failures.emplace_back(f.path, f.reason);
-  if (!failures.empty())
-    QMessageBox::warning(parent, "Hopp", Local(DeleteFailureText(failures, forGood)));
+  ShowListMessage(parent, DeleteFailureText(failures, forGood));
   std::vector<std::string> gone;
   for (const std::string& path : paths) {
     const bool failed = std::any_of(result.failures.begin(), result.failures.end(),

@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -13,14 +12,19 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSortFilterProxyModel>
+#include <QRegularExpression>
 #include <QTreeWidget>
+#include <utility>
 
 #include "actions/command_editor_rows.h"
 #include "actions/command_shortcut.h"
+#include "widgets/language_text.h"
 
 namespace hopp {
 namespace {
+
+// The table line a list row was read from, kept as bytes until the row is edited.
+constexpr int kReadLineRole = Qt::UserRole;
 
 QString Text(const std::string& text) {
   return QString::fromStdString(text);
@@ -35,6 +39,14 @@ QLabel* NamedLabel(const char* name, const QString& text, QWidget* buddy, QWidge
   label->setObjectName(QLatin1String(name));
   label->setBuddy(buddy);
   return label;
+}
+
+// A label's caption as the name of its field: no mnemonic mark, no closing colon.
+QString FieldName(QString caption) {
+  caption.remove(QRegularExpression("&(?!&)"));
+  caption.replace("&&", "&");
+  while (caption.endsWith(':') || caption.endsWith(QChar(0xFF1A))) caption.chop(1);
+  return caption.trimmed();
 }
 
 QPushButton* NamedButton(const char* name, const QString& text, QWidget* parent) {
@@ -53,38 +65,23 @@ QLineEdit* NamedEdit(const char* name, const QString& hint, QWidget* parent) {
   return edit;
 }
 
-// Folders, desktop entries and programs; the file dialog's first filter.
-class ApplicationFilter : public QSortFilterProxyModel {
- public:
-  bool applicationsOnly = true;
-
- protected:
-  bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
-    auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
-    if (!applicationsOnly || files == nullptr) return true;
-    const QFileInfo info = files->fileInfo(files->index(row, 0, parent));
-    return info.isDir() || info.suffix().compare("desktop", Qt::CaseInsensitive) == 0 ||
-           (info.isFile() && info.isExecutable());
-  }
-};
-
 }  // namespace
+
+QStringList ApplicationNameFilters() {
+  // Programs mostly have no extension, so they are found under the second filter.
+  return {QObject::tr("Applications (*.desktop)"), QObject::tr("All files (*)")};
+}
+
+void SetUpApplicationDialog(QFileDialog& dialog) {
+  dialog.setObjectName("OpenDialog1");
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilters(ApplicationNameFilters());
+  dialog.setDirectory(QStringLiteral("/usr/share/applications"));
+}
 
 QString ChooseApplicationFile(QWidget* parent) {
   QFileDialog dialog(parent);
-  dialog.setObjectName("OpenDialog1");
-  dialog.setOption(QFileDialog::DontUseNativeDialog);  // the filter below needs Qt's own dialog
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  const QString applications = QObject::tr("Application (desktop entries and programs)");
-  dialog.setNameFilters({applications, QObject::tr("All Files (*)")});
-  auto* filter = new ApplicationFilter;
-  filter->setParent(&dialog);
-  dialog.setProxyModel(filter);
-  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& chosen) {
-    filter->applicationsOnly = chosen == applications;
-    filter->invalidate();
-  });
-  dialog.setDirectory(QStringLiteral("/usr/share/applications"));
+  SetUpApplicationDialog(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().front();
 }
@@ -93,6 +90,9 @@ TExtFrame1::TExtFrame1(QWidget* parent) : QWidget(parent) {
   setObjectName("TExtFrame1");
   chooseApplication = [this] { return ChooseApplicationFile(this); };
   showMessage = [this](const QString& text) { QMessageBox::warning(this, "Hopp", text); };
+  missingFields_ = new QObject(this);
+  missingFields_->setObjectName("MMissingFields");
+  missingFields_->setProperty(kLanguageText, tr("Please fill in: %1"));
   BuildWidgets();
 }
 
@@ -164,12 +164,14 @@ void TExtFrame1::BuildWidgets() {
   layout->addLayout(buttons);
 }
 
-std::vector<CommandRow> TExtFrame1::Rows() const {
-  std::vector<CommandRow> rows;
+std::vector<EditorRow> TExtFrame1::Rows() const {
+  std::vector<EditorRow> rows;
   for (int i = 0; i < listView1_->topLevelItemCount(); ++i) {
     const QTreeWidgetItem* item = listView1_->topLevelItem(i);
-    rows.push_back({Bytes(item->text(0)), Bytes(item->text(1)), Bytes(item->text(2)),
-                    Bytes(item->text(3)), Bytes(item->text(4)), 5});
+    const QByteArray readLine = item->data(0, kReadLineRole).toByteArray();
+    rows.push_back({{Bytes(item->text(0)), Bytes(item->text(1)), Bytes(item->text(2)),
+                     Bytes(item->text(3)), Bytes(item->text(4)), 5},
+                    readLine.toStdString()});
   }
   return rows;
 }
@@ -181,16 +183,21 @@ std::string TExtFrame1::GetRowsText() const {
 void TExtFrame1::SetRowsText(const std::string& text) {
   filling_ = true;
   listView1_->clear();
-  for (const CommandRow& row : EditorRowsFromText(text))
-    SetItem(new QTreeWidgetItem(listView1_), row);
+  for (const EditorRow& row : EditorRowsFromText(text)) {
+    auto* item = new QTreeWidgetItem(listView1_);
+    SetItem(item, row.fields);
+    item->setData(0, kReadLineRole, QByteArray::fromStdString(row.readLine));
+  }
   filling_ = false;
 }
 
+// Every row set from the edit boxes counts as edited: it is written with its five fields.
 void TExtFrame1::SetItem(QTreeWidgetItem* item, const CommandRow& row) {
   int column = 0;
   for (const std::string* field :
        {&row.patterns, &row.name, &row.application, &row.commandLine, &row.shortcut})
     item->setText(column++, Text(*field));
+  item->setData(0, kReadLineRole, QVariant());
 }
 
 CommandRow TExtFrame1::EditedRow() const {
@@ -203,9 +210,13 @@ CommandRow TExtFrame1::EditedRow() const {
 }
 
 bool TExtFrame1::EditedRowIsComplete() {
-  if (!eExtension_->text().isEmpty() && !edit2_->text().isEmpty() && !edit3_->text().isEmpty())
-    return true;
-  showMessage(QString::fromUtf8("登録エラー"));
+  QStringList missing;
+  for (const auto& [edit, label] :
+       {std::pair{eExtension_, "LExtension"}, {edit3_, "LName"}, {edit2_, "LApplicationPath"}}) {
+    if (edit->text().isEmpty()) missing << FieldName(findChild<QLabel*>(label)->text());
+  }
+  if (missing.isEmpty()) return true;
+  showMessage(missingFields_->property(kLanguageText).toString().arg(missing.join(", ")));
   return false;
 }
 

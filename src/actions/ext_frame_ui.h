@@ -1,13 +1,15 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "actions/command_rows.h"
+#include "actions/command_editor_rows.h"
 
 class QComboBox;
+class QFileDialog;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -29,8 +31,8 @@ class TExtFrame1 : public QWidget {
   // Fills the list from the table's text (rows joined by line breaks): the list shows the
   // rows in reverse order, so GetRowsText gives them back in the order they had.
   void SetRowsText(const std::string& text);
-  // The rows from top to bottom.
-  std::vector<CommandRow> Rows() const;
+  // The rows from top to bottom; a row the user has not edited keeps the line it was read from.
+  std::vector<EditorRow> Rows() const;
 
   // Chooses an application file; empty when cancelled. Replaceable for tests.
   std::function<QString()> chooseApplication;
@@ -69,10 +71,17 @@ class TExtFrame1 : public QWidget {
   QComboBox* comboBox1_ = nullptr;
   QPushButton* button1_ = nullptr;
   QMenu* popupMenu1_ = nullptr;
+  // Holds the refusal of an incomplete row ("%1": the empty fields), for the language file.
+  QObject* missingFields_ = nullptr;
   bool filling_ = false;
 };
 
-// The file dialog of "...": desktop entries and programs, or every file.
+// The name filters of "...": desktop entries, then every file.
+QStringList ApplicationNameFilters();
+// Makes `dialog` the file dialog of "...": one existing file, ApplicationNameFilters, opening
+// in the folder of the desktop entries.
+void SetUpApplicationDialog(QFileDialog& dialog);
+// Shows the file dialog of "..."; the chosen file, or empty when cancelled.
 QString ChooseApplicationFile(QWidget* parent);
 
 }  // namespace hopp

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "actions/folder_copy.h"
+#include "actions/list_message_ui.h"
 #include "actions/open_shell_qt.h"
 #include "actions/send_to.h"
 #include "search/icon_source_qt.h"
@@ -19,7 +20,6 @@ namespace {
 
 constexpr int kProgressDelayMs = 400;
 constexpr int kPollMs = 50;
-constexpr size_t kNamesShown = 10;
 
 QString Local(const std::string& bytes) {
   return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
@@ -29,39 +29,26 @@ void Report(QWidget* parent, const QString& text) {
   QMessageBox::warning(parent, "Hopp", text);
 }
 
-QString NameList(const std::vector<std::string>& paths) {
-  QString text;
-  for (size_t i = 0; i < paths.size() && i < kNamesShown; ++i) text += "\n" + Local(paths[i]);
-  if (paths.size() > kNamesShown)
-    text += QString("\n(and %1 more)").arg(paths.size() - kNamesShown);
-  return text;
-}
-
-QString CopyReportText(const CopyReport& report, const std::string& folder) {
-  QStringList parts;
+ListMessage CopyReportText(const CopyReport& report, const std::string& folder) {
+  std::vector<ListMessage> parts;
   if (report.cancelled) {
-    parts
-        << (report.copied.empty()
-                ? QString("The copy into %1 was cancelled; nothing was copied.").arg(Local(folder))
-                : QString("The copy into %1 was cancelled after these had arrived:%2")
-                      .arg(Local(folder), NameList(report.copied)));
+    parts.push_back(
+        report.copied.empty()
+            ? ListMessage{"The copy into " + folder + " was cancelled; nothing was copied.", {}}
+            : CappedListMessage(
+                  "The copy into " + folder + " was cancelled after these had arrived:",
+                  report.copied));
   }
-  if (!report.skipped.empty())
-    parts << QString("%1 already holds these names, so they were not copied:%2")
-                 .arg(Local(folder), NameList(report.skipped));
-  if (!report.leftOut.empty())
-    parts << QString(
-                 "These are pipes, sockets or devices, which hold no data to copy, so they "
-                 "were left out:%1")
-                 .arg(NameList(report.leftOut));
-  if (!report.failures.empty()) {
-    QString failures = "These could not be copied:";
-    for (size_t i = 0; i < report.failures.size() && i < kNamesShown; ++i)
-      failures += "\n" + Local(report.failures[i].path) + ": " +
-                  QString::fromStdString(report.failures[i].reason);
-    parts << failures;
-  }
-  return parts.join("\n\n");
+  parts.push_back(CappedListMessage(folder + " already holds these names, so they were not copied:",
+                                    report.skipped));
+  parts.push_back(CappedListMessage(
+      "These are pipes, sockets or devices, which hold no data to copy, so they were left out:",
+      report.leftOut));
+  std::vector<std::string> failures;
+  for (const CopyFailure& failure : report.failures)
+    failures.push_back(failure.path + ": " + failure.reason);
+  parts.push_back(CappedListMessage("These could not be copied:", failures));
+  return JoinListMessages(parts);
 }
 
 }  // namespace
@@ -153,8 +140,7 @@ void FolderCopyWithProgress(QWidget* parent, const std::vector<std::string>& pat
     loop.exec();
   }
   worker.join();
-  const QString text = CopyReportText(report, folder);
-  if (!text.isEmpty()) Report(parent, text);
+  ShowListMessage(parent, CopyReportText(report, folder));
 }
 
 }  // namespace hopp

@@ -4,6 +4,7 @@
 #include "actions/command_launch_qt.h"
 #include "actions/command_menu_ui.h"
 #include "actions/command_run.h"
+#include "actions/open_question_ui.h"
 #include "app/hopp_main_ui.h"
 #include "preview/location_list_ui.h"
 #include "preview/preview_pane_ui.h"
@@ -50,8 +51,12 @@ void THoppMain::BuildCommandMenu() {
 }
 
 void THoppMain::RunCommandRowClick(size_t tag) {
+  const std::vector<std::string> paths = CurrentPaths(CurrentSelection());
+  const std::optional<CommandRow> row =
+      tag < settings_.CommadLine.size() ? ParseCommandRow(settings_.CommadLine[tag]) : std::nullopt;
+  if (row && !GoAheadAfter(this, RunManyQuestion(row->name, paths.size()))) return;
   WindowCommandLauncher launcher(this, shellLauncher);
-  RunCommandRow(settings_.CommadLine, tag, CurrentPaths(CurrentSelection()), launcher, recentDocs_,
+  RunCommandRow(settings_.CommadLine, tag, paths, launcher, recentDocs_,
                 [this](std::vector<std::string> failures) { ReportOpenFailures(failures); });
 }
 

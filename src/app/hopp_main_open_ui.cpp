@@ -1,10 +1,11 @@
 // THoppMain: opening the selected hits and their folders.
-#include <QMessageBox>
 #include <QPointer>
 
 #include "actions/folder_reveal_qt.h"
 #include "actions/hit_path.h"
+#include "actions/list_message_ui.h"
 #include "actions/open_actions.h"
+#include "actions/open_question_ui.h"
 #include "actions/open_shell_qt.h"
 #include "app/hopp_main_ui.h"
 #include "search/result_list_view_ui.h"
@@ -60,15 +61,19 @@ std::vector<std::string> THoppMain::SelectedPaths() const {
 
 void THoppMain::NOpenClick() {
   if (list_->IsEditingName()) return;
+  const std::vector<std::string> paths = SelectedPaths();
+  if (!GoAheadAfter(this, OpenManyQuestion(paths.size()))) return;
   WindowPathOpener opener(this, shellOpener);
-  OpenPaths(SelectedPaths(), opener, recentDocs_,
+  OpenPaths(paths, opener, recentDocs_,
             [this](std::vector<std::string> failures) { ReportOpenFailures(failures); });
 }
 
 void THoppMain::NOpenUpperFolderClick() {
   if (list_->IsEditingName()) return;
+  const std::vector<std::string> paths = SelectedPaths();
+  if (!GoAheadAfter(this, OpenManyQuestion(paths.size()))) return;
   WindowItemRevealer revealer(this, folderRevealer);
-  OpenUpperFolders(SelectedPaths(), revealer, recentDocs_,
+  OpenUpperFolders(paths, revealer, recentDocs_,
                    [this](std::vector<std::string> failures) { ReportOpenFailures(failures); });
 }
 
@@ -79,10 +84,7 @@ void THoppMain::OpenRecentItem(const std::string& path) {
 }
 
 void THoppMain::ReportOpenFailures(const std::vector<std::string>& messages) {
-  if (messages.empty()) return;
-  QString text;
-  for (const auto& m : messages) text += QString::fromStdString(m) + "\n";
-  ReportError(text.trimmed());
+  ShowListMessage(isVisible() ? this : nullptr, CappedListMessage("", messages));
 }
 
 }  // namespace hopp

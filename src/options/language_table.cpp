@@ -187,6 +187,7 @@ constexpr auto kOptionsDialogRows = std::to_array<LanguageRow>({
     Indexed("Commandline", "HintExtension", "TExtFrame1", "EExtension", P::Hint, -1, kCurrent,
             "Example \"*.txt/*.html\""),
     CommandFrame("Clear", "NClear", "Clear"),
+    CommandFrame("AddError", "MMissingFields", "Please fill in: %1"),
     Indexed("Commandline", "FileFilter", "TExtFrame1", "OpenDialog1", P::Filter, -1, kCurrent,
             "Application|*.exe|All Files|*.*"),
 

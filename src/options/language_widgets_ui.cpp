@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "options/language_file.h"
+#include "widgets/language_text.h"
 
 namespace hopp {
 namespace {
@@ -74,6 +75,8 @@ std::optional<QString> CaptionOf(QObject* target) {
   if (auto* label = qobject_cast<QLabel*>(target)) return label->text();
   if (auto* group = qobject_cast<QGroupBox*>(target)) return group->title();
   if (auto [tabs, index] = TabOf(target); tabs) return tabs->tabText(index);
+  if (target && target->property(kLanguageText).isValid())
+    return target->property(kLanguageText).toString();
   return std::nullopt;
 }
 
@@ -88,6 +91,8 @@ void SetCaption(QObject* target, const QString& text) {
     group->setTitle(text);
   else if (auto [tabs, index] = TabOf(target); tabs)
     tabs->setTabText(index, text);
+  else if (target->property(kLanguageText).isValid())
+    target->setProperty(kLanguageText, text);
 }
 
 std::optional<QString> HintOf(QObject* target) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace hopp {
 namespace {
 
@@ -15,13 +17,24 @@ TEST(DeleteTextsTest, QuestionSaysHowManyWhereToAndTheFirstNames) {
 }
 
 TEST(DeleteTextsTest, FailureReportNamesEachFailureAndItsReason) {
-  EXPECT_EQ(DeleteFailureText({}, false), "");
+  EXPECT_TRUE(DeleteFailureText({}, false).empty());
   const std::vector<std::pair<std::string, std::string>> failures = {
       {"/w/a", "Permission denied"}, {"/w/b", "No such file or directory"}};
-  EXPECT_EQ(DeleteFailureText(failures, false),
+  EXPECT_EQ(DeleteFailureText(failures, false).text,
             "These could not be moved to the Trash and are left as they were:\n"
             "/w/a: Permission denied\n/w/b: No such file or directory");
-  EXPECT_EQ(DeleteFailureText(failures, true).substr(0, 27), "These could not be deleted:");
+  EXPECT_EQ(DeleteFailureText(failures, false).details, "");
+  EXPECT_EQ(DeleteFailureText(failures, true).text.substr(0, 27), "These could not be deleted:");
+}
+
+TEST(DeleteTextsTest, FailureReportOfManyNamesTheFirstAndListsAllInTheDetails) {
+  std::vector<std::pair<std::string, std::string>> failures;
+  for (int i = 1; i <= 400; ++i) failures.emplace_back("/w/" + std::to_string(i), "Busy");
+  const ListMessage report = DeleteFailureText(failures, true);
+  EXPECT_EQ(std::count(report.text.begin(), report.text.end(), '\n'), 11);
+  EXPECT_NE(report.text.find("/w/10: Busy\n(and 390 more)"), std::string::npos);
+  EXPECT_EQ(report.text.find("/w/11:"), std::string::npos);
+  EXPECT_NE(report.details.find("/w/400: Busy"), std::string::npos);
 }
 
 }  // namespace

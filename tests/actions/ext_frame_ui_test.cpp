@@ -1,12 +1,16 @@
 // The command editor on its own: adding, replacing and deleting rows, the refusal of incomplete
 // rows, "..." and the reverse order of the table text.
+#include <sys/stat.h>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QTest>
 #include <QTreeWidget>
 
 #include "actions/command_editor_rows.h"
 #include "actions/ext_frame_ui.h"
+#include "support/temp_tree.h"
 
 using hopp::TExtFrame1;
 
@@ -26,6 +30,18 @@ void Fill(TExtFrame1& frame, const QString& extension, const QString& name, cons
   frame.Edit2()->setText(app);
   frame.ECommandline()->setText(commandLine);
   frame.ComboBox1()->setEditText(shortcut);
+}
+
+// The names the file dialog lists in its current folder, sorted.
+QStringList ListedNames(QFileDialog& dialog) {
+  auto* view = dialog.findChild<QListView*>("listView");
+  if (view == nullptr || view->model() == nullptr) return {};
+  QStringList names;
+  const QModelIndex root = view->rootIndex();
+  for (int row = 0; row < view->model()->rowCount(root); ++row)
+    names << view->model()->index(row, 0, root).data().toString();
+  names.sort();
+  return names;
 }
 
 }  // namespace
@@ -53,18 +69,39 @@ class ExtFrameTest : public QObject {
     QCOMPARE(again.GetRowsText(), text);
   }
 
+  void rowsLeftAloneKeepTheirLinesAndEditedRowsTheirMeaning() {
+    TExtFrame1 frame;
+    const std::string table =
+        "*.d|D|/bin/d|-d|F4|extra\r\n*.c|C|/bin/c|-c\r\n*.png/*.jpg|Rec3 fields|/path/to/rec\r\n";
+    frame.SetRowsText(table);
+    QCOMPARE(Column(frame, 1), QStringList({"Rec3 fields", "C", "D"}));
+    QCOMPARE(Column(frame, 3), QStringList({"#file", "-c", "-d"}));
+    QCOMPARE(frame.GetRowsText(), table);
+
+    // Edited without touching its command line, the three-field row still passes the path.
+    frame.ListView1()->setCurrentItem(frame.ListView1()->topLevelItem(0));
+    frame.ListView1()->topLevelItem(0)->setSelected(true);
+    frame.ComboBox1()->setEditText("Ctrl+R");
+    frame.BtnReplaceClick();
+    QCOMPARE(frame.GetRowsText(),
+             std::string("*.d|D|/bin/d|-d|F4|extra\r\n*.c|C|/bin/c|-c\r\n"
+                         "*.png/*.jpg|Rec3 fields|/path/to/rec|#file|Ctrl+R\r\n"));
+  }
+
   void incompleteRowsAreRefusedWithTheMessage() {
     TExtFrame1 frame;
     QStringList shown;
     frame.showMessage = [&](const QString& text) { shown << text; };
     const QStringList fields[] = {
-        {"", "Name", "/bin/a"}, {"*.a", "", "/bin/a"}, {"*.a", "Name", ""}};
+        {"", "Name", "/bin/a"}, {"*.a", "", "/bin/a"}, {"*.a", "Name", ""}, {"", "", ""}};
     for (const QStringList& f : fields) {
       Fill(frame, f[0], f[1], f[2]);
       frame.BtnAddClick();
     }
     QCOMPARE(frame.ListView1()->topLevelItemCount(), 0);
-    QCOMPARE(shown, QStringList(3, QString::fromUtf8("登録エラー")));
+    QCOMPARE(shown, QStringList({"Please fill in: Extension", "Please fill in: Name",
+                                 "Please fill in: Application Path",
+                                 "Please fill in: Extension, Name, Application Path"}));
 
     Fill(frame, "*.a", "A", "/bin/a");
     frame.BtnAddClick();
@@ -72,7 +109,8 @@ class ExtFrameTest : public QObject {
     Fill(frame, "*.a", "", "/bin/a");
     frame.BtnReplaceClick();
     QCOMPARE(Column(frame, 1), QStringList({"A"}));
-    QCOMPARE(shown.size(), 4);
+    QCOMPARE(shown.size(), 5);
+    QCOMPARE(shown.back(), QString("Please fill in: Name"));
   }
 
   void selectingCopiesTheRowAndReplaceWritesTheFirstSelectedOne() {
@@ -112,6 +150,23 @@ class ExtFrameTest : public QObject {
     frame.ListView1()->topLevelItem(0)->setSelected(true);
     QTest::keyClick(frame.ListView1(), Qt::Key_Delete);
     QCOMPARE(frame.ListView1()->topLevelItemCount(), 0);
+  }
+
+  void thePickerListsDesktopEntriesFirstAndEveryFileUnderTheSecondFilter() {
+    hopp::test::TempTree tree;
+    tree.WriteFile("editor.desktop", "[Desktop Entry]\n");
+    tree.WriteFile("notes.txt");
+    chmod(tree.WriteFile("tool", "#!/bin/sh\n").c_str(), 0755);
+    tree.MakeDir("sub");
+    QFileDialog dialog;
+    hopp::SetUpApplicationDialog(dialog);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setDirectory(QString::fromStdString(tree.root()));
+    dialog.show();
+    QTRY_COMPARE(ListedNames(dialog), QStringList({"editor.desktop", "sub"}));
+    QCOMPARE(dialog.nameFilters(), hopp::ApplicationNameFilters());
+    dialog.selectNameFilter(hopp::ApplicationNameFilters().at(1));
+    QTRY_COMPARE(ListedNames(dialog), QStringList({"editor.desktop", "notes.txt", "sub", "tool"}));
   }
 
   void theChosenApplicationFillsPathNameAndCommandLine() {

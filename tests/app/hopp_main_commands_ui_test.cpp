@@ -3,6 +3,7 @@
 // selected row with exactly the arguments of their templates.
 #include <sys/stat.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -30,6 +31,37 @@ using hopp::THoppMain;
 
 namespace {
 
+// Answers the next message box by the button `caption` (its text, without "&"), once it shows;
+// `text` and `details` get what it said.
+void AnswerNextBox(const QString& caption, QString& text, QString& details) {
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, caption, &text, &details] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    text = box->text();
+    details = box->detailedText();
+    for (QAbstractButton* button : box->buttons())
+      if (button->text().remove('&') == caption) button->click();
+    poll->deleteLater();
+  });
+  poll->start(20);
+}
+
+// `count` entries named "many NN.log" below "files".
+void WriteMany(hopp::test::TempTree& tree, int count) {
+  for (int i = 0; i < count; ++i) {
+    const std::string name = "files/many " + std::to_string(10 + i) + ".log";
+    tree.WriteFile(name, "m");
+    tree.SetMtime(name, 1'700'000'200);
+  }
+}
+
+std::vector<int> FirstRows(int count) {
+  std::vector<int> rows;
+  for (int i = 0; i < count; ++i) rows.push_back(i);
+  return rows;
+}
+
 QStringList Shown(QMenu* menu) {
   QStringList texts;
   for (QAction* action : menu->actions()) {
@@ -55,8 +87,9 @@ class HoppMainCommandsTest : public QObject {
     return window;
   }
 
-  void WriteSettings(const std::vector<std::string>& table) {
+  void WriteSettings(const std::vector<std::string>& table, int listUpCount = 20) {
     hopp::Settings settings;
+    settings.ListUpCount = listUpCount;
     settings.ScanMyDocument = settings.ScanDeskTop = settings.StayOnTop = false;
     settings.DirList = {tree_->Path("files")};
     settings.CommadLine = table;
@@ -242,6 +275,38 @@ class HoppMainCommandsTest : public QObject {
     });
     QTest::keyClick(w->List(), Qt::Key_F9);
     QVERIFY2(shown.contains("Missing") && shown.contains("bin/gone"), qPrintable(shown));
+  }
+
+  void failuresOnManyRowsNameTheFirstTenAndListAllInTheDetails() {
+    WriteMany(*tree_, 15);
+    WriteSettings({"*|Missing|" + tree_->Path("bin/gone") + "|#file|F9"});
+    auto w = StartWindow();
+    SelectRows(*w, "many", FirstRows(15));
+    QString text, details;
+    AnswerNextBox("OK", text, details);
+    QTest::keyClick(w->List(), Qt::Key_F9);
+    QTRY_VERIFY(!text.isEmpty());
+    QCOMPARE(text.count('\n'), 10);
+    QVERIFY2(text.endsWith("(and 5 more)"), qPrintable(text));
+    QCOMPARE(details.count(".log:"), 15);
+  }
+
+  void runningOnMoreThanTwentyRowsAsksFirst() {
+    WriteMany(*tree_, 25);
+    WriteSettings({"*.log|Rec|" + recorder_ + "|#file|Ctrl+E"}, 30);
+    auto w = StartWindow();
+    SelectRows(*w, "many", FirstRows(25));
+    QString text, details;
+    AnswerNextBox("Cancel", text, details);
+    QTest::keyClick(w->List(), Qt::Key_E, Qt::ControlModifier);
+    QCOMPARE(text, QString("Run \"Rec\" on 25 entries?"));
+    QCOMPARE(AwaitRuns(0).size(), size_t{0});
+
+    text.clear();
+    AnswerNextBox("Run", text, details);
+    QTest::keyClick(w->List(), Qt::Key_E, Qt::ControlModifier);
+    QCOMPARE(text, QString("Run \"Rec\" on 25 entries?"));
+    QCOMPARE(AwaitRuns(25).size(), size_t{25});
   }
 
   void aRowsKeyOnTheLocationListRunsOnTheChosenLevel() {

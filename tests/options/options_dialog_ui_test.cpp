@@ -47,7 +47,8 @@ Settings Stored() {
   s.ResetRecentCount = 3;
   s.CpuUsage = 55;
   s.RecentShowCount = 4;
-  s.CommadLine = {"*.a|A|/bin/a||", "*.b|B|/bin/b|-x #file|Ctrl+B"};
+  s.CommadLine = {"*.a|A|/bin/a||", "*.png/*.jpg|Rec3 fields|/path/to/rec",
+                  "*.b|B|/bin/b|-x #file|Ctrl+B"};
   s.UseReverseDirectory = false;
   s.UseListNames = {"Date", "Path"};
   return s;
@@ -76,7 +77,7 @@ class OptionsDialogTest : public QObject {
     QCOMPARE(form.PageControl1()->currentIndex(), 0);
     QCOMPARE(form.MDir()->toPlainText(), QString("/data\n-/data/tmp\n"));
     QCOMPARE(form.CDayFormat()->currentText(), QString("yyyy"));
-    QCOMPARE(form.ExtFrame()->ListView1()->topLevelItemCount(), 2);
+    QCOMPARE(form.ExtFrame()->ListView1()->topLevelItemCount(), 3);
     QCOMPARE(form.LBFLUseList()->item(0)->text(), QString("Date"));
     QCOMPARE(form.LBFLDontUseList()->count(), 2);
     PressOk(form);
@@ -120,7 +121,8 @@ class OptionsDialogTest : public QObject {
     QCOMPARE(settings.RecentShowCount, 25);
     QCOMPARE(settings.DayFormat, std::string("hh:mm"));
     QCOMPARE(settings.DayFormatList, (std::vector<std::string>{"yyyy/mm/dd", "yy"}));
-    QCOMPARE(settings.CommadLine.size(), size_t(1));
+    QCOMPARE(settings.CommadLine,
+             (std::vector<std::string>{"*.a|A|/bin/a||", "*.png/*.jpg|Rec3 fields|/path/to/rec"}));
     QCOMPARE(settings.UseListNames, (std::vector<std::string>{"Path", "Size", "Kind", "Date"}));
   }
 
@@ -339,6 +341,21 @@ class OptionsDialogTest : public QObject {
     QCOMPARE(form.findChild<QWidget*>("TSTargetDir")->findChild<QPushButton*>("BtnAdd")->text(),
              QString("Put first"));
     QCOMPARE(form.ExtFrame()->findChild<QPushButton*>("BtnAdd")->text(), QString("Insert row"));
+  }
+
+  // The refusal of an incomplete command row names the missing fields in the language's words.
+  void theCommandFramesRefusalFollowsTheLanguage() {
+    Settings settings = Stored();
+    TForm2 form(settings, folders_, nullptr);
+    QStringList shown;
+    form.ExtFrame()->showMessage = [&](const QString& text) { shown << text; };
+    form.ApplyLanguage(hopp::LanguageFile::Parse(
+        "[Commandline]\nName=Nom\nExtension=Motifs\nAddError=Il manque : %1\n"));
+    form.ExtFrame()->EExtension()->clear();
+    form.ExtFrame()->Edit3()->clear();
+    form.ExtFrame()->Edit2()->setText("/bin/a");
+    form.ExtFrame()->BtnAddClick();
+    QCOMPARE(shown, QStringList({"Il manque : Motifs, Nom"}));
   }
 
   void theVersionPageNamesTheProgramItsVersionAndLicence() {
