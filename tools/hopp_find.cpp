@@ -1,11 +1,16 @@
 // hopp-find: the engine from the command line, for scripts and benchmarks.
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <memory>
 
 #include "app/data_folder.h"
 #include "app/rebuild_request.h"
@@ -160,7 +165,22 @@ int Walk(const FindOptions& o, const Settings& settings) {
   return status;
 }
 
+// A root named on the command line that cannot be walked would give no hits, which a script
+// would take for "nothing found".
+void CheckRoots(const FindOptions& o) {
+  for (const std::string& root : o.roots) {
+    struct stat status;
+    if (stat(root.c_str(), &status) != 0)
+      throw UsageError("hopp-find: cannot read the folder " + root + ": " + std::strerror(errno));
+    if (!S_ISDIR(status.st_mode)) throw UsageError("hopp-find: " + root + " is not a folder");
+    const std::unique_ptr<DIR, int (*)(DIR*)> folder(opendir(root.c_str()), closedir);
+    if (!folder)
+      throw UsageError("hopp-find: cannot read the folder " + root + ": " + std::strerror(errno));
+  }
+}
+
 int Run(const FindOptions& o, int& argc, char** argv) {
+  CheckRoots(o);
   const Settings settings = SettingsFor(o);
   if (AsksRunningCopy(o)) {
     if (const std::optional<int> status = AskCopy(o, settings)) return *status;

@@ -121,11 +121,17 @@ void THoppMain::OptionsStored(const Settings& before) {
   } catch (const UserError& e) {
     ReportError(e.what());
   }
-  if (ScanTargetsChanged(before, settings_) &&
-      QMessageBox::question(this, "Hopp",
-                            "The folders to search have changed. Rebuild the file list now?") ==
-          QMessageBox::Yes)
-    BScanClick();
+  if (ScanTargetsChanged(before, settings_)) AskToRebuildForNewTargets();
+}
+
+void THoppMain::AskToRebuildForNewTargets() {
+  QMessageBox box(QMessageBox::Question, "Hopp",
+                  "The folders to search have changed. Rebuild the file list now?",
+                  QMessageBox::Yes | QMessageBox::No, this);
+  // A rebuild started from now on reads the new folders: it answers the question.
+  const uint64_t startedBefore = rebuildsStarted_;
+  connect(this, &THoppMain::rebuildStarted, &box, [&box] { box.done(QMessageBox::No); });
+  if (box.exec() == QMessageBox::Yes && rebuildsStarted_ == startedBefore) BScanClick();
 }
 
 }  // namespace hopp

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QSplitter>
+#include <QStringList>
 #include <QStyle>
 #include <QTimer>
 #include <algorithm>
@@ -154,14 +155,25 @@ void THoppMain::StoreSettings() {
 
 QString THoppMain::SaveFiles() {
   StoreSettings();
+  // Each file on its own, so that one that cannot be written costs nothing of the other.
+  QStringList errors;
   try {
     SaveSettings(settings_, SettingsFilePath(dataFolder_));
-    EnsureFolder(dataFolder_);
-    words_.Save(WordListFilePath(dataFolder_));
   } catch (const UserError& e) {
-    return QString::fromStdString(e.what());
+    errors << QString::fromStdString(e.what());
   }
-  return {};
+  const std::string wordListPath = WordListFilePath(dataFolder_);
+  try {
+    try {
+      EnsureFolder(dataFolder_);
+    } catch (const UserError& e) {  // it names only the folder
+      throw UserError("The file \"" + wordListPath + "\" could not be written: " + e.what());
+    }
+    words_.Save(wordListPath);
+  } catch (const UserError& e) {
+    errors << QString::fromStdString(e.what());
+  }
+  return errors.join("\n");
 }
 
 void THoppMain::EndProgram(int status) {

@@ -170,6 +170,7 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   bool IsCollapsed() const;
 
  signals:
+  void rebuildStarted();
   void rebuildFinished();
   void namesAdded();
 
@@ -246,6 +247,9 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   void Splitter1Moved();
   void BuildOptionsDialog();
   void OptionsStored(const Settings& before);
+  // After OK changed the folders: asks whether to rebuild now, unless a rebuild that started
+  // meanwhile (the idle reload) has taken the new folders already.
+  void AskToRebuildForNewTargets();
 
   static constexpr int kMinimumWidth = 200;
 
@@ -280,7 +284,8 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   WorkerPool livePool_;
   std::unique_ptr<LiveIndex> liveIndex_;
   uint64_t indexGeneration_ = 0;  // counts the rebuilt indexes; live updates carry theirs
-  LiveRules liveRules_;           // the walk rules of the rebuilt index
+  uint64_t rebuildsStarted_ = 0;
+  LiveRules liveRules_;  // the walk rules of the rebuilt index
   std::string watchNotice_;
   uint32_t reloadTimeMs_ = 0;
   std::chrono::system_clock::time_point lastUpdate_{};

@@ -1,6 +1,7 @@
 #include "base/ini_file.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "base/file_io.h"
 #include "base/text_case.h"
@@ -251,12 +252,41 @@ void IniFile::EraseSection(std::string_view section) {
 }
 
 void IniFile::WriteList(std::string_view section, const std::vector<std::string>& lines) {
-  EraseSection(section);
-  AppendLine("[" + std::string(section) + "]");
-  AppendLine("Count=" + std::to_string(lines.size()));
+  std::vector<Line> list;
+  list.push_back(Classify("[" + std::string(section) + "]"));
+  list.push_back(Classify("Count=" + std::to_string(lines.size())));
   for (size_t i = 0; i < lines.size(); ++i) {
-    AppendLine(std::to_string(i) + "=" + SingleLine(lines[i]));
+    list.push_back(Classify(std::to_string(i) + "=" + SingleLine(lines[i])));
   }
+  // The list takes the place of the section's first occurrence, so that a save moves nothing;
+  // the blank and comment lines that end an old occurrence belong to what follows, and stay.
+  const std::string lowerName = LowerCase(section);
+  std::vector<Line> kept;
+  std::vector<Line> trailing;
+  bool erasing = false, placed = false;
+  for (Line& line : lines_) {
+    if (line.kind == Kind::Section) {
+      std::move(trailing.begin(), trailing.end(), std::back_inserter(kept));
+      trailing.clear();
+      erasing = line.name == lowerName;
+      if (erasing && !placed) {
+        std::move(list.begin(), list.end(), std::back_inserter(kept));
+        placed = true;
+      }
+      if (erasing) continue;
+    }
+    if (!erasing) {
+      kept.push_back(std::move(line));
+    } else if (line.kind == Kind::Other) {
+      trailing.push_back(std::move(line));
+    } else {
+      trailing.clear();
+    }
+  }
+  std::move(trailing.begin(), trailing.end(), std::back_inserter(kept));
+  if (!placed) std::move(list.begin(), list.end(), std::back_inserter(kept));
+  lines_ = std::move(kept);
+  indexStale_ = true;
 }
 
 std::string IniFile::Text() const {

@@ -17,7 +17,8 @@ namespace hopp {
 // keys in a section the later wins.
 //
 // Writing: a key replaces its line where the reader sees it, a new key goes after the last entry
-// of its section, a new section to the end of the text.
+// of its section, a new section to the end of the text; sections already there keep their
+// places.
 class IniFile {
  public:
   IniFile() = default;
@@ -48,7 +49,9 @@ class IniFile {
   void WriteFlag(std::string_view section, std::string_view key, bool value);
   // Removes every occurrence of the section with all its lines.
   void EraseSection(std::string_view section);
-  // Erases the section, then writes "Count" and the numbered keys at the end of the text.
+  // Writes "Count" and the numbered keys as the whole section, in the place of its first
+  // occurrence (the end of the text for a new one); every other occurrence is erased. Blank and
+  // comment lines at the end of an old occurrence stay.
   void WriteList(std::string_view section, const std::vector<std::string>& lines);
 
   // The whole text, every line ended by the line break the parsed text used first (CR LF when

@@ -336,6 +336,7 @@ void LiveIndex::Install(Command command) {
   }
   inotify_ = UniqueFd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
   ownStatus_ = status;
+  othersRead_ = false;
   std::vector<int32_t> watchOfRow(dirs.size(), -1);
   std::vector<uint32_t> oldRowOfWatch = std::exchange(rowOfWatch_, {});
   if (inotify_) {
@@ -466,6 +467,13 @@ void LiveIndex::WatchExclusions() {
 }
 
 void LiveIndex::PublishStatus() {
+  // Folders made or removed since the rebuild count, and each wants a watch.
+  if (base_) ownStatus_.folders = base_->Directories().size();
+  // Read once per rebuild, when the notice comes to need it: it looks into every process.
+  if (ownStatus_.limitReached && !othersRead_) {
+    ownStatus_.others = OwnUsersOtherWatches();
+    othersRead_ = true;
+  }
   ownStatus_.bookkeepingBytes =
       watchOfRow_.capacity() * sizeof(int32_t) + rowOfWatch_.capacity() * sizeof(uint32_t) +
       excludedOfWatch_.size() * (sizeof(std::pair<int, std::string>) + 2 * sizeof(void*)) +

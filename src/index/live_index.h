@@ -134,6 +134,7 @@ class LiveIndex {
   // Folders renamed away in this batch, by cookie: folder, name.
   std::unordered_map<uint32_t, std::pair<std::string, std::string>> movedFrom_;
   WatchStatus ownStatus_;
+  bool othersRead_ = false;  // ownStatus_.others, since the last rebuild's index came
   // A link's kind follows its target, and no event on the link tells of it.
   PathWatch links_;
   PathWatch targets_;  // a removed target is walked again once it is made again

@@ -1,8 +1,14 @@
 #include "index/watch_limits.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <exception>
+#include <memory>
 #include <optional>
 
 #include "base/file_io.h"
@@ -47,20 +53,109 @@ size_t SystemWatchLimit() {
   return parsed.ec == std::errc() ? value : 0;
 }
 
+size_t InotifyWatchesOfFdinfo(std::string_view fdinfo) {
+  size_t watches = 0;
+  for (size_t at = 0; at < fdinfo.size();) {
+    const size_t end = std::min(fdinfo.find('\n', at), fdinfo.size());
+    if (fdinfo.substr(at, end - at).starts_with("inotify wd:")) ++watches;
+    at = end + 1;
+  }
+  return watches;
+}
+
+namespace {
+
+bool IsNumber(std::string_view name) {
+  return !name.empty() &&
+         std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+using OpenFolder = std::unique_ptr<DIR, int (*)(DIR*)>;
+
+OpenFolder OpenFolderAt(const std::string& path) {
+  return OpenFolder(opendir(path.c_str()), closedir);
+}
+
+bool IsInotifyDescriptor(const std::string& link) {
+  char target[64];
+  const ssize_t length = readlink(link.c_str(), target, sizeof target);
+  return length > 0 &&
+         std::string_view(target, static_cast<size_t>(length)) == "anon_inode:inotify";
+}
+
+// The watches of one process's inotify descriptors; none when its descriptors cannot be
+// looked into (a process that has ended meanwhile holds none).
+std::optional<size_t> WatchesOfProcess(const std::string& process) {
+  const OpenFolder fds = OpenFolderAt(process + "/fd");
+  if (!fds) return errno == ENOENT ? std::optional<size_t>(0) : std::nullopt;
+  size_t watches = 0;
+  while (const dirent* entry = readdir(fds.get())) {
+    if (!IsNumber(entry->d_name) || !IsInotifyDescriptor(process + "/fd/" + entry->d_name))
+      continue;
+    const auto fdinfo = ReadSmallFile(process + "/fdinfo/" + entry->d_name);
+    if (fdinfo) watches += InotifyWatchesOfFdinfo(*fdinfo);
+  }
+  return watches;
+}
+
+}  // namespace
+
+std::optional<OtherWatches> CountOtherWatches(const std::string& procFolder, uid_t uid,
+                                              pid_t self) {
+  const OpenFolder processes = OpenFolderAt(procFolder);
+  if (!processes) return std::nullopt;
+  OtherWatches others;
+  const std::string own = std::to_string(self);
+  while (const dirent* entry = readdir(processes.get())) {
+    if (!IsNumber(entry->d_name) || entry->d_name == own) continue;
+    const std::string process = procFolder + "/" + entry->d_name;
+    struct stat owner;
+    if (stat(process.c_str(), &owner) != 0 || owner.st_uid != uid) continue;
+    const std::optional<size_t> watches = WatchesOfProcess(process);
+    if (watches)
+      others.watches += *watches;
+    else
+      others.complete = false;
+  }
+  return others;
+}
+
+std::optional<OtherWatches> OwnUsersOtherWatches() {
+  return CountOtherWatches("/proc", getuid(), getpid());
+}
+
 std::string RaiseWatchLimitCommand(size_t folders) {
   size_t limit = 524288;
   while (limit < folders * 2) limit *= 2;
   return "sudo sysctl fs.inotify.max_user_watches=" + std::to_string(limit);
 }
 
+namespace {
+
+// Why the limit is nearer than the folders alone make it.
+std::string SharedLimitText(const WatchStatus& status) {
+  std::string text = status.limit
+                         ? "the system allows " + std::to_string(status.limit) +
+                               " watches for all of your programs together"
+                         : "the system's limit on watches is shared by all of your programs";
+  if (status.others) {
+    text += "; your other programs hold ";
+    if (!status.others->complete) text += "at least ";
+    text += std::to_string(status.others->watches);
+  }
+  return text;
+}
+
+}  // namespace
+
 std::string WatchNotice(const WatchStatus& status) {
   std::string notice;
-  if (status.limitReached) {
+  // The limit may have been met by a watch beyond the folders' own (a link's target).
+  if (status.limitReached && status.watched < status.folders) {
     notice = "Only " + std::to_string(status.watched) + " of " + std::to_string(status.folders) +
-             " folders are watched for changes";
-    if (status.limit) notice += " (the system allows " + std::to_string(status.limit) + ")";
-    notice += "; the others are brought up to date by the reload. To raise the limit, run: " +
-              RaiseWatchLimitCommand(status.folders);
+             " folders are watched for changes (" + SharedLimitText(status) +
+             "); the others are brought up to date by the reload. To raise the limit, run: " +
+             RaiseWatchLimitCommand(status.folders + (status.others ? status.others->watches : 0));
   }
   if (!status.silentMounts.empty()) {
     if (!notice.empty()) notice += ". ";

@@ -47,12 +47,12 @@ std::unique_ptr<icu::Collator> MakeCollator(const std::string& localeName) {
   return collator;
 }
 
-// A line of "hopp.lib" holds no line break or NUL, is not longer than a completion can show,
-// and does not begin with U+FEFF, which as the file's first bytes would be read back as a
-// byte-order mark and dropped. Bytes that are not UTF-8 may stay: they came from the file (see
-// DecodeLegacyLine) and go back to it unchanged.
+// A line of "hopp.lib" is not empty (an empty search completes nothing), holds no line break or
+// NUL, is not longer than a completion can show, and does not begin with U+FEFF, which as the
+// file's first bytes would be read back as a byte-order mark and dropped. Bytes that are not
+// UTF-8 may stay: they came from the file (see DecodeLegacyLine) and go back to it unchanged.
 bool CanBeALine(std::string_view text) {
-  return text.size() <= WordList::kMaxTextBytes &&
+  return !text.empty() && text.size() <= WordList::kMaxTextBytes &&
          text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos &&
          !text.starts_with("\xEF\xBB\xBF");
 }

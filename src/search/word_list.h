@@ -34,8 +34,8 @@ class WordList {
   WordList& operator=(const WordList&) = delete;
 
   // Adds `text` in sorted position. False when an equal text is held, or when the text cannot
-  // be a line of "hopp.lib" (longer than kMaxTextBytes, holding CR, LF or NUL, or beginning
-  // with U+FEFF).
+  // be a line of "hopp.lib" (empty, longer than kMaxTextBytes, holding CR, LF or NUL, or
+  // beginning with U+FEFF).
   bool Add(std::string_view text);
 
   // Deletes every entry that equals `text` exactly, case-sensitively.
@@ -76,7 +76,7 @@ class WordList {
   // is dropped at the start of the text (U+FEFF in front of a later line is dropped from that
   // line, which stays); each line is read as DecodeLegacyLine says (so a
   // line that is neither UTF-8 nor code page 932 keeps its bytes); a line that cannot be held
-  // (a NUL in it, too long) is skipped, and only that line.
+  // (empty, a NUL in it, too long) is skipped, and only that line.
   void AddLines(std::string_view fileBytes);
   // Every entry, in order, each followed by CR LF.
   std::string ToText() const;

@@ -1,5 +1,6 @@
 #include "shell/memory_status.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -45,18 +46,45 @@ std::optional<uint64_t> TotalMemoryBytes(std::string_view meminfo) {
   return FieldBytes(meminfo, "MemTotal");
 }
 
-std::optional<std::string> CgroupPath(std::string_view procSelfCgroup) {
+namespace {
+
+// The path of the first "ID:CONTROLLERS:PATH" line of /proc/self/cgroup whose controllers
+// `wanted` accepts.
+std::optional<std::string> CgroupLinePath(std::string_view procSelfCgroup,
+                                          bool (*wanted)(std::string_view controllers)) {
   size_t at = 0;
   while (at < procSelfCgroup.size()) {
     size_t end = procSelfCgroup.find('\n', at);
     if (end == std::string_view::npos) end = procSelfCgroup.size();
     const std::string_view line = procSelfCgroup.substr(at, end - at);
     at = end + 1;
-    // The unified hierarchy's line is "0::PATH".
-    if (line.size() > 3 && line.substr(0, 3) == "0::" && line[3] == '/')
-      return std::string(line.substr(3));
+    const size_t first = line.find(':');
+    const size_t second = line.find(':', first == std::string_view::npos ? first : first + 1);
+    if (second == std::string_view::npos) continue;
+    const std::string_view path = line.substr(second + 1);
+    if (path.starts_with('/') && wanted(line.substr(0, second))) return std::string(path);
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> CgroupPath(std::string_view procSelfCgroup) {
+  // The unified hierarchy's line is "0::PATH".
+  return CgroupLinePath(procSelfCgroup,
+                        [](std::string_view idAndControllers) { return idAndControllers == "0:"; });
+}
+
+std::optional<std::string> CgroupV1MemoryPath(std::string_view procSelfCgroup) {
+  return CgroupLinePath(procSelfCgroup, [](std::string_view idAndControllers) {
+    std::string_view controllers = idAndControllers.substr(idAndControllers.find(':') + 1);
+    while (!controllers.empty()) {
+      const size_t comma = std::min(controllers.find(','), controllers.size());
+      if (controllers.substr(0, comma) == "memory") return true;
+      controllers.remove_prefix(std::min(comma + 1, controllers.size()));
+    }
+    return false;
+  });
 }
 
 std::optional<uint64_t> CgroupRoomBytes(std::string_view memoryMax,
@@ -87,23 +115,41 @@ std::string ReadSmallFile(const std::string& path) {
   return head.status == FileHead::Status::Read ? std::move(head.bytes) : std::string();
 }
 
-// The smallest room under the limits of this process's cgroup and of its ancestors.
-std::optional<uint64_t> CgroupRoom() {
-  std::optional<std::string> path = CgroupPath(ReadSmallFile("/proc/self/cgroup"));
+std::optional<uint64_t> Smaller(std::optional<uint64_t> a, std::optional<uint64_t> b) {
+  if (!a) return b;
+  if (!b) return a;
+  return std::min(*a, *b);
+}
+
+// The smallest room under the limits of the cgroup at `path` below `mount` and of its ancestors:
+// a limit set on any of them applies.
+std::optional<uint64_t> RoomUpTheTree(const std::string& mount, std::string path,
+                                      const char* limitFile, const char* usageFile) {
   std::optional<uint64_t> room;
-  while (path) {
-    const std::string folder = "/sys/fs/cgroup" + (*path == "/" ? std::string() : *path);
-    const auto here = CgroupRoomBytes(ReadSmallFile(folder + "/memory.max"),
-                                      ReadSmallFile(folder + "/memory.current"));
-    if (here && (!room || *here < *room)) room = here;
-    if (*path == "/") break;
-    const size_t slash = path->rfind('/');
-    *path = slash == 0 ? "/" : path->substr(0, slash);
+  for (;;) {
+    const std::string folder = mount + (path == "/" ? std::string() : path);
+    room = Smaller(room, CgroupRoomBytes(ReadSmallFile(folder + "/" + limitFile),
+                                         ReadSmallFile(folder + "/" + usageFile)));
+    if (path == "/") return room;
+    const size_t slash = path.rfind('/');
+    path = slash == 0 ? "/" : path.substr(0, slash);
   }
-  return room;
 }
 
 }  // namespace
+
+std::optional<uint64_t> CgroupRoomBytesBelow(const std::string& cgroupRoot,
+                                             std::string_view procSelfCgroup) {
+  std::optional<uint64_t> room;
+  // A system may mount both (the "hybrid" layout); the tighter limit counts.
+  if (const auto v2 = CgroupPath(procSelfCgroup))
+    room = RoomUpTheTree(cgroupRoot, *v2, "memory.max", "memory.current");
+  if (const auto v1 = CgroupV1MemoryPath(procSelfCgroup)) {
+    room = Smaller(room, RoomUpTheTree(cgroupRoot + "/memory", *v1, "memory.limit_in_bytes",
+                                       "memory.usage_in_bytes"));
+  }
+  return room;
+}
 
 std::string MeminfoText() {
   return ReadSmallFile(ProcFilePath("meminfo"));
@@ -114,7 +160,10 @@ std::optional<uint64_t> AvailableMemoryBytes() {
 }
 
 bool EnoughFreeMemory() {
-  const std::optional<uint64_t> room = ProcFilesOverridden() ? std::nullopt : CgroupRoom();
+  const std::optional<uint64_t> room =
+      ProcFilesOverridden()
+          ? std::nullopt
+          : CgroupRoomBytesBelow("/sys/fs/cgroup", ReadSmallFile("/proc/self/cgroup"));
   return EnoughFreeMemory(ReadSmallFile(ProcFilePath("meminfo")), room);
 }
 

@@ -20,10 +20,22 @@ std::optional<uint64_t> TotalMemoryBytes(std::string_view meminfo);
 // relative to the cgroup mount; nullopt when the text names none.
 std::optional<std::string> CgroupPath(std::string_view procSelfCgroup);
 
-// Room under one cgroup's memory limit from its memory.max and memory.current texts: the limit
-// minus the usage (0 when the usage is above it); nullopt when there is no limit ("max") or a
-// text is no number.
+// The cgroup v1 folder of this process in the memory hierarchy from the text of
+// /proc/self/cgroup ("4:memory:/user.slice"), relative to that hierarchy's mount; nullopt when
+// the text names none.
+std::optional<std::string> CgroupV1MemoryPath(std::string_view procSelfCgroup);
+
+// Room under one cgroup's memory limit from its limit and usage texts (memory.max and
+// memory.current in v2, memory.limit_in_bytes and memory.usage_in_bytes in v1): the limit minus
+// the usage (0 when the usage is above it); nullopt when there is no limit ("max") or a text is
+// no number.
 std::optional<uint64_t> CgroupRoomBytes(std::string_view memoryMax, std::string_view memoryCurrent);
+
+// The smallest room under the memory limits of the cgroups that `procSelfCgroup` names and of
+// their ancestors, read below `cgroupRoot` (/sys/fs/cgroup): v2 in the root itself, v1 in its
+// "memory" folder; nullopt when none of them sets a limit.
+std::optional<uint64_t> CgroupRoomBytesBelow(const std::string& cgroupRoot,
+                                             std::string_view procSelfCgroup);
 
 // True when at least kEnoughFreeMemoryBytes are available: MemAvailable, or the room under the
 // cgroup's limit when that is smaller. A text that tells nothing counts as enough: the guard
@@ -38,7 +50,7 @@ std::string MeminfoText();
 std::optional<uint64_t> AvailableMemoryBytes();
 
 // EnoughFreeMemory for the running machine (/proc/meminfo and the limits of this process's
-// cgroup and its ancestors under /sys/fs/cgroup).
+// cgroups, v2 or v1, and their ancestors under /sys/fs/cgroup).
 bool EnoughFreeMemory();
 
 }  // namespace hopp

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -121,6 +122,38 @@ class HoppMainOptionsTest : public QObject {
     emit w.Menus().NCommand->aboutToShow();
     QVERIFY2(Shown(w.Menus().NCommand).contains("Edit"),
              qPrintable(Shown(w.Menus().NCommand).join(",")));
+  }
+
+  // The idle reload that starts while the rebuild question is up reads the new folders: the
+  // question goes away, and nothing is rebuilt a second time.
+  void aRebuildMeanwhileAnswersTheRebuildQuestion() {
+    THoppMain w(home_, [] { return true; });
+    QSignalSpy rebuilt(&w, &THoppMain::rebuildFinished);
+    w.FormCreate();
+    QVERIFY(rebuilt.wait(10000));
+    QSignalSpy started(&w, &THoppMain::rebuildStarted);
+
+    bool stayedUp = false;
+    WhenShown<hopp::TForm2>([&](hopp::TForm2& form) {
+      form.MDir()->setPlainText(QString::fromStdString(tree().Path("new")));
+      WhenShown<QMessageBox>([&](QMessageBox& box) {
+        QPointer<QMessageBox> question(&box);
+        emit w.SaftyTimer().idleReloadDue();
+        QCOMPARE(started.size(), 1);
+        if (question && question->isVisible()) {  // as a user would, once the reload is done
+          stayedUp = true;
+          if (rebuilt.size() < 2) rebuilt.wait(10000);
+          question->button(QMessageBox::Yes)->click();
+        }
+      });
+      form.BtnOkClick();
+    });
+    w.Tray().NProperty2->trigger();
+    QVERIFY(!stayedUp);
+    QCOMPARE(started.size(), 1);  // a second rebuild would have started by now
+    QVERIFY(!w.Rebuilder().Running() || rebuilt.wait(10000));
+    w.RunSearch("new-hit");
+    QCOMPARE(w.Session().Hits().size(), size_t{1});  // the reload took the new folder
   }
 
   // The PreView page over the window's own plug-in host: it lists what the window loaded, "..."

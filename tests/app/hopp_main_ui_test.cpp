@@ -374,6 +374,30 @@ class HoppMainTest : public QObject {
     }
   }
 
+  // Each file is saved on its own, and every one that could not be written is named.
+  void aFileThatCannotBeSavedCostsNothingOfTheOther() {
+    const std::string ini = home_ + "/hoppKt.ini", lib = home_ + "/hopp.lib";
+    const struct {
+      bool iniReadOnly, libBlocked;
+    } cases[] = {{true, false}, {false, true}, {true, true}};
+    for (const auto& c : cases) {
+      const QString label = QString("ini %1, lib %2").arg(c.iniReadOnly).arg(c.libBlocked);
+      auto w = StartWindow();
+      w->Edit1()->setText("hit");
+      w->RunSearch("hit");
+      if (c.iniReadOnly) std::filesystem::permissions(ini, std::filesystem::perms(0444));
+      if (c.libBlocked) tree_->MakeDir("hopp-home/hopp.lib");
+      const QString error = w->SaveFiles();
+      QVERIFY2(error.contains("hoppKt.ini") == c.iniReadOnly, qPrintable(label + ": " + error));
+      QVERIFY2(error.contains("hopp.lib") == c.libBlocked, qPrintable(label + ": " + error));
+      if (!c.libBlocked) QCOMPARE(hopp::test::ReadText(lib), std::string("hit\r\n"));
+      if (!c.iniReadOnly)
+        QVERIFY(hopp::test::ReadText(ini).find("SearchText=hit") != std::string::npos);
+      std::filesystem::permissions(ini, std::filesystem::perms(0644));
+      std::filesystem::remove_all(lib);
+    }
+  }
+
   void theSystemsEndNeverAsks() {
     auto w = StartWindow();
     tree_->MakeDir("hopp-home/hopp.lib");

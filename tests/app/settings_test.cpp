@@ -196,8 +196,29 @@ TEST_F(SettingsFile, OnlyExistingColumnsAreWrittenAndTheRestOfTheFileIsKept) {
                               "ListViewColumns1=102\r\nListViewColumns2=103\r\n"
                               "ListViewColumns3=14\r\nListViewColumns4=15\r\n"
                               "ListViewColumns5=16\r\nMine=kept\r\nWidth=464\r\n"));
-  EXPECT_THAT(text, HasSubstr("[Plugin]\r\nOwn=1\r\n"));
-  EXPECT_THAT(text, HasSubstr("[DirList]\r\nCount=1\r\n0=z\r\n[CommadLine]"));
+  EXPECT_THAT(text, HasSubstr("[Plugin]\r\nOwn=1\r\n[DirList]\r\nCount=1\r\n0=z\r\n[Property]"));
+}
+
+// Sections already in the file stay where they are, in a file of its own order too; only
+// the missing ones are added, at the end.
+TEST_F(SettingsFile, ASaveMovesNoSection) {
+  Settings s;
+  s.DirList = {"/home/ann"};
+  const std::string first = Saved(s);
+  EXPECT_EQ(Saved(s), first);
+
+  Settings hand = Load(
+      "[PreView]\r\nWidth=200\r\n\r\n; the folders\r\n[DirList]\r\nCount=1\r\n0=/a\r\n\r\n"
+      "; mine\r\n[Property]\r\nListUpCount=30\r\n");
+  hand.DirList = {"/a", "/b"};
+  const std::string text = Saved(hand);
+  EXPECT_EQ(Saved(hand), text);
+  const auto at = [&text](const char* line) { return text.find(line); };
+  EXPECT_EQ(at("[PreView]"), 0u) << text;
+  EXPECT_THAT(text, HasSubstr("[DirList]\r\nCount=2\r\n0=/a\r\n1=/b\r\n\r\n; mine\r\n[Property]"));
+  EXPECT_LT(at("[PreView]"), at("[DirList]"));
+  EXPECT_LT(at("[Property]"), at("[Location]"));  // new: after the sections of the file
+  EXPECT_LT(at("[Location]"), at("[CommadLine]"));
 }
 
 // A position nobody knew (a Wayland session) is not invented as 0,0; a known one is kept.

@@ -143,11 +143,15 @@ TEST(IniFile, WritesWhereTheReaderLooks) {
   EXPECT_EQ(ini.Text(), "[A]\r\nK=1\r\n[B]\r\n[a]\r\nK=2\r\nK=new\r\n");
 }
 
-TEST(IniFile, ListSectionIsReplacedWholeAndValuesCannotAddLines) {
+TEST(IniFile, ListSectionIsReplacedWholeInItsPlaceAndValuesCannotAddLines) {
   IniFile ini = IniFile::Parse(
-      "[DirList]\nCount=3\n0=a\n1=b\n2=c\nStale=x\n[Other]\nO=1\n[dirlist]\n5=old\n");
+      "[DirList]\nCount=3\n0=a\n; inside\n1=b\n2=c\nStale=x\n\n; the other\n[Other]\nO=1\n"
+      "[dirlist]\n5=old\n");
   ini.WriteList("DirList", {"one\n[Property]", "two\r\nthree"});
-  EXPECT_EQ(ini.Text(), "[Other]\nO=1\n[DirList]\nCount=2\n0=one [Property]\n1=two  three\n");
+  EXPECT_EQ(ini.Text(),
+            "[DirList]\nCount=2\n0=one [Property]\n1=two  three\n\n; the other\n[Other]\nO=1\n");
+  ini.WriteList("DirList", {"again"});  // a second write moves nothing either
+  EXPECT_EQ(ini.Text(), "[DirList]\nCount=1\n0=again\n\n; the other\n[Other]\nO=1\n");
   ini.WriteString("Other", "O", "x\nInjected=1");
   EXPECT_EQ(ini.Find("Other", "Injected"), std::nullopt);
   ini.WriteList("Empty", {});

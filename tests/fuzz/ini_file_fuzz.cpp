@@ -21,6 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const char* key : {"Count", "0", "ListUpCount", "Search", ""})
       FuzzCheck(ini.Find(section, key) == reparsed.Find(section, key));
   FuzzCheck(ini.ReadList("DirList").size() <= 10000);
+  // A list written in place leaves every other section as it was read.
+  const auto formSearch = ini.Find("Form", "Search");
+  ini.WriteList("DirList", {text.substr(0, 20), "/b"});
+  FuzzCheck(ini.ReadList("DirList").size() == 2 && ini.ReadList("DirList")[1] == "/b");
+  FuzzCheck(ini.Find("Form", "Search") == formSearch);
   ini.WriteString("Property", "SearchText", text.substr(0, 40));
   FuzzCheck(ini.Find("property", "searchtext").has_value());
   ini.WriteInteger("Location", "Width", -16777211);

@@ -12,6 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   hopp::WordList again("");
   again.AddLines(words.ToText());
   FuzzCheck(again.entries() == words.entries());
+  for (const std::string& entry : words.entries()) FuzzCheck(!entry.empty());
   if (!words.empty()) words.LookupCompletions(words.entries().front().substr(0, 2));
   return 0;
 }

@@ -469,8 +469,18 @@ TEST_F(LiveIndexTest, WatchLimitIsReportedAndWatchedFoldersStayLive) {
   tree.WriteFile("t/seen.txt");  // t is watched first
   live->Sync();
   EXPECT_TRUE(IndexRows(*receiver.Latest()).contains(tree.Path("t/seen.txt")));
+  {
+    std::lock_guard lock(receiver.mutex);
+    EXPECT_EQ(lastStatus, status);
+  }
+  // The folders are the live index's, not the rebuild's.
+  tree.MakeDir("t/new/er");
+  live->Sync();
+  ASSERT_TRUE(IndexRows(*receiver.Latest()).contains(tree.Path("t/new/er")));
+  EXPECT_EQ(live->Status().folders, 8u);
+  EXPECT_EQ(live->Status().watched, 3u);
   std::lock_guard lock(receiver.mutex);
-  EXPECT_EQ(lastStatus, status);
+  EXPECT_EQ(lastStatus.folders, 8u);
 }
 
 TEST_F(LiveIndexTest, ATargetThatIsRemovedAndMadeAgainIsWalkedAgain) {

@@ -150,6 +150,14 @@ TEST_F(SearchSessionTest, AResultOverAReplacedIndexIsNotShown) {
   EXPECT_EQ(session.State().SearchText, "f");
 }
 
+TEST_F(SearchSessionTest, OnlyASearchWithTextIsRemembered) {
+  session.RunSearch("", "", words);  // lists everything
+  EXPECT_GT(session.Page().count, 0);
+  EXPECT_TRUE(words.empty());
+  session.RunSearch("f", "f", words);
+  EXPECT_EQ(words.entries(), std::vector<std::string>{"f"});
+}
+
 TEST_F(SearchSessionTest, ASearchResetsTheSortSoItsColumnReversesFirst) {
   session.RunSearch("f", "f", words);
   session.ColumnClick(kSortColumnAfterSearch, HitOrder::Time);

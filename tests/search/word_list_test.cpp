@@ -104,9 +104,8 @@ TEST(WordList, RefusesTextsThatCannotBeALine) {
   EXPECT_FALSE(list.Add("cr\rhere"));
   EXPECT_FALSE(list.Add(std::string("nul\0x", 5)));
   EXPECT_FALSE(list.Add(std::string(WordList::kMaxTextBytes + 1, 'x')));
-  EXPECT_TRUE(list.Add(""));
-  EXPECT_FALSE(list.Add(""));
-  EXPECT_THAT(list.entries(), ElementsAre(""));
+  EXPECT_FALSE(list.Add(""));  // an empty search completes nothing
+  EXPECT_TRUE(list.entries().empty());
 }
 
 class Completions : public ::testing::Test {
@@ -253,7 +252,7 @@ TEST(WordListFile, ReadsLineEndsEncodingsAndSkipsOnlyBadLines) {
   } cases[] = {
       {"b\r\na\r\n", {"a", "b"}},
       {"b\na\rc", {"a", "b", "c"}},                    // LF, CR, and a last line without end
-      {"b\r\rA\n\na\r\n", {"", "A", "b"}},             // empty lines give one empty entry
+      {"b\r\rA\n\na\r\n", {"A", "b"}},                 // empty lines give no entry
       {std::string("x\r\ny\0z\r\nw", 9), {"w", "x"}},  // only the line with a NUL goes
       {"\xEF\xBB\xBFsecond\r\nfirst\r\n", {"first", "second"}},  // byte-order mark skipped
       {"a\r\n\xEF\xBB\xBF\xEF\xBB\xBF"
@@ -279,7 +278,7 @@ TEST(WordListFile, ReadsLineEndsEncodingsAndSkipsOnlyBadLines) {
 TEST(WordListFile, WritesSortedUtf8WithCrLf) {
   WordList list("en");
   for (const char* text : {"zip", "日本", "Alpha", ""}) list.Add(text);
-  EXPECT_EQ(list.ToText(), "\r\nAlpha\r\nzip\r\n日本\r\n");
+  EXPECT_EQ(list.ToText(), "Alpha\r\nzip\r\n日本\r\n");
   EXPECT_EQ(WordList("en").ToText(), "");
 }
 

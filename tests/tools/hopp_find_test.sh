@@ -41,6 +41,17 @@ check "long format size column" "0KB" "$(echo "$long" | cut -f4)"
 "$find_bin" --threads 0 --root "$t" 2>/dev/null; check "bad option value exits 2" 2 $?
 "$find_bin" --root relative 2>/dev/null; check "relative root exits 2" 2 $?
 "$find_bin" --ini "$tmp/missing.ini" --list 2>/dev/null; check "missing settings file exits 2" 2 $?
+# A root that cannot be walked is an error, not "no hits".
+"$find_bin" --root "$tmp/none" x 2>"$tmp/root.err"; check "missing root exits 2" 2 $?
+check "missing root is named" "hopp-find: cannot read the folder $tmp/none: No such file or directory" "$(cat "$tmp/root.err")"
+"$find_bin" --root "$t" --root "$t/docs/sub/notes.md" --count 2>"$tmp/root.err" >/dev/null
+check "a file as root exits 2" "2 hopp-find: $t/docs/sub/notes.md is not a folder" "$? $(cat "$tmp/root.err")"
+mkdir -p "$tmp/closed" && chmod 000 "$tmp/closed"
+if ! ls "$tmp/closed" >/dev/null 2>&1; then  # root reads it all the same
+  "$find_bin" --root "$tmp/closed" --list 2>"$tmp/root.err"
+  check "unreadable root exits 2" "2 hopp-find: cannot read the folder $tmp/closed: Permission denied" "$? $(cat "$tmp/root.err")"
+fi
+chmod 700 "$tmp/closed"
 
 # statfs calls devtmpfs tmpfs; the mount table tells them apart, so /dev is never walked.
 if grep -q ' /dev [^-]* - devtmpfs ' /proc/self/mountinfo; then
