@@ -69,7 +69,7 @@ void THoppMain::ApplySettings() {
   rowTexts_.useReverseDirectory = settings_.UseReverseDirectory;
   rowTexts_.dayFormat = settings_.DayFormat;
   rowTexts_.dayLocale = EnvironmentDayLocale();
-  setWindowFlag(Qt::WindowStaysOnTopHint, settings_.StayOnTop);
+  setWindowFlag(Qt::WindowStaysOnTopHint, StayOnTopOfMode());
   menus_.NDontHide->setChecked(settings_.DontHide);
   edit1_->SetDontHide(settings_.DontHide);
 }
@@ -135,7 +135,7 @@ void THoppMain::PlaceOnScreen() {
 void THoppMain::StoreSettings() {
   settings_.SearchText = session_.State().SearchText;
   settings_.DontHide = menus_.NDontHide->isChecked();
-  settings_.StayOnTop = windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+  StayOnTopOfMode() = windowFlags().testFlag(Qt::WindowStaysOnTopHint);
   if (PlatformReportsWindowPositions()) {  // else the position read stays as it was
     settings_.Left = pos().x();
     settings_.Top = pos().y();

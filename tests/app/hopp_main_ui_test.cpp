@@ -406,6 +406,44 @@ class HoppMainTest : public QObject {
     QCOMPARE(hopp::test::ReadText(home_ + "/hopp.lib"), std::string("hit\r\n"));
   }
 
+  // A window that never hides must not cover every other program: without a notification area
+  // "Stay On Top" is its own, off until chosen there, and the tray's stored choice is kept.
+  void withoutATrayStayOnTopIsItsOwnAndTheTraysIsKept() {
+    {
+      std::ofstream ini(home_ + "/hoppKt.ini", std::ios::binary);
+      ini << "[Property]\r\nScanMyDocument=0\r\nScanDeskTop=0\r\nStayOnTop=1\r\n";
+    }
+    const auto onTop = [](const THoppMain& w) {
+      return w.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    };
+    trayAvailable_ = false;
+    auto w = StartWindow();
+    QVERIFY(w->isVisible());
+    QVERIFY(!onTop(*w));
+    w->Menus().NStayOnTop->trigger();  // chosen in this mode
+    QVERIFY(onTop(*w));
+    w->Menus().NStayOnTop->trigger();
+    QVERIFY(!onTop(*w));
+
+    trayAvailable_ = true;
+    QTRY_VERIFY_WITH_TIMEOUT(!w->Menus().NQuit1->isVisible(), 5000);
+    QVERIFY(onTop(*w));  // the tray mode's own choice
+    w->Menus().NStayOnTop->trigger();
+    QVERIFY(!onTop(*w));
+    w->Menus().NStayOnTop->trigger();
+    QVERIFY(onTop(*w));
+
+    trayAvailable_ = false;
+    QTRY_VERIFY_WITH_TIMEOUT(w->Menus().NQuit1->isVisible(), 5000);
+    QVERIFY(!onTop(*w));
+    w->Menus().NStayOnTop->trigger();
+    w->close();  // saves and ends
+    QVERIFY(!Running(*w));
+    const std::string saved = hopp::test::ReadText(home_ + "/hoppKt.ini");
+    QVERIFY2(saved.find("\nStayOnTop=1\r\n") != std::string::npos, saved.c_str());
+    QVERIFY2(saved.find("\nStayOnTopWithoutTray=1\r\n") != std::string::npos, saved.c_str());
+  }
+
   void aWindowShownFromHiddenIsWholeAndNotMinimised() {
     auto w = StartWindow();
     w->ShowWindow();
