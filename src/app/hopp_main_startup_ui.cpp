@@ -56,8 +56,12 @@ void THoppMain::FormCreate(std::function<void()> afterFirstRebuild) {
     ReportError(e.what());
   }
   BuildSendToMenu();
-  tray_->ShowTrayIcon();
-  if (WithoutTray()) ApplyTrayAvailability(false);
+  // Without a notification area Qt would wait for an X11 one, and under Wayland warn on standard
+  // error that it cannot; the icon comes with the area (ApplyTrayAvailability).
+  if (WithoutTray())
+    ApplyTrayAvailability(false);
+  else
+    tray_->ShowTrayIcon();
   ArmReloadTimer();
   recentSource_->Refresh();  // so that the first opening of the tray menu has its items
   StartRebuild(false, std::move(afterFirstRebuild));

@@ -167,7 +167,7 @@ void THoppMain::NStayOnTopClick() {
   StayOnTopOfMode() = !windowFlags().testFlag(Qt::WindowStaysOnTopHint);
   setWindowFlag(Qt::WindowStaysOnTopHint, StayOnTopOfMode());
   if (wasVisible) show();  // changing the flags hides a window
-  tray_->ShowTrayIcon();
+  if (!WithoutTray()) tray_->ShowTrayIcon();
 }
 
 void THoppMain::wheelEvent(QWheelEvent* event) {
