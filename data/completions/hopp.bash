@@ -2,7 +2,7 @@
 _hopp() {
   local cur=${COMP_WORDS[COMP_CWORD]}
   if [[ $cur == -* ]]; then
-    COMPREPLY=($(compgen -W '--search --search= --list-all --rebuild --mini --stay --toggle
+    COMPREPLY=($(compgen -W '--search --search= --list-all --rebuild --mini --stay --show --toggle
       --quit --help --version' -- "$cur"))
     [[ ${COMPREPLY[0]} == --search= ]] && compopt -o nospace
   elif [[ $cur == /* ]]; then

@@ -51,6 +51,7 @@ int RunFirstCopy(hopp::InstanceStart& instance, int argc, char** argv) {
   const std::vector<std::string> args = hopp::CommandLineArguments(argc, argv);
   window.FormCreate([&window, args] { window.HandleFirstStartSwitches(args); });
   if (window.EndStatus()) return *window.EndStatus();  // ended while the start reported an error
+  if (hopp::FirstStartShowsAtOnce(args)) window.ShowWindow();
   return QApplication::exec();
 }
 
