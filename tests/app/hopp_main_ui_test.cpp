@@ -475,6 +475,25 @@ class HoppMainTest : public QObject {
     QVERIFY(!w->isVisible());
   }
 
+  // The first window shows a whole page of rows, or is as tall as the screen lets it be.
+  void withoutAStoredSizeAWholePageShows() {
+    auto w = StartWindow();
+    w->ShowWindow();
+    w->RunSearch("hit");
+    QCOMPARE(w->List()->model()->rowCount(), 21);
+    const QRect lastRow = w->List()->visualRect(w->List()->model()->index(20, 0));
+    const QRect screen = w->screen()->availableGeometry();
+    const bool wholePage = lastRow.bottom() < w->List()->viewport()->height();
+    // Less the frame guessed before the first show.
+    const bool screenTall = w->height() >= screen.height() - 40;
+    QVERIFY2(wholePage || screenTall, qPrintable(QString("row 21 ends at %1 of %2, window %3 of %4")
+                                                     .arg(lastRow.bottom())
+                                                     .arg(w->List()->viewport()->height())
+                                                     .arg(w->height())
+                                                     .arg(screen.height())));
+    QVERIFY(w->StatusBar()->isVisible());
+  }
+
   void withoutAStoredSizeTheColumnsShowWhole() {
     auto w = StartWindow();
     w->ShowWindow();
