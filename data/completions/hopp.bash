@@ -10,7 +10,7 @@ _hopp() {
     cur=$(sed 's/\\\(.\)/\1/g' <<<"$cur")
   fi
   if [[ $cur == -* ]]; then
-    COMPREPLY=($(compgen -W '--search --search= --list-all --rebuild --mini --stay --toggle
+    COMPREPLY=($(compgen -W '--search --search= --list-all --rebuild --mini --stay --show --toggle
       --quit --help --version' -- "$cur"))
     [[ ${COMPREPLY[0]} == --search= ]] && compopt -o nospace
   elif [[ $cur == /* ]]; then

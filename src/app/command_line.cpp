@@ -22,6 +22,7 @@ constexpr const char* kHelp =
     "  /r, --rebuild         rebuild the index (waits until it has finished)\n"
     "  /m, --mini            show the window shrunk to its search bar\n"
     "  /a, --stay            show the window and keep it on screen\n"
+    "      --show            show the window, at a first start too (the menu entry's way)\n"
     "      --toggle          show the window, or hide it when it is the active window\n"
     "      --quit            save and end the running copy\n"
     "  /absolute/path        search the name of that existing file or folder\n"

@@ -13,6 +13,7 @@
 #include "app/data_folder.h"
 #include "app/hopp_main_ui.h"
 #include "app/search_bar_ui.h"
+#include "app/status_bar_ui.h"
 #include "app/window_placement_qt.h"
 #include "base/errors.h"
 #include "options/language_file.h"
@@ -58,8 +59,12 @@ void THoppMain::FormCreate(std::function<void()> afterFirstRebuild) {
     ReportError(e.what());
   }
   BuildSendToMenu();
-  tray_->ShowTrayIcon();
-  if (WithoutTray()) ApplyTrayAvailability(false);
+  // Without a notification area Qt would wait for an X11 one, and under Wayland warn on standard
+  // error that it cannot; the icon comes with the area (ApplyTrayAvailability).
+  if (WithoutTray())
+    ApplyTrayAvailability(false);
+  else
+    tray_->ShowTrayIcon();
   ArmReloadTimer();
   recentSource_->Refresh();  // so that the first opening of the tray menu has its items
   StartRebuild(false, std::move(afterFirstRebuild));
@@ -71,7 +76,7 @@ void THoppMain::ApplySettings() {
   rowTexts_.useReverseDirectory = settings_.UseReverseDirectory;
   rowTexts_.dayFormat = settings_.DayFormat;
   rowTexts_.dayLocale = EnvironmentDayLocale();
-  setWindowFlag(Qt::WindowStaysOnTopHint, settings_.StayOnTop);
+  setWindowFlag(Qt::WindowStaysOnTopHint, StayOnTopOfMode());
   menus_.NDontHide->setChecked(settings_.DontHide);
   edit1_->SetDontHide(settings_.DontHide);
 }
@@ -112,22 +117,37 @@ void THoppMain::BuildColumns() {
   list_->SetColumnWidths(model_->Columns());
 }
 
+int THoppMain::PageClientHeight() const {
+  const int rows = static_cast<int>(std::clamp<int64_t>(session_.ListUpCount() + 1, 1, 1000));
+  const int listHeight = 2 * list_->frameWidth() + list_->horizontalHeader()->sizeHint().height() +
+                         rows * list_->verticalHeader()->defaultSectionSize();
+  return panel1_->minimumHeight() + listHeight + statusBar_->minimumHeight();  // fixed heights
+}
+
 void THoppMain::PlaceOnScreen() {
-  // With no size of the user's, the window opens wide enough for its columns.
+  // With no size of the user's, the window opens wide enough for its columns and tall enough for
+  // a page of rows, as far as the screen allows.
   int columnsWidth = 0;
   for (int c = 0; c < model_->columnCount(); ++c) columnsWidth += list_->columnWidth(c);
-  const int chrome =
-      2 * list_->frameWidth() + list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2;
+  const int scrollBar = list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const int chrome = 2 * list_->frameWidth() + scrollBar + 2;
   const int pane =
       PreviewPane()->isHidden() ? 0 : settings_.PreViewWidth + splitter1_->handleWidth();
-  const QSize defaultSize(columnsWidth + chrome + pane, settings_.Height);
+  const QSize defaultSize(columnsWidth + chrome + pane, PageClientHeight());
   const QSize minimum(kMinimumWidth, CollapsedHeight());
   // The window manager's frame is not known before the first show: a generous guess.
   const int titleBar =
       std::max(style()->pixelMetric(QStyle::PM_TitleBarHeight), fontMetrics().height() + 10);
   const QMargins frame(4, titleBar, 4, 4);
-  const QRect placed = PlacedGeometry(
-      PlaceWindow(StoredGeometryOf(settings_), CurrentScreenLayout(frame, minimum, defaultSize)));
+  const StoredGeometry stored = StoredGeometryOf(settings_);
+  ScreenLayout layout = CurrentScreenLayout(frame, minimum, defaultSize);
+  Placement placement = PlaceWindow(stored, layout);
+  // Narrower than its columns, the list puts a scroll bar below the rows: the page needs that too.
+  if (placement.geometry.width < defaultSize.width()) {
+    layout.defaultHeight += scrollBar;
+    placement = PlaceWindow(stored, layout);
+  }
+  const QRect placed = PlacedGeometry(placement);
   if (placed.isEmpty()) return;  // no screen to place it on
   // The position is the frame's, as pos() reports it, so that a save and a start do not move the
   // window by the height of its title bar each time.
@@ -139,7 +159,7 @@ void THoppMain::PlaceOnScreen() {
 void THoppMain::StoreSettings() {
   settings_.SearchText = session_.State().SearchText;
   settings_.DontHide = menus_.NDontHide->isChecked();
-  settings_.StayOnTop = windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+  StayOnTopOfMode() = windowFlags().testFlag(Qt::WindowStaysOnTopHint);
   if (PlatformReportsWindowPositions()) {  // else the position read stays as it was
     settings_.Left = pos().x();
     settings_.Top = pos().y();

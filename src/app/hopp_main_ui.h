@@ -224,6 +224,10 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   bool ListView1Edited(int row, const std::string& newName);
   void ReportError(const QString& message);
   void ApplyTrayAvailability(bool available);
+  // The client height that shows a whole page of rows with the bars around them.
+  int PageClientHeight() const;
+  // The stored "Stay On Top" of the mode the window is in: with a notification area or without.
+  bool& StayOnTopOfMode();
   void EndProgram(int status);
   void AskQuitAnyway(const QString& error);
   // "--toggle": hidden when it is the active window (minimised without a tray), else shown.

@@ -121,13 +121,20 @@ bool THoppMain::WithoutTray() const {
   return !trayPresence_->Available();
 }
 
+bool& THoppMain::StayOnTopOfMode() {
+  return WithoutTray() ? settings_.StayOnTopWithoutTray : settings_.StayOnTop;
+}
+
 void THoppMain::ApplyTrayAvailability(bool available) {
   menus_.NQuit1->setVisible(!available);
-  // Without a notification area the window is a normal one, which the taskbar lists.
-  const Qt::WindowFlags type = available ? Qt::Tool : Qt::Window;
-  if ((windowFlags() & Qt::WindowType_Mask) != type) {
+  // Without a notification area the window is a normal one, which the taskbar lists; each mode
+  // has its own "Stay On Top".
+  Qt::WindowFlags flags =
+      (windowFlags() & ~Qt::WindowType_Mask) | (available ? Qt::Tool : Qt::Window);
+  flags.setFlag(Qt::WindowStaysOnTopHint, StayOnTopOfMode());
+  if (flags != windowFlags()) {
     const bool wasVisible = isVisible();
-    setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | type);
+    setWindowFlags(flags);
     if (wasVisible) show();  // changing the flags hides a window
   }
   if (available) {
@@ -157,9 +164,10 @@ void THoppMain::NDontHideClick() {
 void THoppMain::NStayOnTopClick() {
   tray_->HideTrayIcon();
   const bool wasVisible = isVisible();
-  setWindowFlag(Qt::WindowStaysOnTopHint, !windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  StayOnTopOfMode() = !windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+  setWindowFlag(Qt::WindowStaysOnTopHint, StayOnTopOfMode());
   if (wasVisible) show();  // changing the flags hides a window
-  tray_->ShowTrayIcon();
+  if (!WithoutTray()) tray_->ShowTrayIcon();
 }
 
 void THoppMain::wheelEvent(QWheelEvent* event) {

@@ -11,7 +11,9 @@
 #include "app/quit_signals_qt.h"
 #include "app/stale_saves_qt.h"
 #include "app/switches.h"
+#include "base/errors.h"
 #include "instance/instance_receiver_qt.h"
+#include "options/autostart_entry.h"
 #include "search/icon_source_qt.h"
 #include "search/query_service.h"
 #include "tray/tray_icons_ui.h"
@@ -27,6 +29,11 @@ int RunFirstCopy(hopp::InstanceStart& instance, int argc, char** argv) {
 
   const std::string dataFolder = hopp::DataFolder(hopp::ExecutableFolder());
   if (instance.server) hopp::RemoveStaleSaveFiles(dataFolder);  // the lock is ours: no save runs
+  try {
+    hopp::MoveOldAutostartEntry(hopp::ConfigHomeFolder());
+  } catch (const hopp::UserError& e) {
+    std::cerr << "hopp: " << e.what() << "\n";  // the old entry still starts it at login
+  }
   hopp::THoppMain window(dataFolder);
   hopp::QuitSignals quitSignals;
   QObject::connect(&quitSignals, &hopp::QuitSignals::quitRequested, &window,
@@ -51,6 +58,7 @@ int RunFirstCopy(hopp::InstanceStart& instance, int argc, char** argv) {
   const std::vector<std::string> args = hopp::CommandLineArguments(argc, argv);
   window.FormCreate([&window, args] { window.HandleFirstStartSwitches(args); });
   if (window.EndStatus()) return *window.EndStatus();  // ended while the start reported an error
+  if (hopp::FirstStartShowsAtOnce(args)) window.ShowWindow();
   return QApplication::exec();
 }
 

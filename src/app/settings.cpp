@@ -55,6 +55,7 @@ void LoadWindow(const IniFile& ini, Settings& s) {
   s.Left = ini.ReadInteger(kLocation, "Left", s.Left);
   s.Top = ini.ReadInteger(kLocation, "Top", s.Top);
   s.StayOnTop = ini.ReadFlag(kProperty, "StayOnTop", s.StayOnTop);
+  s.StayOnTopWithoutTray = ini.ReadFlag(kProperty, "StayOnTopWithoutTray", s.StayOnTopWithoutTray);
   s.DontHide = ini.ReadFlag(kProperty, "DontHide", s.DontHide);
   s.PreViewPos = ini.ReadInteger(kProperty, "PreViewPos", s.PreViewPos);
 }
@@ -143,6 +144,7 @@ void SaveWindow(const Settings& s, IniFile& ini) {
     ini.WriteInteger(kLocation, "Top", s.Top);
   }
   ini.WriteFlag(kProperty, "StayOnTop", s.StayOnTop);
+  ini.WriteFlag(kProperty, "StayOnTopWithoutTray", s.StayOnTopWithoutTray);
   ini.WriteFlag(kProperty, "DontHide", s.DontHide);
   ini.WriteInteger(kProperty, "PreViewPos", s.PreViewPos);
 }

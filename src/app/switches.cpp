@@ -88,6 +88,12 @@ std::string FirstStartSwitchText(const std::vector<std::string>& args) {
   return text;
 }
 
+bool FirstStartShowsAtOnce(const std::vector<std::string>& args) {
+  const std::vector<SwitchAction> actions =
+      ParseSwitches(FirstStartSwitchText(args), SwitchSource::FirstStart);
+  return !actions.empty() && actions.front().kind == SwitchAction::Kind::Show;
+}
+
 std::vector<std::string> CommandLineArguments(int argc, const char* const* argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);

@@ -47,6 +47,11 @@ std::string HandoverText(const std::string& programPath, const std::vector<std::
 // first rebuild has just run), each followed by CR LF; empty when none is left.
 std::string FirstStartSwitchText(const std::vector<std::string>& args);
 
+// Whether the first start's own switches begin by showing the window (a line without "/", as
+// the application menu's "--show"): then the window comes at once, while the first index is
+// built, instead of after it with the rest of the switches.
+bool FirstStartShowsAtOnce(const std::vector<std::string>& args);
+
 // This program's path as the system reports it (/proc/self/exe), else `argv0`.
 std::string ProgramPath(const char* argv0);
 

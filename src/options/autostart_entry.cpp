@@ -7,6 +7,7 @@
 
 #include "base/errors.h"
 #include "base/file_io.h"
+#include "base/rename_no_replace.h"
 
 namespace hopp {
 namespace {
@@ -44,7 +45,22 @@ std::string Failure(const std::string& what, const std::string& path, const std:
 }  // namespace
 
 std::string AutostartEntryPath(const std::string& configHome) {
+  return (fs::path(configHome) / "autostart" / "io.github.hopp.Hopp.desktop").string();
+}
+
+std::string OldAutostartEntryPath(const std::string& configHome) {
   return (fs::path(configHome) / "autostart" / "hopp.desktop").string();
+}
+
+void MoveOldAutostartEntry(const std::string& configHome) {
+  const std::string old = OldAutostartEntryPath(configHome);
+  if (!AutostartEntryExists(old)) return;
+  const std::string current = AutostartEntryPath(configHome);
+  if (RenameNoReplace(old, current) == 0) return;
+  if (errno != EEXIST)
+    throw UserError(
+        Failure("moved to \"" + current + "\"", old, std::generic_category().message(errno) + "."));
+  RemoveAutostartEntry(old);
 }
 
 std::string ExecArgument(std::string_view argument) {

@@ -45,7 +45,9 @@ struct Settings {
   // written: without one, each start follows "Default.lng" or else the user's locale.
   bool LangFileStored = false;
   bool UseReverseDirectory = true;
-  bool StayOnTop = true;
+  bool StayOnTop = true;  // while a notification area exists
+  // "Stay On Top" while none exists: then the window never hides, so it is off until chosen.
+  bool StayOnTopWithoutTray = false;
   bool DontHide = false;
   int32_t PreViewPos = 0;  // 0 right, 1 left; other values are kept as read
 

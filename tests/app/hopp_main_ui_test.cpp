@@ -430,6 +430,44 @@ class HoppMainTest : public QObject {
     QCOMPARE(hopp::test::ReadText(home_ + "/hopp.lib"), std::string("hit\r\n"));
   }
 
+  // A window that never hides must not cover every other program: without a notification area
+  // "Stay On Top" is its own, off until chosen there, and the tray's stored choice is kept.
+  void withoutATrayStayOnTopIsItsOwnAndTheTraysIsKept() {
+    {
+      std::ofstream ini(home_ + "/hoppKt.ini", std::ios::binary);
+      ini << "[Property]\r\nScanMyDocument=0\r\nScanDeskTop=0\r\nStayOnTop=1\r\n";
+    }
+    const auto onTop = [](const THoppMain& w) {
+      return w.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    };
+    trayAvailable_ = false;
+    auto w = StartWindow();
+    QVERIFY(w->isVisible());
+    QVERIFY(!onTop(*w));
+    w->Menus().NStayOnTop->trigger();  // chosen in this mode
+    QVERIFY(onTop(*w));
+    w->Menus().NStayOnTop->trigger();
+    QVERIFY(!onTop(*w));
+
+    trayAvailable_ = true;
+    QTRY_VERIFY_WITH_TIMEOUT(!w->Menus().NQuit1->isVisible(), 5000);
+    QVERIFY(onTop(*w));  // the tray mode's own choice
+    w->Menus().NStayOnTop->trigger();
+    QVERIFY(!onTop(*w));
+    w->Menus().NStayOnTop->trigger();
+    QVERIFY(onTop(*w));
+
+    trayAvailable_ = false;
+    QTRY_VERIFY_WITH_TIMEOUT(w->Menus().NQuit1->isVisible(), 5000);
+    QVERIFY(!onTop(*w));
+    w->Menus().NStayOnTop->trigger();
+    w->close();  // saves and ends
+    QVERIFY(!Running(*w));
+    const std::string saved = hopp::test::ReadText(home_ + "/hoppKt.ini");
+    QVERIFY2(saved.find("\nStayOnTop=1\r\n") != std::string::npos, saved.c_str());
+    QVERIFY2(saved.find("\nStayOnTopWithoutTray=1\r\n") != std::string::npos, saved.c_str());
+  }
+
   void aWindowShownFromHiddenIsWholeAndNotMinimised() {
     auto w = StartWindow();
     w->ShowWindow();
@@ -459,6 +497,25 @@ class HoppMainTest : public QObject {
     emit qApp->applicationStateChanged(Qt::ApplicationActive);
     emit qApp->applicationStateChanged(Qt::ApplicationInactive);
     QVERIFY(!w->isVisible());
+  }
+
+  // The first window shows a whole page of rows, or is as tall as the screen lets it be.
+  void withoutAStoredSizeAWholePageShows() {
+    auto w = StartWindow();
+    w->ShowWindow();
+    w->RunSearch("hit");
+    QCOMPARE(w->List()->model()->rowCount(), 21);
+    const QRect lastRow = w->List()->visualRect(w->List()->model()->index(20, 0));
+    const QRect screen = w->screen()->availableGeometry();
+    const bool wholePage = lastRow.bottom() < w->List()->viewport()->height();
+    // Less the frame guessed before the first show.
+    const bool screenTall = w->height() >= screen.height() - 40;
+    QVERIFY2(wholePage || screenTall, qPrintable(QString("row 21 ends at %1 of %2, window %3 of %4")
+                                                     .arg(lastRow.bottom())
+                                                     .arg(w->List()->viewport()->height())
+                                                     .arg(w->height())
+                                                     .arg(screen.height())));
+    QVERIFY(w->StatusBar()->isVisible());
   }
 
   void withoutAStoredSizeTheColumnsShowWhole() {

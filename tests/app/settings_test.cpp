@@ -40,6 +40,7 @@ TEST_F(SettingsFile, NoFileGivesTheBuiltInDefaults) {
   const Settings s = LoadAt(tree_.Path("none/hoppKt.ini"));
   EXPECT_EQ(s, Settings());
   EXPECT_TRUE(s.ScanMyDocument && s.ScanDeskTop && s.IgnoreSystem && s.StayOnTop && s.WatchChanges);
+  EXPECT_FALSE(s.StayOnTopWithoutTray);  // a window that never hides covers nothing unasked
   EXPECT_TRUE(s.CheckSleep && s.CheckMemory);
   EXPECT_EQ(s.ListUpCount, 20);
   EXPECT_EQ(s.Left, 0);
@@ -61,7 +62,8 @@ TEST_F(SettingsFile, FreshSaveWritesEveryKeyInOrder) {
             "ScanDeskTop=1\r\nIgnoreSystem=1\r\nDayFormat=c\r\nSearchText=\r\nCheckSleep=1\r\n"
             "CheckMemory=1\r\nCheckSleepTime=20\r\nCheckMemoryTime=30\r\nResetRecent=0\r\n"
             "ResetRecentCount=30\r\nCpuUsage=70\r\nRecentShowCount=10\r\n"
-            "UseReverseDirectory=1\r\nWatchChanges=1\r\nStayOnTop=1\r\nDontHide=0\r\n"
+            "UseReverseDirectory=1\r\nWatchChanges=1\r\nStayOnTop=1\r\nStayOnTopWithoutTray=0\r\n"
+            "DontHide=0\r\n"
             "PreViewPos=0\r\n"
             "[Location]\r\nListViewColumns0=200\r\nListViewColumns1=90\r\nWidth=464\r\n"
             "Height=236\r\n"  // no position known yet: none stored
@@ -91,7 +93,7 @@ TEST_F(SettingsFile, EveryValueSurvivesARoundTrip) {
   s.LangFile = "Japanese.lng";
   s.LangFileStored = true;
   s.UseReverseDirectory = s.StayOnTop = s.WatchChanges = false;
-  s.DontHide = true;
+  s.DontHide = s.StayOnTopWithoutTray = true;
   s.PreViewPos = 7;
   s.Width = 800;
   s.Height = 600;

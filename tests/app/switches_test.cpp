@@ -96,5 +96,22 @@ TEST(SwitchesTest, FirstStartTextLeavesOutExactRebuildSwitches) {
             std::vector<SwitchAction>{});
 }
 
+// The menu entry's "--show" brings the window during the first rebuild; a start at login (no
+// arguments) and switches that do more than show wait for the index, as before.
+TEST(SwitchesTest, OnlyAPlainShowComesBeforeTheFirstRebuild) {
+  const struct {
+    std::vector<std::string> args;
+    bool atOnce;
+  } cases[] = {
+      {{"--show"}, true},       {{"--show", "/sreport"}, true},
+      {{"/r", "--show"}, true}, {{}, false},
+      {{"/r"}, false},          {{"/sreport", "--show"}, false},
+      {{"/a"}, false},          {{"/m"}, false},
+      {{"x"}, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FirstStartShowsAtOnce(c.args), c.atOnce) << testing::PrintToString(c.args);
+}
+
 }  // namespace
 }  // namespace hopp

@@ -3,7 +3,8 @@
 #
 # Hopp as a Wayland client of a headless weston (no X server, no notification area): it starts
 # and shows its window, a second start's search reaches it, SIGTERM ends it with its files
-# saved, and no window position is stored, since Wayland tells a window none.
+# saved, and no window position is stored, since Wayland tells a window none. Its app id is its
+# desktop entry's name, and standard error holds no complaint of Qt's tray code.
 set -uo pipefail
 hopp=$1
 for tool in weston weston-screenshooter compare; do
@@ -90,9 +91,14 @@ ini=$(tr -d '\r' <"$HOPP_HOME/hoppKt.ini")
 grep -q '^Width=' <<<"$ini" || fail "the settings were not saved"
 ! grep -q '^Left=\|^Top=' <<<"$ini" || fail "a window position was stored: $(grep '^Left=\|^Top=' <<<"$ini")"
 
-# "--quit" ends the running copy with its files saved; the start returns once it has ended.
+# Qt's tray code looks for an X11 notification area only where it is asked to show an icon.
+! grep 'systemTrayWindowChanged\|^qt\.core\.qobject\.connect' "$session/hopp.log" ||
+  fail "standard error holds Qt's complaint of a missing tray signal"
+
+# "--quit" ends the running copy with its files saved; the start returns once it has ended. This
+# run logs its Wayland requests, which name its app id: the desktop entry a dock groups it with.
 rm -f "$HOPP_HOME/hoppKt.ini"
-"$hopp" >>"$session/hopp.log" 2>&1 &
+WAYLAND_DEBUG=client "$hopp" >>"$session/protocol.log" 2>&1 &
 hopp_pid=$!
 wait_for 30 shows_window || fail "no window showed at the second run"
 timeout 30 "$hopp" --quit || fail "--quit did not end cleanly"
@@ -105,4 +111,6 @@ wait "$hopp_pid"
 status=$?
 hopp_pid=
 [ "$status" = 0 ] || fail "--quit ended hopp with status $status"
+grep -q 'set_app_id("io\.github\.hopp\.Hopp")' "$session/protocol.log" ||
+  fail "the window's app id is not the desktop entry's: $(grep -o 'set_app_id([^)]*)' "$session/protocol.log")"
 echo "wayland: ok"

@@ -2,7 +2,8 @@
 # The window's stored geometry under a real window manager: "/m" shows the frame where the
 # settings put it and Quit saves that same position (no creeping by a title bar); values that
 # no screen can hold come back on the 1280x1024 screen, and so does a window stored at another
-# scale; with no stored size the window opens wider than the old 464 pixels, on screen.
+# scale; with no stored size the window opens wider than the old 464 pixels and tall enough for
+# a page, on screen.
 # Usage (through x_session.sh): window_place_e2e.sh PATH/TO/hopp
 # shellcheck source=tests/e2e/lib.sh
 . "$(dirname "$0")/lib.sh"
@@ -63,8 +64,11 @@ unset QT_SCALE_FACTOR
 [ "$FX" -ge 0 ] && [ "$FY" -ge 0 ] && [ $((FX + FW)) -le 1280 ] && [ $((FY + FH)) -le 1024 ] ||
   fail "at 200 %: the frame $FX,$FY ${FW}x$FH leaves the screen"
 
-# Case: nothing stored: wider than the old default, whole on screen.
+# Case: nothing stored: wider than the old default, whole on screen, and taller than a page of
+# 21 rows of the least height a row has (18 pixels: its icon and a pixel either side).
 run_case "" /s
 [ "$FW" -gt 500 ] && [ $((FX + FW)) -le 1280 ] && [ "$FX" -ge 0 ] ||
   fail "the first window is ${FW} wide at $FX"
+[ "$FH" -gt $((21 * 18)) ] && [ $((FY + FH)) -le 1024 ] && [ "$FY" -ge 0 ] ||
+  fail "the first window is ${FH} high at $FY: no room for a page"
 e2e_log "ok"

@@ -51,7 +51,7 @@ TEST(AutostartEntry, PercentIsDoubled) {
 TEST(AutostartEntry, WrittenInTheAutostartFolderAndRemoved) {
   test::TempTree tree;
   const std::string path = AutostartEntryPath(tree.Path("config"));
-  EXPECT_EQ(path, tree.Path("config/autostart/hopp.desktop"));
+  EXPECT_EQ(path, tree.Path("config/autostart/io.github.hopp.Hopp.desktop"));
   EXPECT_FALSE(AutostartEntryExists(path));
   EXPECT_NO_THROW(RemoveAutostartEntry(path));  // nothing to remove is no failure
   WriteAutostartEntry(path, "/usr/bin/hopp");   // the folders are made
@@ -60,8 +60,40 @@ TEST(AutostartEntry, WrittenInTheAutostartFolderAndRemoved) {
   EXPECT_THAT(test::ReadText(path), HasSubstr("Exec=/opt/hopp/bin/hopp\n"));
   RemoveAutostartEntry(path);
   EXPECT_FALSE(AutostartEntryExists(path));
-  tree.Symlink(tree.Path("nowhere"), "config/autostart/hopp.desktop");
+  tree.Symlink(tree.Path("nowhere"), "config/autostart/io.github.hopp.Hopp.desktop");
   EXPECT_TRUE(AutostartEntryExists(path));  // a dangling link is an entry the user sees
+}
+
+// The entry earlier versions wrote as hopp.desktop takes the app id's name, whatever it holds;
+// with both there, the old one goes, so that the session never starts two copies.
+TEST(AutostartEntry, TheOldNameMovesToTheAppIdAndNeverLeavesTwo) {
+  const struct {
+    const char* old;      // text at the old name, nullptr: none
+    const char* current;  // text at the new name, nullptr: none
+    const char* kept;     // text at the new name afterwards, nullptr: none
+  } cases[] = {
+      {"old entry", nullptr, "old entry"},
+      {"old entry", "new entry", "new entry"},
+      {nullptr, "new entry", "new entry"},
+      {nullptr, nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    test::TempTree tree;
+    const std::string config = tree.Path("config");
+    if (c.old) tree.WriteFile("config/autostart/hopp.desktop", c.old);
+    if (c.current) tree.WriteFile("config/autostart/io.github.hopp.Hopp.desktop", c.current);
+    MoveOldAutostartEntry(config);
+    EXPECT_FALSE(AutostartEntryExists(OldAutostartEntryPath(config))) << (c.old ? c.old : "-");
+    if (c.kept)
+      EXPECT_EQ(test::ReadText(AutostartEntryPath(config)), c.kept);
+    else
+      EXPECT_FALSE(AutostartEntryExists(AutostartEntryPath(config)));
+  }
+  test::TempTree tree;
+  tree.Symlink(tree.Path("nowhere"), "config/autostart/hopp.desktop");
+  MoveOldAutostartEntry(tree.Path("config"));  // a dangling link moves as the link it is
+  EXPECT_TRUE(AutostartEntryExists(AutostartEntryPath(tree.Path("config"))));
+  EXPECT_FALSE(AutostartEntryExists(OldAutostartEntryPath(tree.Path("config"))));
 }
 
 TEST(AutostartEntry, FailuresNameTheFile) {
@@ -74,7 +106,7 @@ TEST(AutostartEntry, FailuresNameTheFile) {
   } catch (const UserError& e) {
     EXPECT_THAT(e.what(), HasSubstr(path));
   }
-  tree.MakeDir("config2/autostart/hopp.desktop/inside");
+  tree.MakeDir("config2/autostart/io.github.hopp.Hopp.desktop/inside");
   const std::string folderPath = AutostartEntryPath(tree.Path("config2"));
   try {
     RemoveAutostartEntry(folderPath);
