@@ -59,6 +59,7 @@ $t/Café notes.txt" "$(complete_words "$loader" "$completions/hopp-find.bash" _h
 $t/Café notes.txt" "$(complete_words "$loader" "$completions/hopp.bash" _hopp hopp "$t/Café")"
   check "hopp options ($with)" "--search
 --search=
+--show
 --stay" "$(complete_words "$loader" "$completions/hopp.bash" _hopp hopp --s)"
 done
 
