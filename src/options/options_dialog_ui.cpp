@@ -267,8 +267,11 @@ QWidget* TForm2::BuildTimerPage() {
   QPushButton* reload = Button("BtnReLoad", "ReLoad", memory);
   connect(reload, &QPushButton::clicked, this, &TForm2::TSTimerShow);
   memoryGrid->addWidget(reload, 2, 2);
-  memoryGrid->addWidget(
-      Wrapped(Label("LMemoryInfo", "Hopp needs at least 10MB Free Memory", memory)), 3, 0, 1, 3);
+  // The figure is the memory guard's own threshold.
+  const QString memoryInfo =
+      QStringLiteral("Under %1 MiB of free memory Hopp warns and closes its window")
+          .arg(kEnoughFreeMemoryBytes >> 20);
+  memoryGrid->addWidget(Wrapped(Label("LMemoryInfo", memoryInfo, memory)), 3, 0, 1, 3);
   grid->addWidget(memory, 5, 0, 1, 3);
   grid->setRowStretch(6, 1);
   return page;
