@@ -16,7 +16,8 @@ std::string DeleteQuestion(const std::vector<std::string>& paths, bool forGood) 
                              : "Move " + Items(paths.size()) + " to the Trash?";
   text += "\n";
   for (size_t i = 0; i < paths.size() && i < kNamesShown; ++i) text += "\n" + paths[i];
-  if (paths.size() > kNamesShown) text += "\n(and " + Items(paths.size() - kNamesShown) + " more)";
+  if (paths.size() > kNamesShown)
+    text += "\n(and " + std::to_string(paths.size() - kNamesShown) + " more)";
   return text;
 }
 

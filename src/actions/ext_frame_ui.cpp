@@ -18,6 +18,7 @@
 
 #include "actions/command_editor_rows.h"
 #include "actions/command_shortcut.h"
+#include "widgets/header_fit_ui.h"
 #include "widgets/language_text.h"
 
 namespace hopp {
@@ -106,6 +107,7 @@ void TExtFrame1::BuildWidgets() {
       {tr("Extension"), tr("Name"), tr("Application Path"), tr("Command Line"), tr("Short Cut")});
   int column = 0;
   for (int width : {60, 100, 150, 200}) listView1_->setColumnWidth(column++, width);
+  KeepColumnsFittingHeaders(*listView1_);
   listView1_->installEventFilter(this);
   listView1_->setContextMenuPolicy(Qt::CustomContextMenu);
   popupMenu1_ = new QMenu(this);

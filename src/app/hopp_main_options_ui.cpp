@@ -40,7 +40,9 @@ void THoppMain::BuildOptionsDialog() {
   form2_->switchLanguage = [this](const std::string& path) {
     settings_.LangFile = std::filesystem::path(path).filename().string();
     settings_.LangFileStored = true;
+    const IndexRebuilder::Texts before = rebuilder_->GetTexts();
     ApplyLanguage();
+    ShowTextsOfLanguage(before);
     // The shown headers keep their texts until the columns are rebuilt (OK after the reset).
     rowTexts_.captions = {slots_.FileName, slots_.Path, slots_.Date, slots_.Size, slots_.Kind};
   };
@@ -56,6 +58,15 @@ void THoppMain::BuildOptionsDialog() {
     if (name == "Date") return slots_.Date;
     return name;
   };
+}
+
+// What the window shows outside its widgets' captions follows a new language at once, not at
+// the next search or rebuild.
+void THoppMain::ShowTextsOfLanguage(const IndexRebuilder::Texts& before) {
+  if (!captionNamesRow_)
+    SetCaption(RetranslatedCaption(windowTitle().toStdString(), before, rebuilder_->GetTexts()));
+  UpdateStatusBar();
+  if (rebuilder_->Running()) SetTrayReady(false);
 }
 
 void THoppMain::AddAllFileNamesClick() {

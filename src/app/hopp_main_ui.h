@@ -190,6 +190,7 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   void ConnectCommandMenu();
   void ApplySettings();
   void ApplyLanguage();
+  void ShowTextsOfLanguage(const IndexRebuilder::Texts& before);
   void BuildColumns();
   void PlaceOnScreen();
   void StartRebuild(bool searchAfter, std::function<void()> done);

@@ -1,5 +1,6 @@
 #include "app/search_bar_ui.h"
 
+#include <QEvent>
 #include <QIcon>
 #include <QStyle>
 
@@ -41,6 +42,15 @@ Panel1::Panel1(QLineEdit* edit1, QWidget* parent) : QWidget(parent), edit1_(edit
 
 void Panel1::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  LayOut();
+}
+
+bool Panel1::event(QEvent* event) {
+  if (event->type() == QEvent::LayoutRequest) LayOut();
+  return QWidget::event(event);
+}
+
+void Panel1::LayOut() {
   const int boxHeight = height() - 4;
   // At least the built-in widths, wider where the font or a language's caption needs it.
   const int findWidth = std::max(kFindWidth, bFind_->sizeHint().width());

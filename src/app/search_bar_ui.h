@@ -19,8 +19,11 @@ class Panel1 : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // A button whose caption changed (a language switch) asks for room again.
+  bool event(QEvent* event) override;
 
  private:
+  void LayOut();
   QLineEdit* edit1_;
   QPushButton* bFind_;
   QPushButton* bScan_;

@@ -133,4 +133,11 @@ void IndexRebuilder::WhenIdle(std::function<void()> callback) {
     idleWaiters_.push_back(std::move(callback));
 }
 
+std::string RetranslatedCaption(const std::string& shown, const IndexRebuilder::Texts& before,
+                                const IndexRebuilder::Texts& after) {
+  if (shown == before.gettingFileList) return after.gettingFileList;
+  if (shown == before.fileListComplete) return after.fileListComplete;
+  return shown;
+}
+
 }  // namespace hopp

@@ -81,6 +81,7 @@ class IndexRebuilder {
   // the first exception is rethrown from the posted task once all have run.
   void WhenIdle(std::function<void()> callback);
   void SetTexts(Texts texts) { texts_ = std::move(texts); }
+  const Texts& GetTexts() const { return texts_; }
 
  private:
   void Finish(RebuildRequest request, RebuildResult result, Ready ready);
@@ -97,5 +98,10 @@ class IndexRebuilder {
   std::thread worker_;
   std::vector<std::function<void()>> idleWaiters_;
 };
+
+// The caption after a change of language from `before` to `after`: a rebuild text shown in the
+// old language becomes its new one, any other caption stays as it is.
+std::string RetranslatedCaption(const std::string& shown, const IndexRebuilder::Texts& before,
+                                const IndexRebuilder::Texts& after);
 
 }  // namespace hopp

@@ -156,7 +156,8 @@ constexpr auto kOptionsDialogRows = std::to_array<LanguageRow>({
     Dialog("Timer", "Using", "LUsing", "Using:"),
     Dialog("Timer", "Free", "LFree", "Free:"),
     Dialog("Timer", "ReLoad", "BtnReLoad", "ReLoad"),
-    Dialog("Timer", "MemoryInfo", "LMemoryInfo", "Hopp needs at least 10MB Free Memory"),
+    Dialog("Timer", "MemoryInfo", "LMemoryInfo",
+           "Under 50 MiB of free memory Hopp warns and closes its window"),
 
     Dialog("Windows", "Windows", "TSWindows", "Windows"),
     Dialog("Windows", "ResetRecent", "CResetRecent", "Update Recent Files(Start Menu)"),

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -62,10 +63,16 @@ bool InsideFrame(const QObject* object, const QObject& root) {
   return false;
 }
 
+// A submenu shares its name with the item that opens it; the item carries the caption.
+QObject* CaptionHolder(QObject* object) {
+  if (auto* menu = qobject_cast<QMenu*>(object)) return menu->menuAction();
+  return object;
+}
+
 QObject* Target(QObject& root, const LanguageRow& row) {
   const QString name = QString::fromUtf8(row.object.data(), row.object.size());
   for (QObject* object : root.findChildren<QObject*>(name))
-    if (!InsideFrame(object, root)) return object;
+    if (!InsideFrame(object, root)) return CaptionHolder(object);
   return nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QStandardPaths>
 #include <QStyle>
@@ -36,6 +37,7 @@
 #include "search/day_format_locale.h"
 #include "shell/memory_status.h"
 #include "widgets/accessible_names_ui.h"
+#include "widgets/wrapping_tab_bar_ui.h"
 
 namespace hopp {
 namespace {
@@ -128,14 +130,9 @@ TForm2::TForm2(Settings& settings, SpecialFolders& folders, QWidget* owner)
   editFormatList = [this](const QString& text) { return DefaultEditFormatList(this, text); };
   readMeminfo = [] { return MeminfoText(); };
 
-  pages_ = Named(new QTabWidget(this), "PageControl1");
-  // The dialog opens wide enough for every tab where the screen has room (sizeHint); on a
-  // smaller screen the tabs scroll, whole, and the pages scroll up and down.
-  pages_->setUsesScrollButtons(true);
-  pages_->tabBar()->setElideMode(Qt::ElideNone);
-  // The arrow keys turn the pages: the scroll arrows are no Tab stops between tabs and page.
-  for (QToolButton* arrow : pages_->tabBar()->findChildren<QToolButton*>())
-    arrow->setFocusPolicy(Qt::NoFocus);
+  // The tabs wrap onto rows where the dialog is too narrow for one (a small screen, a large
+  // font, a long translation): every page's tab stays in sight, none scrolls away.
+  pages_ = Named(new WrappingTabWidget(this), "PageControl1");
   AddPage(BuildTargetDirPage(), "Target Directory");
   AddPage(BuildOptionPage(), "Options");
   AddPage(BuildTimerPage(), "Timer");
@@ -297,8 +294,11 @@ QWidget* TForm2::BuildTimerPage() {
   QPushButton* reload = Button("BtnReLoad", "ReLoad", memory);
   connect(reload, &QPushButton::clicked, this, &TForm2::TSTimerShow);
   memoryGrid->addWidget(reload, 2, 2);
-  memoryGrid->addWidget(
-      Wrapped(Label("LMemoryInfo", "Hopp needs at least 10MB Free Memory", memory)), 3, 0, 1, 3);
+  // The figure is the memory guard's own threshold.
+  const QString memoryInfo =
+      QStringLiteral("Under %1 MiB of free memory Hopp warns and closes its window")
+          .arg(kEnoughFreeMemoryBytes >> 20);
+  memoryGrid->addWidget(Wrapped(Label("LMemoryInfo", memoryInfo, memory)), 3, 0, 1, 3);
   grid->addWidget(memory, 5, 0, 1, 3);
   grid->setRowStretch(6, 1);
   return page;
@@ -593,6 +593,20 @@ void TForm2::ApplyLanguage(const LanguageFile& language) {
   ApplyLanguageToWidgets(language, frame, *extFrame_);
   ApplyLanguageToWidgets(language, spiFrame, *spiFrame_);
   RenameAfterCaptions(*this);
+  if (isVisible()) FitToTexts();
+}
+
+// Shown while its texts change (a language switch), the dialog grows to what they ask for, as
+// far as its screen has room; it never shrinks under the user's hands.
+void TForm2::FitToTexts() {
+  layout()->activate();
+  QSize wanted = size().expandedTo(sizeHint());
+  if (const QScreen* shown = screen()) {
+    const QRect room = shown->availableGeometry();
+    const QSize frame = frameGeometry().size() - size();
+    wanted = wanted.boundedTo(room.size() - frame).expandedTo(size());
+  }
+  resize(wanted);
 }
 
 std::vector<std::string> TForm2::UseListNames() const {

@@ -102,6 +102,7 @@ class TForm2 : public QDialog {
 
  private:
   void AddPage(QWidget* page, const QString& caption);
+  void FitToTexts();
   QWidget* BuildTargetDirPage();
   QWidget* BuildOptionPage();
   QWidget* BuildTimerPage();

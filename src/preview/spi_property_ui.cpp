@@ -15,6 +15,7 @@
 
 #include "widgets/accessible_names_ui.h"
 #include "widgets/colour_combo_box_ui.h"
+#include "widgets/header_fit_ui.h"
 
 namespace hopp {
 namespace {
@@ -99,8 +100,11 @@ QGroupBox* TFSPIproperty::BuildPathBox() {
   pluginList_->setRootIsDecorated(false);
   pluginList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   pluginList_->setSelectionMode(QAbstractItemView::SingleSelection);
-  pluginList_->setTextElideMode(Qt::ElideLeft);  // a path cut short keeps its file name
+  // A path cut short keeps its start and its file name, so plug-ins of one name in two folders
+  // still look apart; the tooltip holds the whole path.
+  pluginList_->setTextElideMode(Qt::ElideMiddle);
   for (int c = 0; c < 4; ++c) pluginList_->setColumnWidth(c, 70);
+  KeepColumnsFittingHeaders(*pluginList_);
   auto* reload = Named(new QPushButton("ReLoad", box), "BtnReLoad");
   connect(reload, &QPushButton::clicked, this, &TFSPIproperty::BtnReLoadClick);
   grid->addWidget(pathEdit_, 0, 0);

@@ -13,7 +13,10 @@ TEST(DeleteTextsTest, QuestionSaysHowManyWhereToAndTheFirstNames) {
             "Delete 2 items for good? This cannot be undone.\n\n/w/a\n/w/b");
   const std::vector<std::string> seven = {"/1", "/2", "/3", "/4", "/5", "/6", "/7"};
   EXPECT_EQ(DeleteQuestion(seven, false),
-            "Move 7 items to the Trash?\n\n/1\n/2\n/3\n/4\n/5\n(and 2 items more)");
+            "Move 7 items to the Trash?\n\n/1\n/2\n/3\n/4\n/5\n(and 2 more)");
+  const std::vector<std::string> six = {"/1", "/2", "/3", "/4", "/5", "/6"};
+  EXPECT_EQ(DeleteQuestion(six, true),
+            "Delete 6 items for good? This cannot be undone.\n\n/1\n/2\n/3\n/4\n/5\n(and 1 more)");
 }
 
 TEST(DeleteTextsTest, FailureReportNamesEachFailureAndItsReason) {

@@ -22,6 +22,7 @@
 #include "actions/ext_frame_ui.h"
 #include "app/hopp_main_ui.h"
 #include "app/search_bar_ui.h"
+#include "app/status_bar_ui.h"
 #include "index/reload_timer_qt.h"
 #include "options/options_dialog_ui.h"
 #include "preview/preview_pane_ui.h"
@@ -197,17 +198,32 @@ class HoppMainOptionsTest : public QObject {
     QVERIFY(rebuilt.wait(10000));
     auto* bFind = w.findChild<QPushButton*>("BFind");
     QCOMPARE(bFind->text(), QString("Search"));
-    WhenShown<hopp::TForm2>([](hopp::TForm2& form) {
+    QCOMPARE(w.windowTitle(), QString("File List Complete"));
+    QStringList panelsAtSwitch;
+    QString captionAtSwitch;
+    WhenShown<hopp::TForm2>([&](hopp::TForm2& form) {
       form.PageControl1()->setCurrentWidget(form.findChild<QWidget*>("TSWindows"));
       const auto found = form.ListBox1()->findItems("Japanese.lng", Qt::MatchExactly);
       QCOMPARE(found.size(), qsizetype(1));
       form.ListBox1()->setCurrentItem(found.front());
       form.ListBox1DblClick();
+      // The caption and the panels follow at the switch, before any search or rebuild.
+      captionAtSwitch = w.windowTitle();
+      for (int panel = 0; panel < 3; ++panel) panelsAtSwitch << w.StatusBar()->PanelText(panel);
       form.BtnOkClick();
     });
     w.NPropertyClick();
+    QCOMPARE(captionAtSwitch, QString("ファイル一覧の作成が完了しました"));
+    QCOMPARE(panelsAtSwitch.size(), 3);
+    QVERIFY2(panelsAtSwitch[0].startsWith("ヒット数:"), qPrintable(panelsAtSwitch[0]));
+    QVERIFY2(panelsAtSwitch[1].startsWith("読込時間:"), qPrintable(panelsAtSwitch[1]));
+    QVERIFY2(panelsAtSwitch[2].startsWith("最終更新:"), qPrintable(panelsAtSwitch[2]));
     QCOMPARE(bFind->text(), QString("検索"));
     QCOMPARE(w.PreviewPane()->PageControl1()->tabText(0), QString("場所"));
+    QCOMPARE(w.Menus().NSendTo->menuAction()->text(), QString("送る"));
+    QCOMPARE(w.Menus().NCommand->menuAction()->text(), QString("コマンドライン"));
+    QCOMPARE(w.Tray().NRecentFolder->menuAction()->text(), QString("最近使ったフォルダ"));
+    QCOMPARE(w.Tray().NRecentFile->menuAction()->text(), QString("最近使ったファイル"));
     QStringList headers;
     for (int c = 0; c < w.List()->model()->columnCount(); ++c)
       headers << w.List()->model()->headerData(c, Qt::Horizontal).toString();

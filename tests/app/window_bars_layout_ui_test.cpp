@@ -70,6 +70,22 @@ class WindowBarsLayoutTest : public QObject {
       }
     }
   }
+
+  // A language switched to while the window is shown: the buttons make room for longer captions
+  // at once, not at the next resize.
+  void aSwitchWhileShownMakesRoomForLongerCaptions() {
+    QWidget window;
+    auto* panel = new hopp::Panel1(new QLineEdit, &window);
+    (new QVBoxLayout(&window))->addWidget(panel);
+    window.resize(464, 100);
+    window.show();
+    QApplication::processEvents();
+    hopp::ApplyLanguageToWidgets(
+        hopp::LanguageFile::Parse("[Form]\nSearch=BOMSearch jetzt\nReLoad=Neu einlesen\n"),
+        hopp::MainWindowLanguageRows(), window);
+    QTRY_VERIFY2(hopp::test::ClippedCaptions(*panel).isEmpty(),
+                 qPrintable(hopp::test::ClippedCaptions(*panel).join("; ")));
+  }
 };
 
 QTEST_MAIN(WindowBarsLayoutTest)

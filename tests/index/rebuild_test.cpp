@@ -144,5 +144,24 @@ TEST_F(RebuildTest, WaitersAreAnsweredWhenShowingOrAnotherWaiterThrows) {
   }
 }
 
+// A language switch retranslates the rebuild's own captions and nothing else, also where the
+// old and new texts coincide.
+TEST(RetranslatedCaptionTest, OnlyTheRebuildTextsFollowTheLanguage) {
+  const IndexRebuilder::Texts english;
+  const IndexRebuilder::Texts japanese{"取得中...", "完了"};
+  const struct {
+    std::string shown;
+    std::string expected;
+  } cases[] = {
+      {"Getting File Names...", "取得中..."},
+      {"File List Complete", "完了"},
+      {"Hopp", "Hopp"},
+      {"/home/user/File List Complete", "/home/user/File List Complete"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(RetranslatedCaption(c.shown, english, japanese), c.expected) << c.shown;
+  EXPECT_EQ(RetranslatedCaption("完了", japanese, english), "File List Complete");
+}
+
 }  // namespace
 }  // namespace hopp

@@ -155,7 +155,15 @@ TEST(ShippedLanguages, EnglishHoldsEveryKeyWithItsBuiltInText) {
       const bool sharedKey = row.property == TextProperty::ListItem && row.key == "DeskTop";
       const auto value = english.Text(row.section, row.key, "<missing>");
       EXPECT_NE(value, "<missing>") << row.section << "/" << row.key;
-      if (!profileLine && !sharedKey) {
+      // Built-in texts that name another system's folders: the shipped English names this one's.
+      static const std::set<std::string_view> kElsewhere = {
+          "MyDocuments", "DontSearchWindowsDir", "WindowsDir", "SystemDir",  "ApplicationData",
+          "Font",        "DeskTopDir",           "Favorites",  "ResetRecent"};
+      const bool namesElsewhere = kElsewhere.count(row.key) > 0;
+      if (namesElsewhere) {
+        for (const char* elsewhere : {"Windows", "My Documents", "Start Menu"})
+          EXPECT_EQ(value.find(elsewhere), std::string::npos) << row.section << "/" << row.key;
+      } else if (!profileLine && !sharedKey) {
         EXPECT_EQ(value, row.text) << row.section << "/" << row.key;
       }
     }

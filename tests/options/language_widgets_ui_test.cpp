@@ -10,6 +10,7 @@
 
 #include "options/language_file.h"
 #include "options/language_widgets_ui.h"
+#include "widgets/named_menus_ui.h"
 
 namespace hopp {
 namespace {
@@ -29,6 +30,7 @@ constexpr auto kRows = std::to_array<LanguageRow>({
     Row("Group", "GroupBox1", P::Caption, DefaultText::Current, "Group"),
     Row("Open", "NOpen", P::Caption, DefaultText::Current, "Open"),
     Row("OpenHint", "NOpen", P::Hint, DefaultText::Current, ""),
+    Row("SendTo", "NSendTo", P::Caption, DefaultText::Current, "Send To"),
     Row("Gone", "NoSuchObject", P::Caption, DefaultText::Fixed, "Gone"),
     // A slot row that happens to share a widget's name is not the widget's text.
     Row("Slot", "Label1", P::Slot, DefaultText::Fixed, "Slot"),
@@ -44,6 +46,8 @@ struct Window {
   QGroupBox* group = new QGroupBox("Group", &root);
   QMenu* menu = new QMenu(&root);
   QAction* action = menu->addAction("Open");
+  // A submenu and the item that opens it share one name.
+  QMenu* submenu = AddNamedSubmenu(menu, "NSendTo", "Send To");
 
   Window() {
     button->setObjectName("BFind");
@@ -66,7 +70,8 @@ class LanguageWidgetsTest : public QObject {
     Window w;
     w.Apply(
         "[Form]\nSearch=Suchen\nSearchHint=Jetzt suchen\nCheck=Pruefen\nLabel=Etikett\n"
-        "Group=Gruppe\nOpen=Oeffnen\nOpenHint=Datei oeffnen\nSlot=Fach\nGone=Weg\n");
+        "Group=Gruppe\nOpen=Oeffnen\nOpenHint=Datei oeffnen\nSendTo=Senden an\nSlot=Fach\n"
+        "Gone=Weg\n");
     QCOMPARE(w.button->text(), "Suchen");
     QCOMPARE(w.button->toolTip(), "Jetzt suchen");
     QCOMPARE(w.check->text(), "Pruefen");
@@ -74,14 +79,16 @@ class LanguageWidgetsTest : public QObject {
     QCOMPARE(w.group->title(), "Gruppe");
     QCOMPARE(w.action->text(), "Oeffnen");
     QCOMPARE(w.action->toolTip(), "Datei oeffnen");
+    QCOMPARE(w.submenu->menuAction()->text(), "Senden an");
   }
 
   void aMissingKeyKeepsTheCurrentTextOrRestoresTheFixedOne() {
     Window w;
-    w.Apply("[Form]\nSearch=Suchen\nCheck=Pruefen\nOpen=Oeffnen\n");
+    w.Apply("[Form]\nSearch=Suchen\nCheck=Pruefen\nOpen=Oeffnen\nSendTo=Senden an\n");
     w.Apply("[Form]\nLabel=Etikett\n");    // a second language without those keys
     QCOMPARE(w.button->text(), "Suchen");  // Current: what the first language left
     QCOMPARE(w.action->text(), "Oeffnen");
+    QCOMPARE(w.submenu->menuAction()->text(), "Senden an");
     QCOMPARE(w.check->text(), "Check");  // Fixed: the built-in text again
     QCOMPARE(w.label->text(), "Etikett");
     QCOMPARE(w.group->title(), "Group");

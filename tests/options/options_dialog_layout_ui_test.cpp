@@ -4,6 +4,7 @@
 // 200 %). CTest runs this at 100 % and at 200 % scale (QT_SCALE_FACTOR=2).
 #include <QApplication>
 #include <QListWidget>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
@@ -15,6 +16,7 @@
 #include "options/options_dialog_ui.h"
 #include "support/clipped_captions_ui.h"
 #include "support/fake_services.h"
+#include "widgets/wrapping_tab_bar_ui.h"
 
 namespace {
 
@@ -69,9 +71,10 @@ class OptionsDialogLayoutTest : public QObject {
     form.resize(form.sizeHint());
     QStringList cut = CutPages(form);
     QVERIFY2(cut.isEmpty(), qPrintable("at the asked size: " + cut.join(" | ")));
-    const QTabBar* tabs = form.PageControl1()->tabBar();
+    const auto* tabs = qobject_cast<const hopp::WrappingTabBar*>(form.PageControl1()->tabBar());
+    QVERIFY(tabs);
     for (int i = 0; i < tabs->count(); ++i)
-      QVERIFY2(tabs->tabRect(i).left() >= 0 && tabs->tabRect(i).right() <= tabs->width(),
+      QVERIFY2(tabs->rect().contains(tabs->WrappedTabRect(i)),
                qPrintable(tabs->tabText(i) + " is out of sight at the asked size"));
 
     form.resize(1, 1);  // as small as its layout lets it be
@@ -82,6 +85,36 @@ class OptionsDialogLayoutTest : public QObject {
             QStringLiteral("the smallest dialog is %1x%2").arg(form.width()).arg(form.height())));
     cut = CutPages(form);
     QVERIFY2(cut.isEmpty(), qPrintable("at the smallest size: " + cut.join(" | ")));
+    // The tabs wrap rather than scroll: at the smallest size too, every one is in sight.
+    for (int i = 0; i < tabs->count(); ++i)
+      QVERIFY2(tabs->rect().contains(tabs->WrappedTabRect(i)),
+               qPrintable(tabs->tabText(i) + " is out of sight at the smallest size"));
+  }
+
+  // Switched to a language of longer texts while shown at the built-in texts' size, the dialog
+  // grows to what the new texts ask for and cuts none of them.
+  void aSwitchWhileShownFitsTheNewTexts() {
+    hopp::Settings settings;
+    hopp::test::FixedSpecialFolders folders;
+    hopp::TForm2 form(settings, folders, nullptr);
+    form.show();
+    form.resize(form.sizeHint());
+    QApplication::processEvents();
+    const QSize before = form.size();
+    const auto file = hopp::LanguageFile::Load(kShippedLanguages + "/Japanese.lng");
+    QVERIFY(file.has_value());
+    form.ApplyLanguage(*file);
+    QApplication::processEvents();
+    const QSize room = form.screen()->availableGeometry().size();
+    const QSize asked = form.sizeHint().boundedTo(room);
+    QVERIFY2(form.width() >= asked.width() - 1 && form.size().expandedTo(before) == form.size(),
+             qPrintable(QStringLiteral("%1x%2 after the switch, %3x%4 asked")
+                            .arg(form.width())
+                            .arg(form.height())
+                            .arg(asked.width())
+                            .arg(asked.height())));
+    const QStringList cut = CutPages(form);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(" | ")));
   }
 
   // At the smallest size: the arrow keys turn the pages, Tab goes from the tabs into the page

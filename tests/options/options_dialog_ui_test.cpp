@@ -19,6 +19,7 @@
 #include "options/options_dialog_ui.h"
 #include "options/spin_field_ui.h"
 #include "preview/spi_property_ui.h"
+#include "shell/memory_status.h"
 #include "support/fake_services.h"
 #include "support/temp_tree.h"
 #include "widgets/colour_combo_box_ui.h"
@@ -193,6 +194,31 @@ class OptionsDialogTest : public QObject {
     QCOMPARE(form.LMFree()->text(), QString("0MB"));
     QCOMPARE(form.LMUsing()->text(), QString("1MB"));
     QCOMPARE(form.LMTotal()->text(), QString("2MB"));
+  }
+
+  // The Timer page's note gives the memory guard's own threshold, in the built-in texts and in
+  // both shipped languages; the shipped English names this system's folders, not another's.
+  void theTextsSayWhatThisProgramDoes() {
+    const QString threshold = QString::number(hopp::kEnoughFreeMemoryBytes >> 20) + " MiB";
+    for (const char* language : {"", "English.lng", "Japanese.lng"}) {
+      Settings settings = Stored();
+      TForm2 form(settings, folders_, nullptr);
+      if (*language) {
+        const auto file = hopp::LanguageFile::Load(kShippedLanguages + "/" + language);
+        QVERIFY(file.has_value());
+        form.ApplyLanguage(*file);
+      }
+      const QString note = form.findChild<QLabel*>("LMemoryInfo")->text();
+      QVERIFY2(note.contains(threshold), qPrintable(QString(language) + ": " + note));
+      if (std::string_view(language) != "English.lng") continue;
+      QStringList shown = {form.Check("CIgnoreSystem")->text(),
+                           form.Check("CScanMyDocument")->text(),
+                           form.Check("CResetRecent")->text()};
+      for (int i = 0; i < form.ComboBox1()->count(); ++i) shown << form.ComboBox1()->itemText(i);
+      for (const QString& text : shown)
+        for (const char* elsewhere : {"Windows", "My Documents", "Start Menu"})
+          QVERIFY2(!text.contains(elsewhere), qPrintable(text));
+    }
   }
 
   void aLanguageSwitchRetitlesTheDialogAndResetsTheFileList() {

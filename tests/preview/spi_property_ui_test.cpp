@@ -107,6 +107,24 @@ class SpiPropertyTest : public QObject {
     QVERIFY(chosenPaths_.empty());  // SusiePath itself waits for OK
   }
 
+  // Two readers of one name in two folders look apart in a column too narrow for their paths:
+  // what is cut is the middle, not the start that tells them apart.
+  void pathsCutShortStillLookApart() {
+    TFSPIproperty frame;
+    frame.resize(400, 300);
+    frame.show();
+    QTreeWidget* list = frame.LVSpi();
+    const QString tail = "/lib/hopp/plugins/picture-readers/ifpng.spi";
+    for (const char* head : {"/usr", "/opt"})
+      (new QTreeWidgetItem(list))->setText(0, QString(head) + tail);
+    list->setColumnWidth(0, list->fontMetrics().horizontalAdvance(tail) / 2);
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    const QModelIndex first = list->model()->index(0, 0), second = list->model()->index(1, 0);
+    QCOMPARE(list->visualRect(first).size(), list->visualRect(second).size());
+    QVERIFY(list->viewport()->grab(list->visualRect(first)).toImage() !=
+            list->viewport()->grab(list->visualRect(second)).toImage());
+  }
+
   void backgroundAndSideGiveBackWhatTheyWereSetTo() {
     TFSPIproperty frame;
     frame.SetBackground(0x0000FF00, false);

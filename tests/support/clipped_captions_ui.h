@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -12,6 +13,8 @@
 #include <QTabBar>
 #include <QTest>
 #include <QWidget>
+
+#include "widgets/wrapping_tab_bar_ui.h"
 
 namespace hopp::test {
 
@@ -47,7 +50,8 @@ inline std::pair<QSize, QSize> ButtonRoom(const QAbstractButton& button) {
 // One line for each caption shown under `root` that is cut: a label lower or narrower than its
 // text (a word-wrapped one: lower than its height for its width), a button or check box whose
 // style leaves less room than its text needs, a group box narrower than its title, a tab
-// narrower than its text or out of sight (tabs that scroll: the current one out of sight).
+// narrower than its text or out of sight (tabs that scroll: the current one out of sight), a
+// column of an item view narrower than its header's text.
 inline QStringList ClippedCaptions(const QWidget& root) {
   QStringList clipped;
   auto check = [&](const QWidget& widget, const QString& text, QSize has, QSize needs) {
@@ -74,16 +78,26 @@ inline QStringList ClippedCaptions(const QWidget& root) {
     check(*box, box->title(), box->size(), {box->minimumSizeHint().width(), 0});
   for (const QTabBar* bar : root.findChildren<QTabBar*>()) {
     if (!bar->isVisibleTo(&root)) continue;
+    const auto* wrapping = qobject_cast<const WrappingTabBar*>(bar);
     for (int i = 0; i < bar->count(); ++i) {
-      const QRect tab = bar->tabRect(i);
+      const QRect tab = wrapping ? wrapping->WrappedTabRect(i) : bar->tabRect(i);
       const int textWidth = bar->fontMetrics().size(Qt::TextShowMnemonic, bar->tabText(i)).width() +
                             bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
       // No tab squeezed below its text; where the tabs do not scroll, every tab in sight, and
       // where they do, the current one.
       const bool mustBeInSight = !bar->usesScrollButtons() || i == bar->currentIndex();
-      if (tab.width() < textWidth ||
-          (mustBeInSight && (tab.left() < 0 || tab.right() > bar->width())))
+      if (tab.width() < textWidth || (mustBeInSight && !QRect(QPoint(), bar->size()).contains(tab)))
         clipped << Described(*bar, bar->tabText(i), tab.size(), {textWidth, 0});
+    }
+  }
+  // Item views' headers: no section narrower than its header text needs.
+  for (const QHeaderView* header : root.findChildren<QHeaderView*>()) {
+    if (!header->isVisibleTo(&root) || header->orientation() != Qt::Horizontal) continue;
+    for (int s = 0; s < header->count(); ++s) {
+      if (header->isSectionHidden(s)) continue;
+      const QString text = header->model()->headerData(s, Qt::Horizontal).toString();
+      check(*header, text, {header->sectionSize(s), header->height()},
+            {header->sectionSizeHint(s), 0});
     }
   }
   return clipped;
