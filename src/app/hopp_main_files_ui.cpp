@@ -83,9 +83,11 @@ void THoppMain::BuildSendToMenu() {
 void THoppMain::DeleteSelectionClick() {
   // Shift as it is held now, when the key arrives.
   const bool forGood = QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
-  // The rows stay until the next rebuild; the gone ones show struck through.
-  if (!DeleteSelection(this, CurrentPaths(CurrentSelection()), forGood).empty())
-    model_->RefreshShownRows();
+  // The rows stay until the next search, also once the live index has seen them go; the gone
+  // ones show struck through.
+  if (DeleteSelection(this, CurrentPaths(CurrentSelection()), forGood).empty()) return;
+  session_.HoldShownRows();
+  model_->RefreshShownRows();
 }
 
 void THoppMain::NFileCopyClick() {

@@ -56,13 +56,13 @@ void THoppMain::FollowChanges() {
     const std::lock_guard lock(liveQueryMutex_);
     liveQuery_ = session_.ShownQuery();
   }
-  liveIndex_->SetBase(session_.SharedIndex(), liveRules_, indexGeneration_);
+  liveIndex_->SetBase(session_.NewestIndex(), liveRules_, indexGeneration_);
 }
 
 void THoppMain::LiveIndexUpdated(std::shared_ptr<FileIndex> index, uint64_t generation,
                                  std::optional<SearchResult> result) {
   if (generation != indexGeneration_ || !liveIndex_) return;  // a rebuild's index came meanwhile
-  std::shared_ptr<const FileIndex> previous = session_.SharedIndex();
+  std::shared_ptr<const FileIndex> previous = session_.NewestIndex();
   // A file made or gone anywhere below the targets must not take the user's rows away.
   const KeptRows kept = KeepListRows();
   session_.UpdateIndex(std::move(index), std::move(result));

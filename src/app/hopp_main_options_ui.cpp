@@ -82,7 +82,7 @@ void THoppMain::AddAllFileNamesClick() {
   // what changes it meanwhile is replayed onto the merged one.
   auto merged = std::make_shared<WordList>();
   std::thread([live = liveWindow_, merged, snapshot = words_.BeginMerge(),
-               index = session_.SharedIndex(), progress]() mutable {
+               index = session_.NewestIndex(), progress]() mutable {
     merged->StartFrom(*snapshot);
     merged->AddAllFileNames([&index](const WordList::NameSink& sink) {
       for (uint32_t entry = 0; entry < index->size(); ++entry) sink(index->Name(entry));

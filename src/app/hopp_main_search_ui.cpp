@@ -24,7 +24,7 @@ void THoppMain::RunSearch(const QString& query) {
   if (rebuilder_->Running()) searchedDuringRebuild_ = true;
   const std::string text = query.toStdString();
   const std::string boxText = edit1_->text().toStdString();
-  if (!SearchMayTakeAFrame(session_.Index(), text, pool_.size())) {
+  if (!SearchMayTakeAFrame(*session_.NewestIndex(), text, pool_.size())) {
     searchRunner_->Forget();  // stops a longer one still running: it must not overwrite this one
     session_.RunSearch(text, boxText, words_);
     SearchShown();
@@ -33,7 +33,7 @@ void THoppMain::RunSearch(const QString& query) {
   // Long searches run on the runner; the list keeps the previous hits until this one is in,
   // and a newer Enter stops it.
   session_.SetLastQueryText(text);
-  searchRunner_->Start(session_.SharedIndex(), text,
+  searchRunner_->Start(session_.NewestIndex(), text,
                        [this, boxText, query](uint64_t request, SearchResult result) {
                          QMetaObject::invokeMethod(
                              this,

@@ -56,7 +56,7 @@ THoppMain::THoppMain(std::string dataFolder, std::function<bool()> trayProbe, QW
 }
 
 void THoppMain::PublishIndex() {
-  if (firstIndexIn_) published_.Publish(session_.SharedIndex(), reloadTimeMs_);
+  if (firstIndexIn_) published_.Publish(session_.NewestIndex(), reloadTimeMs_);
 }
 
 THoppMain::~THoppMain() {

@@ -71,10 +71,27 @@ void SearchSession::BuildOrdersInBackground(unsigned threads, Post post) {
 }
 
 void SearchSession::SetIndex(std::shared_ptr<FileIndex> index, std::shared_ptr<HitOrders> orders) {
+  holdingRows_ = false;
+  newest_.reset();
   index_ = index ? std::move(index) : std::make_shared<FileIndex>();
   orders_ = std::move(orders);
   StartOrderBuilder();
   ClearHits();
+}
+
+void SearchSession::HoldShownRows() {
+  if (shownQuery_) holdingRows_ = true;
+}
+
+void SearchSession::ReleaseHeldRows() {
+  holdingRows_ = false;
+  if (newest_) AdoptIndex(std::exchange(newest_, nullptr));
+}
+
+void SearchSession::AdoptIndex(std::shared_ptr<FileIndex> index) {
+  index_ = std::move(index);
+  orders_.reset();
+  StartOrderBuilder();
 }
 
 void SearchSession::StartOrderBuilder() {
@@ -103,6 +120,7 @@ void SearchSession::OrderBuilt(const HitOrders* orders, HitOrder order) {
 }
 
 void SearchSession::ClearHits() {
+  ReleaseHeldRows();
   pendingSort_.reset();
   shownQuery_.reset();
   renamedPaths_.clear();
@@ -119,13 +137,15 @@ HitOrders& SearchSession::Orders() {
 }
 
 void SearchSession::RunSearch(std::string_view query, std::string_view boxText, WordList& words) {
+  ReleaseHeldRows();
   state_.LastQueryText = std::string(query);
   ShowSearchResult(SearchIndex(index_, query, pool_), boxText, words);
 }
 
 bool SearchSession::ShowSearchResult(SearchResult result, std::string_view boxText,
                                      WordList& words) {
-  if (result.index != index_) return false;
+  if (result.index != NewestIndex()) return false;
+  ReleaseHeldRows();
   pendingSort_.reset();  // the new hits come newest first
   sortOrder_.reset();
   shownQuery_ = std::move(result.query);
@@ -215,12 +235,14 @@ bool SearchSession::PageDownFromLastRow() {
 void SearchSession::UpdateIndex(std::shared_ptr<FileIndex> index,
                                 std::optional<SearchResult> result) {
   if (!index) return;
+  if (holdingRows_) {
+    newest_ = std::move(index);  // the shown rows and their index stay until the next search
+    return;
+  }
   std::optional<PendingSort> sort = std::exchange(pendingSort_, std::nullopt);
   if (!sort && sortOrder_)
     sort = PendingSort{state_.SortColumnIndex, *sortOrder_, state_.SortReversed, true};
-  index_ = std::move(index);
-  orders_.reset();
-  StartOrderBuilder();
+  AdoptIndex(std::move(index));
   if (!shownQuery_) {
     Announce({});  // no rows to redo, but the listeners hear of the new index
     return;

@@ -87,11 +87,21 @@ class SearchSession {
   // A newer state of the current index (files changed on disk): the shown search runs again
   // over it, its hits keep their order and the page stays where it was as far as they reach.
   // `result`, when given, holds the hits of ShownQuery() over `index`, searched elsewhere.
+  // While rows are held (HoldShownRows) `index` only waits for the next search.
   void UpdateIndex(std::shared_ptr<FileIndex> index, std::optional<SearchResult> result = {});
   // The query whose hits are shown; none before a search or after the hits were cleared.
   const std::optional<std::string>& ShownQuery() const { return shownQuery_; }
+  // The index the shown hits belong to.
   const FileIndex& Index() const { return *index_; }
   std::shared_ptr<const FileIndex> SharedIndex() const { return index_; }
+  // The newest index: the one a search runs over, other programs' queries read and the next
+  // UpdateIndex follows. It is Index() but while HoldShownRows keeps an older one shown.
+  std::shared_ptr<const FileIndex> NewestIndex() const { return newest_ ? newest_ : index_; }
+
+  // The user deleted files of shown rows: until the next search (or a new index from a
+  // rebuild, or the hits being cleared) the shown hits stay those of the current index, the
+  // gone ones listed still, and each UpdateIndex only keeps its index for that search.
+  void HoldShownRows();
   const KindTable& Kinds() const { return kinds_; }
   const HitList& Hits() const { return hits_; }
   const SearchState& State() const { return state_; }
@@ -109,7 +119,7 @@ class SearchSession {
   // shown and leaves it when none is.
   void RunSearch(std::string_view query, std::string_view boxText, WordList& words);
   // Shows a result computed elsewhere, as RunSearch does; false, and nothing changes, when it
-  // is over another index than the current one (a rebuild swapped in a newer one meanwhile).
+  // is over another index than the newest one (a newer one came meanwhile).
   bool ShowSearchResult(SearchResult result, std::string_view boxText, WordList& words);
   const PageWindow& PageButtonClick(PageButton button);
   const PageWindow& ShowAllClick();
@@ -140,10 +150,16 @@ class SearchSession {
   // Rebuilds the page from PageStart; `all` puts every hit on it.
   void FillPage(bool all);
   void Announce(const SessionChange& change);
+  // Ends HoldShownRows: the newest index becomes the current one, its orders unbuilt.
+  void ReleaseHeldRows();
+  // Makes `index` the current one with its orders yet to build; hits are left as they are.
+  void AdoptIndex(std::shared_ptr<FileIndex> index);
 
   KindTable& kinds_;
   WorkerPool& pool_;
   std::shared_ptr<FileIndex> index_ = std::make_shared<FileIndex>();
+  std::shared_ptr<FileIndex> newest_;  // while rows are held: the newest UpdateIndex's index
+  bool holdingRows_ = false;
   std::shared_ptr<HitOrders> orders_;
   struct PendingSort {
     int column;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -133,6 +134,78 @@ TEST_F(SearchSessionTest, ARowRenamedInPlaceStaysListedUntilTheNextSearch) {
   EXPECT_EQ(session.Hits().size(), 9u);
   session.UpdateIndex(NewIndex());
   EXPECT_EQ(session.Hits().size(), 9u);
+}
+
+// Rows whose files the user deleted stay, over the index they belong to, while the live index
+// moves on; the next search, a search result over the newest index, clearing the hits or a
+// rebuild's index each end that, and the newest index is the one searched then.
+TEST_F(SearchSessionTest, RowsTheUserDeletedStayListedUntilTheNextSearch) {
+  const std::vector<std::pair<const char*, std::function<void()>>> ends = {
+      {"search", [&] { session.RunSearch("f0", "f0", words); }},
+      {"result elsewhere",
+       [&] {
+         const std::shared_ptr<const FileIndex> newest = session.NewestIndex();
+         EXPECT_TRUE(session.ShowSearchResult(SearchIndex(newest, "f0", pool), "f0", words));
+       }},
+      {"clear",
+       [&] {
+         session.ClearHits();
+         EXPECT_EQ(session.NewestIndex(), session.SharedIndex());
+         session.RunSearch("f0", "f0", words);
+       }},
+      {"rebuild",
+       [&] {
+         session.SetIndex(NewIndex());
+         session.RunSearch("f0", "f0", words);
+       }},
+  };
+  for (size_t i = 0; i < ends.size(); ++i) {
+    SCOPED_TRACE(ends[i].first);
+    session.SetIndex(NewIndex());
+    session.RunSearch("f0", "f0", words);
+    const std::string gone = "d/f0" + std::to_string(i) + ".txt";
+    const size_t before = session.Hits().size();
+    ASSERT_EQ(std::remove(tree.Path(gone).c_str()), 0);
+    session.HoldShownRows();
+    const std::shared_ptr<const FileIndex> shown = session.SharedIndex();
+    tree.WriteFile("d/f0new" + std::to_string(i) + ".txt");
+    session.UpdateIndex(NewIndex());
+    session.UpdateIndex(NewIndex());  // the newest counts
+    EXPECT_EQ(session.SharedIndex(), shown);
+    EXPECT_NE(session.NewestIndex(), shown);
+    EXPECT_EQ(session.Hits().size(), before);
+    const auto listsGone = [&] {
+      return std::any_of(session.Hits().begin(), session.Hits().end(), [&](uint32_t hit) {
+        return session.Index().FullPath(hit) == tree.Path(gone);
+      });
+    };
+    EXPECT_TRUE(listsGone());
+    const std::shared_ptr<const FileIndex> newest = session.NewestIndex();
+
+    ends[i].second();
+    EXPECT_EQ(session.NewestIndex(), session.SharedIndex());
+    if (ends[i].first != std::string("rebuild")) {
+      EXPECT_EQ(session.SharedIndex(), newest);
+    }
+    EXPECT_EQ(session.Hits().size(), before);  // one gone, one new
+    EXPECT_FALSE(listsGone());
+    tree.WriteFile(gone);
+    session.UpdateIndex(NewIndex());  // no longer held: the search runs again over it
+    EXPECT_EQ(session.Hits().size(), before + 1);
+  }
+}
+
+// Without rows held a search needs the newest index, and holding needs shown hits.
+TEST_F(SearchSessionTest, NothingIsHeldWithoutShownHits) {
+  session.HoldShownRows();
+  session.UpdateIndex(NewIndex());
+  EXPECT_EQ(session.NewestIndex(), session.SharedIndex());
+  session.RunSearch("f", "f", words);
+  SearchResult stale = SearchIndex(session.SharedIndex(), "f", pool);
+  session.HoldShownRows();
+  session.UpdateIndex(NewIndex());
+  EXPECT_FALSE(session.ShowSearchResult(std::move(stale), "f", words));
+  EXPECT_NE(session.NewestIndex(), session.SharedIndex());  // still held
 }
 
 TEST_F(SearchSessionTest, AResultOverAReplacedIndexIsNotShown) {

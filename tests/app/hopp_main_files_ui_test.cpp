@@ -1,0 +1,137 @@
+// Deleting from the search window, offscreen: rows sent to the Trash and rows deleted for good
+// stay listed, struck through, while the live index catches up, and leave at the next search.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+
+#include "app/hopp_main_ui.h"
+#include "app/status_bar_ui.h"
+#include "search/result_list_view_ui.h"
+#include "search/result_model_ui.h"
+#include "support/temp_tree.h"
+
+using hopp::THoppMain;
+
+namespace {
+
+// Accepts the next delete question once it shows.
+void AcceptNextQuestion() {
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, poll, [poll] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    for (QAbstractButton* button : box->buttons())
+      if (box->buttonRole(button) == QMessageBox::AcceptRole) button->click();
+    poll->deleteLater();
+  });
+  poll->start(20);
+}
+
+bool HasPath(const hopp::FileIndex& index, const std::string& path) {
+  for (uint32_t entry = 0; entry < index.size(); ++entry)
+    if (index.FullPath(entry) == path) return true;
+  return false;
+}
+
+}  // namespace
+
+class HoppMainFilesTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<hopp::test::TempTree> tree_;
+  std::string home_;
+
+  std::unique_ptr<THoppMain> StartWindow() {
+    auto window = std::make_unique<THoppMain>(home_);
+    QSignalSpy rebuilt(window.get(), &THoppMain::rebuildFinished);
+    window->FormCreate();
+    if (rebuilt.isEmpty()) rebuilt.wait(10000);
+    return window;
+  }
+
+  // Selects `row` alone in the focused list and presses Delete with `modifiers`, accepting.
+  void DeleteRow(THoppMain& w, int row, Qt::KeyboardModifiers modifiers) {
+    hopp::TXpListView* list = w.List();
+    list->setFocus();
+    list->clearSelection();
+    list->selectionModel()->setCurrentIndex(
+        list->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    AcceptNextQuestion();
+    QTest::keyClick(list, Qt::Key_Delete, modifiers);
+  }
+
+  QString NameAtRow(THoppMain& w, int row, int role) {
+    return w.List()->model()->index(row, 0).data(role).toString();
+  }
+
+ private slots:
+  void init() {
+    tree_ = std::make_unique<hopp::test::TempTree>();
+    home_ = tree_->MakeDir("hopp-home");
+    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+      qputenv(name, QByteArray::fromStdString(tree_->MakeDir(std::string("env/") + name)));
+    for (int i = 0; i < 4; ++i) {
+      const std::string name = "files/del-" + std::to_string(i) + ".txt";
+      tree_->WriteFile(name, "x");
+      tree_->SetMtime(name, 1'700'000'000 - i);  // del-0 comes first
+    }
+    std::ofstream ini(home_ + "/hoppKt.ini", std::ios::binary);
+    ini << "[Property]\r\nScanMyDocument=0\r\nScanDeskTop=0\r\nStayOnTop=0\r\nWatchChanges=1\r\n"
+           "[DirList]\r\nCount=1\r\n0="
+        << tree_->Path("files") << "\r\n";
+  }
+
+  void cleanup() { tree_.reset(); }
+
+  void removedRowsStayStruckThroughUntilTheNextSearch() {
+    auto w = StartWindow();
+    w->ShowWindow();
+    QApplication::setActiveWindow(w.get());
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    w->RunSearch("del");
+    QCOMPARE(w->StatusBar()->PanelText(0), QString("Hit Count:4/4"));
+    // The watches are set up after the rebuild, on the live index's thread: a file is written
+    // until the live index has seen it, so that it sees the deletes too.
+    const auto newest = [&] { return w->Session().NewestIndex(); };
+    const std::string marker = tree_->Path("files/marker.log");
+    for (int tries = 0; tries < 50 && !HasPath(*newest(), marker); ++tries) {
+      tree_->WriteFile("files/marker.log", "m");
+      QTest::qWait(200);
+    }
+    QVERIFY(HasPath(*newest(), marker));
+    QCOMPARE(w->StatusBar()->PanelText(0), QString("Hit Count:4/5"));
+
+    const std::string trashed = tree_->Path("files/del-0.txt");
+    const std::string deleted = tree_->Path("files/del-1.txt");
+    DeleteRow(*w, 0, {});
+    QTRY_VERIFY(!std::filesystem::exists(trashed));
+    QVERIFY(std::filesystem::exists(tree_->Path("env/XDG_DATA_HOME/Trash/files/del-0.txt")));
+    DeleteRow(*w, 1, Qt::ShiftModifier);
+    QTRY_VERIFY(!std::filesystem::exists(deleted));
+    QVERIFY(!std::filesystem::exists(tree_->Path("env/XDG_DATA_HOME/Trash/files/del-1.txt")));
+    QTRY_VERIFY_WITH_TIMEOUT(!HasPath(*newest(), trashed) && !HasPath(*newest(), deleted), 10000);
+
+    QCOMPARE(w->StatusBar()->PanelText(0), QString("Hit Count:4/5"));
+    QCOMPARE(w->List()->model()->rowCount(), 4);
+    for (int row : {0, 1}) {
+      QCOMPARE(NameAtRow(*w, row, Qt::DisplayRole), QString());
+      QCOMPARE(NameAtRow(*w, row, hopp::kVanishedNameRole),
+               QString::fromStdString("del-" + std::to_string(row) + ".txt"));
+    }
+    QCOMPARE(NameAtRow(*w, 2, Qt::DisplayRole), QString("del-2.txt"));
+
+    w->RunSearch("del");
+    QCOMPARE(w->StatusBar()->PanelText(0), QString("Hit Count:2/3"));
+    QCOMPARE(NameAtRow(*w, 0, Qt::DisplayRole), QString("del-2.txt"));
+    QCOMPARE(w->Session().SharedIndex(), w->Session().NewestIndex());
+  }
+};
+
+QTEST_MAIN(HoppMainFilesTest)
+#include "hopp_main_files_ui_test.moc"
