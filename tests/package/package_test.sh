@@ -71,6 +71,9 @@ check "desktop entry's Japanese name" grep -qxF 'Name[ja]=Hopp' "$desktop"
 check "desktop entry's Japanese comment" \
   grep -qxF 'Comment[ja]=メモリ上の索引からファイルを探して開きます' "$desktop"
 check "desktop entry's Japanese keywords" grep -q '^Keywords\[ja\]=検索;' "$desktop"
+# Every action the menu offers has its Japanese name too.
+check "desktop actions' Japanese names" \
+  test "$(grep -c '^Name\[ja\]=' "$desktop")" = "$(grep -c '^Name=' "$desktop")"
 check "metainfo's Japanese name" grep -qF '<name xml:lang="ja">Hopp</name>' "$metainfo"
 check "metainfo's Japanese summary" \
   grep -qF '<summary xml:lang="ja">メモリ上の索引からファイルをすばやく探して開く</summary>' "$metainfo"
