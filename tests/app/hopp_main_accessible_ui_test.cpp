@@ -26,6 +26,7 @@
 #include "options/options_dialog_ui.h"
 #include "search/result_list_view_ui.h"
 #include "search/search_box_ui.h"
+#include "support/started_window_ui.h"
 #include "support/temp_tree.h"
 #include "tray/tray_menu_ui.h"
 
@@ -104,11 +105,7 @@ class HoppMainAccessibleTest : public QObject {
   std::string home_;
 
   std::unique_ptr<THoppMain> StartWindow() {
-    auto window = std::make_unique<THoppMain>(home_, [] { return true; });
-    QSignalSpy rebuilt(window.get(), &THoppMain::rebuildFinished);
-    window->FormCreate();
-    if (rebuilt.isEmpty()) rebuilt.wait(10000);
-    return window;
+    return hopp::test::StartedWindow(home_, [] { return true; });
   }
 
   void WriteSettings(const std::string& extra) {

@@ -25,6 +25,7 @@
 #include "search/result_list_view_ui.h"
 #include "search/search_box_ui.h"
 #include "support/process_probe.h"
+#include "support/started_window_ui.h"
 #include "support/temp_tree.h"
 
 using hopp::THoppMain;
@@ -79,13 +80,7 @@ class HoppMainCommandsTest : public QObject {
   std::unique_ptr<hopp::test::TempTree> tree_;
   std::string home_, record_, recorder_, entry_, hostile_, plain_;
 
-  std::unique_ptr<THoppMain> StartWindow() {
-    auto window = std::make_unique<THoppMain>(home_);
-    QSignalSpy rebuilt(window.get(), &THoppMain::rebuildFinished);
-    window->FormCreate();
-    if (rebuilt.isEmpty()) rebuilt.wait(10000);
-    return window;
-  }
+  std::unique_ptr<THoppMain> StartWindow() { return hopp::test::StartedWindow(home_); }
 
   void WriteSettings(const std::vector<std::string>& table, int listUpCount = 20) {
     hopp::Settings settings;
@@ -145,8 +140,7 @@ class HoppMainCommandsTest : public QObject {
   void init() {
     tree_ = std::make_unique<hopp::test::TempTree>();
     home_ = tree_->MakeDir("hopp-home");
-    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
-      qputenv(name, QByteArray::fromStdString(tree_->MakeDir(std::string("env/") + name)));
+    hopp::test::PointHomeInto(*tree_);
     record_ = tree_->Path("record");
     // Rows run on several entries at once: each run is appended in one write, so that two
     // runs' fields cannot interleave.

@@ -13,6 +13,7 @@
 #include "app/status_bar_ui.h"
 #include "search/result_list_view_ui.h"
 #include "search/result_model_ui.h"
+#include "support/started_window_ui.h"
 #include "support/temp_tree.h"
 
 using hopp::THoppMain;
@@ -47,13 +48,7 @@ class HoppMainFilesTest : public QObject {
   std::unique_ptr<hopp::test::TempTree> tree_;
   std::string home_;
 
-  std::unique_ptr<THoppMain> StartWindow() {
-    auto window = std::make_unique<THoppMain>(home_);
-    QSignalSpy rebuilt(window.get(), &THoppMain::rebuildFinished);
-    window->FormCreate();
-    if (rebuilt.isEmpty()) rebuilt.wait(10000);
-    return window;
-  }
+  std::unique_ptr<THoppMain> StartWindow() { return hopp::test::StartedWindow(home_); }
 
   // Selects `row` alone in the focused list and presses Delete with `modifiers`, accepting.
   void DeleteRow(THoppMain& w, int row, Qt::KeyboardModifiers modifiers) {
@@ -74,8 +69,7 @@ class HoppMainFilesTest : public QObject {
   void init() {
     tree_ = std::make_unique<hopp::test::TempTree>();
     home_ = tree_->MakeDir("hopp-home");
-    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
-      qputenv(name, QByteArray::fromStdString(tree_->MakeDir(std::string("env/") + name)));
+    hopp::test::PointHomeInto(*tree_);
     for (int i = 0; i < 4; ++i) {
       const std::string name = "files/del-" + std::to_string(i) + ".txt";
       tree_->WriteFile(name, "x");
@@ -102,7 +96,7 @@ class HoppMainFilesTest : public QObject {
     const std::string marker = tree_->Path("files/marker.log");
     for (int tries = 0; tries < 50 && !HasPath(*newest(), marker); ++tries) {
       tree_->WriteFile("files/marker.log", "m");
-      QTest::qWait(200);
+      (void)QTest::qWaitFor([&] { return HasPath(*newest(), marker); }, 200);
     }
     QVERIFY(HasPath(*newest(), marker));
     QCOMPARE(w->StatusBar()->PanelText(0), QString("Hit Count:4/5"));

@@ -13,6 +13,7 @@
 #include "preview/preview_pane_ui.h"
 #include "preview/preview_splitter_ui.h"
 #include "search/result_list_view_ui.h"
+#include "support/started_window_ui.h"
 #include "support/temp_tree.h"
 
 using hopp::THoppMain;
@@ -31,10 +32,7 @@ class HoppMainPreviewTest : public QObject {
     settings.PreViewPos = previewPos;
     settings.PreViewWidth = previewWidth;
     hopp::SaveSettings(settings, home_ + "/hoppKt.ini");
-    auto window = std::make_unique<THoppMain>(home_);
-    QSignalSpy rebuilt(window.get(), &THoppMain::rebuildFinished);
-    window->FormCreate();
-    if (rebuilt.isEmpty()) rebuilt.wait(10000);
+    auto window = hopp::test::StartedWindow(home_);
     window->ShowWindow();
     window->resize(700, 400);
     (void)QTest::qWaitForWindowExposed(window.get());
@@ -51,8 +49,7 @@ class HoppMainPreviewTest : public QObject {
   void init() {
     tree_ = std::make_unique<hopp::test::TempTree>();
     home_ = tree_->MakeDir("hopp-home");
-    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
-      qputenv(name, QByteArray::fromStdString(tree_->MakeDir(std::string("env/") + name)));
+    hopp::test::PointHomeInto(*tree_);
     tree_->WriteFile("files/deep/er/preview-me.txt", "hello");
   }
 

@@ -18,6 +18,7 @@
 #include "index/reload_timer_qt.h"
 #include "search/search_box_ui.h"
 #include "shell/xdg_test_env.h"
+#include "support/started_window_ui.h"
 #include "support/temp_tree.h"
 #include "tray/recent_source_qt.h"
 #include "tray/tray_menu_ui.h"
@@ -57,11 +58,7 @@ class HoppMainTimerTest : public QObject {
     std::ofstream(proc_ + "/stat") << cpuLine << "\n";
   }
   std::unique_ptr<THoppMain> StartWindow() {
-    auto window = std::make_unique<THoppMain>(home_, [] { return true; });
-    QSignalSpy rebuilt(window.get(), &THoppMain::rebuildFinished);
-    window->FormCreate();
-    if (rebuilt.isEmpty()) rebuilt.wait(10000);
-    return window;
+    return hopp::test::StartedWindow(home_, [] { return true; });
   }
 
  private slots:

@@ -22,6 +22,7 @@
 #include "search/result_list_view_ui.h"
 #include "search/result_model_ui.h"
 #include "search/search_box_ui.h"
+#include "support/started_window_ui.h"
 #include "support/temp_tree.h"
 #include "tray/tray_icon_ui.h"
 
@@ -58,11 +59,7 @@ class HoppMainTest : public QObject {
   bool trayAvailable_ = true;
 
   std::unique_ptr<THoppMain> StartWindow() {
-    auto window = std::make_unique<THoppMain>(home_, [this] { return trayAvailable_; });
-    QSignalSpy rebuilt(window.get(), &THoppMain::rebuildFinished);
-    window->FormCreate();
-    if (rebuilt.isEmpty()) rebuilt.wait(10000);
-    return window;
+    return hopp::test::StartedWindow(home_, [this] { return trayAvailable_; });
   }
 
  private slots:
@@ -212,7 +209,7 @@ class HoppMainTest : public QObject {
     for (int tries = 0; tries < 50 && w->StatusBar()->PanelText(0) != "Hit Count:51/51"; ++tries) {
       tree_->WriteFile("files/hit-new.txt", "x");
       tree_->SetMtime("files/hit-new.txt", 1'700'000'100);  // the newest: it comes first
-      QTest::qWait(200);
+      (void)QTest::qWaitFor([&] { return w->StatusBar()->PanelText(0) == "Hit Count:51/51"; }, 200);
     }
     QCOMPARE(w->StatusBar()->PanelText(0), QString("Hit Count:51/51"));
     QCOMPARE(list->SelectedRowsTopFirst(), (std::vector<int>{3, 6}));
@@ -225,7 +222,7 @@ class HoppMainTest : public QObject {
     for (int tries = 0; tries < 50 && w->StatusBar()->PanelText(0) != "Hit Count:52/52"; ++tries) {
       tree_->WriteFile("files/hit-newer.txt", "x");
       tree_->SetMtime("files/hit-newer.txt", 1'700'000'200);
-      QTest::qWait(200);
+      (void)QTest::qWaitFor([&] { return w->StatusBar()->PanelText(0) == "Hit Count:52/52"; }, 200);
     }
     QCOMPARE(w->StatusBar()->PanelText(0), QString("Hit Count:52/52"));
     QCOMPARE(static_cast<int>(list->SelectedRowsTopFirst().size()), list->model()->rowCount());
