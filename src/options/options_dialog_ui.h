@@ -38,13 +38,14 @@ class TForm2 : public QDialog {
   void StoreControls();
   void BtnOkClick();
   void BtnAddClick();
-  void Button1Click();
-  void Button4Click();
-  void CDayFormatChange();
-  void TSTimerShow();
+  // The handlers keep their controls' names (see docs/architecture.md, "Names kept").
+  void Button1Click();      // "Browse...": a chosen folder becomes the folder list's last line
+  void Button4Click();      // the day format list edited, the sample redrawn
+  void CDayFormatChange();  // the sample of the chosen day format
+  void TSTimerShow();       // the memory figures of the reload page, read again
   void BtnResetClick();
-  void TSWindowsShow();
-  void ListBox1DblClick();
+  void TSWindowsShow();     // the language list filled from the language folders
+  void ListBox1DblClick();  // the chosen language file applied to the dialog
   // The dialog's texts and its command frame's from `language`.
   void ApplyLanguage(const LanguageFile& language);
 
