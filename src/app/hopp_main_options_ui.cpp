@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/data_folder.h"
+#include "app/file_actions_ui.h"
 #include "app/hopp_main_ui.h"
 #include "app/settings.h"
 #include "base/errors.h"
@@ -114,7 +115,7 @@ void THoppMain::NPropertyClick() {
 
 void THoppMain::OptionsStored(const Settings& before) {
   ArmReloadTimer();
-  BuildCommandMenu();
+  actions_->BuildCommandMenu();
   session_.SetListUpCount(settings_.ListUpCount);
   rowTexts_.useReverseDirectory = settings_.UseReverseDirectory;
   rowTexts_.dayFormat = settings_.DayFormat;

@@ -38,14 +38,11 @@ void THoppMain::BuildPreviewPane() {
 
 void THoppMain::ConnectPreviewPane() {
   TWListBox* location = fsample_->LocationList();
-  connect(location, &TWListBox::openRequested, this, &THoppMain::NOpenClick);
-  connect(location, &TWListBox::openUpperFolderRequested, this, &THoppMain::NOpenUpperFolderClick);
   location->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(location, &QWidget::customContextMenuRequested, this,
           [this, location](const QPoint& pos) {
             menus_.PopupMenu2->popup(location->viewport()->mapToGlobal(pos));
           });
-  connect(location, &QListWidget::currentRowChanged, this, &THoppMain::UpdateFileActions);
   connect(menus_.NPreView, &QAction::triggered, this, &THoppMain::NPreViewClick);
   connect(splitter1_, &QSplitter::splitterMoved, this, &THoppMain::Splitter1Moved);
 }

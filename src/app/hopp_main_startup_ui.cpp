@@ -11,6 +11,7 @@
 #include <iostream>
 
 #include "app/data_folder.h"
+#include "app/file_actions_ui.h"
 #include "app/hopp_main_ui.h"
 #include "app/search_bar_ui.h"
 #include "app/status_bar_ui.h"
@@ -49,7 +50,7 @@ void THoppMain::FormCreate(std::function<void()> afterFirstRebuild) {
   BuildColumns();
   ApplyPreviewSettings();
   PlaceOnScreen();
-  BuildCommandMenu();
+  actions_->BuildCommandMenu();
   FillEmptyDayFormatList(settings_, slots_.DefaultDayFormats());
   edit1_->setText(QString::fromStdString(settings_.SearchText));
   session_.RestoreSearchText(settings_.SearchText);
@@ -58,7 +59,7 @@ void THoppMain::FormCreate(std::function<void()> afterFirstRebuild) {
   } catch (const UserError& e) {
     ReportError(e.what());
   }
-  BuildSendToMenu();
+  actions_->BuildSendToMenu();
   // Without a notification area Qt would wait for an X11 one, and under Wayland warn on standard
   // error that it cannot; the icon comes with the area (ApplyTrayAvailability).
   if (WithoutTray())

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <iostream>
 
+#include "app/file_actions_ui.h"
 #include "app/search_bar_ui.h"
 #include "app/status_bar_ui.h"
 #include "app/status_texts.h"
@@ -68,6 +69,7 @@ THoppMain::~THoppMain() {
   // Deleting a focused child changes the focus: the application's signals must no longer reach
   // slots that read the children being deleted.
   disconnect(qApp, nullptr, this, nullptr);
+  actions_.reset();  // the file actions follow the focus too, and read the widgets
   // The widgets refer to the session and the caches: they go first, while those still exist.
   qDeleteAll(findChildren<QObject*>(QString(), Qt::FindDirectChildrenOnly));
   if (busyCursor_) QApplication::restoreOverrideCursor();
@@ -128,12 +130,18 @@ void THoppMain::ConnectSignals() {
     edit1_->selectAll();
   });
   connect(list_, &TXpListView::columnClicked, this, &THoppMain::ListView1ColumnClick);
-  connect(list_, &TXpListView::openRequested, this, &THoppMain::NOpenClick);
-  connect(list_, &TXpListView::openUpperFolderRequested, this, &THoppMain::NOpenUpperFolderClick);
-  connect(menus_.NOpen, &QAction::triggered, this, &THoppMain::NOpenClick);
-  connect(menus_.NOpenUpperFolder, &QAction::triggered, this, &THoppMain::NOpenUpperFolderClick);
-  ConnectFileActions();
-  ConnectCommandMenu();
+  actions_ = std::make_unique<FileActions>(
+      FileActions::Parts{.window = this,
+                         .list = list_,
+                         .model = model_,
+                         .preview = fsample_,
+                         .menus = menus_,
+                         .session = session_,
+                         .settings = settings_,
+                         .texts = slots_,
+                         .specialFolders = specialFolders_,
+                         .recentDocs = recentDocs_,
+                         .reportError = [this](const QString& message) { ReportError(message); }});
   ConnectPreviewPane();
   connect(list_, &TXpListView::rowChanged, this, &THoppMain::ListView1Change);
   // The caption names the current row: a refill leaves none, a rename changes its path.
@@ -173,7 +181,7 @@ void THoppMain::ConnectSignals() {
     recentMenus_->BuildRecentMenus(settings_.RecentShowCount, session_.State().SortReversed);
   });
   connect(recentMenus_, &RecentMenus::itemChosen, this,
-          [this](const QByteArray& path) { OpenRecentItem(path.toStdString()); });
+          [this](const QByteArray& path) { actions_->OpenRecentItem(path.toStdString()); });
   connect(menus_.NQuit1, &QAction::triggered, this, &THoppMain::NQuitClick);
   connect(trayPresence_, &TrayPresence::availabilityChanged, this,
           &THoppMain::ApplyTrayAvailability);

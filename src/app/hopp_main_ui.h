@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 
-#include "actions/current_paths.h"
 #include "app/main_menus_ui.h"
 #include "app/settings.h"
 #include "app/start_tokens_qt.h"
@@ -37,7 +36,7 @@ class QWindow;
 
 namespace hopp {
 
-class CommandMenu;
+class FileActions;
 class RecentMenus;
 class RecentSource;
 class ReloadTimer;
@@ -45,7 +44,6 @@ class Panel1;
 class ResultModel;
 class SearchBox;
 class SearchRunner;
-class SendToMenu;
 class SpiHost;
 class TFSample;
 class StatusBar1;
@@ -105,22 +103,6 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   void Execute(const SwitchAction& action) override;
   void Rebuild(std::function<void()> ended) override;
 
-  // "Open" and "Open Upper Folder" on every selected row, top first.
-  void NOpenClick();
-  void NOpenUpperFolderClick();
-
-  // Handing the current paths (CurrentPaths) to other programs.
-  void NFileCopyClick();
-  void NFileCutClick();
-  void NCopyFileNameClick();
-  // The Delete key in the result list: to the Trash, with Shift held for good; asks first.
-  void DeleteSelectionClick();
-
-  // The "Command Line" submenu rebuilt from the command table (at start and after the options
-  // dialog's OK), and one of its rows run on every selected row, top first.
-  void BuildCommandMenu();
-  void RunCommandRowClick(size_t tag);
-
   // The preview pane beside the result list ("PreView", F8), and the picture plug-ins.
   void ShowPreviewPane();
   void HidePreviewPane();
@@ -138,9 +120,6 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   // thread; `namesAdded` is emitted when it is in place.
   void AddAllFileNamesClick();
   const WordList& Words() const { return words_; }
-
-  // A recent item of the tray menu: opened, and its bookmark refreshed.
-  void OpenRecentItem(const std::string& path);
 
   // TimerSafty armed (or stopped) for the settings; the options dialog calls it after storing.
   void ArmReloadTimer();
@@ -186,8 +165,6 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
  private:
   void BuildWidgets();
   void ConnectSignals();
-  void ConnectFileActions();
-  void ConnectCommandMenu();
   void ApplySettings();
   void ApplyLanguage();
   void ShowTextsOfLanguage(const IndexRebuilder::Texts& before);
@@ -233,13 +210,6 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   void AskQuitAnyway(const QString& error);
   // "--toggle": hidden when it is the active window (minimised without a tray), else shown.
   void Toggle();
-  std::vector<std::string> SelectedPaths() const;
-  // Where the file actions look (result list or location list) and what is selected there.
-  ActionFocus CurrentFocus() const;
-  ActionSelection CurrentSelection() const;
-  void UpdateFileActions();
-  void BuildSendToMenu();
-  void ReportOpenFailures(const std::vector<std::string>& messages);
   void BuildReloadTimer();
   void TimerSaftyLowMemory();
   void TimerSaftyIdleReload();
@@ -321,8 +291,7 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   TrayPresence* trayPresence_ = nullptr;
   std::unique_ptr<TrayMenu> trayMenu_;
   MainMenus menus_;
-  CommandMenu* commandMenu_ = nullptr;
-  SendToMenu* sendTo_ = nullptr;
+  std::unique_ptr<FileActions> actions_;  // what is done to the selected rows
   RecentSource* recentSource_ = nullptr;
   RecentMenus* recentMenus_ = nullptr;
   ReloadTimer* reloadTimer_ = nullptr;

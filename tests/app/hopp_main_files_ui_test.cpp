@@ -8,11 +8,16 @@
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "app/hopp_main_ui.h"
+#include "app/main_menus_ui.h"
 #include "app/status_bar_ui.h"
+#include "preview/location_list_ui.h"
+#include "preview/preview_pane_ui.h"
 #include "search/result_list_view_ui.h"
 #include "search/result_model_ui.h"
+#include "search/search_box_ui.h"
 #include "support/started_window_ui.h"
 #include "support/temp_tree.h"
 
@@ -124,6 +129,63 @@ class HoppMainFilesTest : public QObject {
     QCOMPARE(w->StatusBar()->PanelText(0), QString("Hit Count:2/3"));
     QCOMPARE(NameAtRow(*w, 0, Qt::DisplayRole), QString("del-2.txt"));
     QCOMPARE(w->Session().SharedIndex(), w->Session().NewestIndex());
+  }
+
+  // The list menu's file items are enabled for what the focused list holds, and follow each
+  // change of focus and selection.
+  void theFileItemsFollowTheFocusAndTheSelection() {
+    tree_->MakeDir("env/XDG_DATA_HOME/hopp/SendTo");
+    tree_->Symlink(tree_->Path("files"), "env/XDG_DATA_HOME/hopp/SendTo/files");
+    auto w = StartWindow();
+    w->ShowWindow();
+    QApplication::setActiveWindow(w.get());
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    w->RunSearch("del");
+    const hopp::MainMenus& menus = w->Menus();
+    hopp::TXpListView* list = w->List();
+    hopp::TWListBox* location = w->PreviewPane()->LocationList();
+    const auto selectRow = [&](int row) {
+      list->selectionModel()->setCurrentIndex(
+          list->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+      QTRY_COMPARE(w->PreviewPane()->ShownPath(), tree_->Path("files/del-0.txt"));
+    };
+    struct Step {
+      const char* label;
+      std::function<void()> act;
+      QList<bool> copyCutNameSendTo;
+    };
+    const Step steps[] = {
+        {"search box", [&] { w->Edit1()->setFocus(); }, {false, false, false, false}},
+        {"result list, nothing selected",
+         [&] {
+           list->setFocus();
+           list->clearSelection();
+         },
+         {false, false, true, false}},
+        {"result list, a row selected", [&] { selectRow(0); }, {true, true, true, true}},
+        {"search box, the row still selected",
+         [&] { w->Edit1()->setFocus(); },
+         {false, false, false, false}},
+        {"location list on the folder",
+         [&] {
+           location->setFocus();
+           location->setCurrentRow(location->count() - 2);
+         },
+         {true, true, true, true}},
+        {"a name edited in the result list",
+         [&] {
+           list->setFocus();
+           QTest::keyClick(list, Qt::Key_F2);
+         },
+         {false, false, false, false}},
+    };
+    for (const Step& step : steps) {
+      step.act();
+      const QList<bool> shown = {menus.NFileCopy->isEnabled(), menus.NFileCut->isEnabled(),
+                                 menus.NCopyFileName->isEnabled(),
+                                 menus.NSendTo->menuAction()->isEnabled()};
+      QVERIFY2(shown == step.copyCutNameSendTo, step.label);
+    }
   }
 };
 
