@@ -6,6 +6,7 @@
 #include "actions/command_run.h"
 #include "actions/open_question_ui.h"
 #include "app/hopp_main_ui.h"
+#include "app/preview_part_ui.h"
 #include "preview/location_list_ui.h"
 #include "preview/preview_pane_ui.h"
 #include "search/result_list_view_ui.h"
@@ -37,7 +38,7 @@ ShellCommandLauncher shellLauncher;
 void THoppMain::ConnectCommandMenu() {
   // The rows' keys work on the result list and on the preview's location list, each on what
   // that list names.
-  commandMenu_ = new CommandMenu(menus_.NCommand, {list_, fsample_->LocationList()}, this);
+  commandMenu_ = new CommandMenu(menus_.NCommand, {list_, preview_->Pane()->LocationList()}, this);
   commandMenu_->currentPath = [this] {
     const QModelIndex focused = list_->currentIndex();
     return CommandMenuPath(CurrentSelection(),

@@ -9,6 +9,7 @@
 #include "actions/send_to.h"
 #include "actions/send_to_ui.h"
 #include "app/hopp_main_ui.h"
+#include "app/preview_part_ui.h"
 #include "base/errors.h"
 #include "preview/location_list_ui.h"
 #include "preview/preview_pane_ui.h"
@@ -20,7 +21,7 @@ namespace hopp {
 ActionFocus THoppMain::CurrentFocus() const {
   // The window's focus widget, not the application's: a context menu holds that one.
   if (focusWidget() == list_ && !list_->IsEditingName()) return ActionFocus::ResultList;
-  if (focusWidget() == fsample_->LocationList()) return ActionFocus::LocationList;
+  if (focusWidget() == preview_->Pane()->LocationList()) return ActionFocus::LocationList;
   return ActionFocus::None;
 }
 
@@ -28,7 +29,7 @@ ActionSelection THoppMain::CurrentSelection() const {
   ActionSelection selection;
   selection.focus = CurrentFocus();
   if (selection.focus == ActionFocus::LocationList)
-    selection.locationPath = fsample_->GetLocationPath();
+    selection.locationPath = preview_->Pane()->GetLocationPath();
   if (selection.focus != ActionFocus::ResultList) return selection;
   selection.index = &session_.Index();
   selection.hits = &session_.Hits();
@@ -55,7 +56,7 @@ void THoppMain::ConnectFileActions() {
   for (QAction* action : {menus_.NFileCopy, menus_.NFileCut, menus_.NCopyFileName}) {
     action->setShortcutContext(Qt::WidgetShortcut);
     list_->addAction(action);
-    fsample_->LocationList()->addAction(action);
+    preview_->Pane()->LocationList()->addAction(action);
   }
   connect(menus_.NFileCopy, &QAction::triggered, this, &THoppMain::NFileCopyClick);
   connect(menus_.NFileCut, &QAction::triggered, this, &THoppMain::NFileCutClick);

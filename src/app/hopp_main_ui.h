@@ -20,7 +20,6 @@
 #include "instance/single_instance.h"
 #include "instance/start_request.h"
 #include "options/language_slots.h"
-#include "preview/preview_splitter_ui.h"
 #include "search/query_service.h"
 #include "search/row_icon_cache.h"
 #include "search/row_text.h"
@@ -32,7 +31,6 @@
 #include "shell/xdg_folders_qt.h"
 
 class QMenu;
-class QMessageBox;
 class QWindow;
 
 namespace hopp {
@@ -40,16 +38,16 @@ namespace hopp {
 class CommandMenu;
 class RecentMenus;
 class RecentSource;
+class PreviewPart;
 class ReloadTimer;
 class Panel1;
 class ResultModel;
 class SearchBox;
 class SearchRunner;
 class SendToMenu;
-class SpiHost;
-class TFSample;
 class StatusBar1;
 class TForm2;
+class TimerSaftyPart;
 class TXpListView;
 class ThemeIconSource;
 class TrayIcon;
@@ -122,15 +120,7 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   void RunCommandRowClick(size_t tag);
 
   // The preview pane beside the result list ("PreView", F8), and the picture plug-ins.
-  void ShowPreviewPane();
-  void HidePreviewPane();
-  void NPreViewClick();
-  void UpdatePluginMasks();
-  // Loads the plug-ins of `folder` (none when it does not exist), then UpdatePluginMasks.
-  void SearchPlugins(const std::string& folder);
-  TFSample* PreviewPane() const { return fsample_; }
-  QSplitter* Splitter1() const { return splitter1_; }
-  const std::vector<std::string>& PluginMasks() const { return pluginMasks_; }
+  PreviewPart& Preview() { return *preview_; }
   // "Property": the options dialog, modal; OK's settings take effect and are saved.
   void NPropertyClick();
   TForm2* Form2() const { return form2_; }
@@ -141,12 +131,6 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
 
   // A recent item of the tray menu: opened, and its bookmark refreshed.
   void OpenRecentItem(const std::string& path);
-
-  // TimerSafty armed (or stopped) for the settings; the options dialog calls it after storing.
-  void ArmReloadTimer();
-  // The close request of the memory guard: a window on screen hides, a hidden one ends the
-  // program with its files saved.
-  void CloseRequest();
 
   // RebuildView
   void SetCaption(const std::string& caption) override;
@@ -166,7 +150,7 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   const MainMenus& Menus() const { return menus_; }
   const TrayMenu& Tray() const { return *trayMenu_; }
   RecentSource& Recent() { return *recentSource_; }
-  ReloadTimer& SaftyTimer() { return *reloadTimer_; }
+  ReloadTimer& SaftyTimer();
   bool IsCollapsed() const;
 
  signals:
@@ -241,15 +225,9 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   void BuildSendToMenu();
   void ReportOpenFailures(const std::vector<std::string>& messages);
   void BuildReloadTimer();
-  void TimerSaftyLowMemory();
-  void TimerSaftyIdleReload();
   int CollapsedHeight() const;
   void StoreSettings();
-  void BuildPreviewPane();
   void ConnectPreviewPane();
-  void ApplyPreviewSettings();
-  void StorePreviewSettings();
-  void Splitter1Moved();
   void BuildOptionsDialog();
   void OptionsStored(const Settings& before);
   // After OK changed the folders: asks whether to rebuild now, unless a rebuild that started
@@ -325,14 +303,11 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   SendToMenu* sendTo_ = nullptr;
   RecentSource* recentSource_ = nullptr;
   RecentMenus* recentMenus_ = nullptr;
-  ReloadTimer* reloadTimer_ = nullptr;
+  TimerSaftyPart* timerSafty_ = nullptr;  // TimerSafty: the memory guard and the idle reload
   TForm2* form2_ = nullptr;
   bool addingNames_ = false;
-  QMessageBox* memoryBox_ = nullptr;  // the memory guard's message while it is on screen
-  PreviewSplitter* splitter1_ = nullptr;
-  TFSample* fsample_ = nullptr;
-  std::unique_ptr<SpiHost> spis1_;
-  std::vector<std::string> pluginMasks_;
+  // Outlives the widgets, which the destructor deletes first.
+  std::unique_ptr<PreviewPart> preview_;
 };
 
 }  // namespace hopp
