@@ -8,7 +8,7 @@ TimerSaftyPart::TimerSaftyPart(const Settings& settings, const LanguageSlots& la
                                Window window, ReloadReadings readings, QObject* parent)
     : QObject(parent),
       settings_(settings),
-      slots_(language),
+      language_(language),
       window_(std::move(window)),
       timer_(std::move(readings), window_.rebuilding) {
   connect(&timer_, &ReloadTimer::lowMemory, this, &TimerSaftyPart::TimerSaftyLowMemory);
@@ -29,7 +29,7 @@ void TimerSaftyPart::TimerSaftyLowMemory() {
   // One message at a time: ticks while it waits for the user add no more boxes.
   if (memoryBox_) return;
   memoryBox_ =
-      new QMessageBox(QMessageBox::Warning, "Hopp", QString::fromStdString(slots_.ErrorMemory),
+      new QMessageBox(QMessageBox::Warning, "Hopp", QString::fromStdString(language_.ErrorMemory),
                       QMessageBox::Ok, window_.widget->isVisible() ? window_.widget : nullptr);
   memoryBox_->setAttribute(Qt::WA_DeleteOnClose);
   // Not modal: the timer and the rest of the program go on while it waits.

@@ -28,7 +28,8 @@ class TimerSaftyPart : public QObject {
     std::function<void(std::function<void()> done)> rebuildWithoutSearch;
   };
 
-  // `settings` and `language` are read at each Arm and each message, so they must outlive the part.
+  // `settings` and `language` are read at each Arm and each message: they must outlive the part.
+  // `readings` are the machine's (MachineReloadReadings) but in tests.
   TimerSaftyPart(const Settings& settings, const LanguageSlots& language, Window window,
                  ReloadReadings readings, QObject* parent = nullptr);
 
@@ -44,7 +45,7 @@ class TimerSaftyPart : public QObject {
   void TimerSaftyIdleReload();
 
   const Settings& settings_;
-  const LanguageSlots& slots_;
+  const LanguageSlots& language_;
   const Window window_;
   ReloadTimer timer_;
   QMessageBox* memoryBox_ = nullptr;  // the message while it is on screen
