@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "app/hopp_main_ui.h"
+#include "app/preview_part_ui.h"
 #include "offscreen_home_qt.h"
 #include "preview/preview_pane_ui.h"
 #include "search/result_list_view_ui.h"
@@ -133,7 +134,7 @@ int main(int argc, char** argv) {
   window.resize(1000, 700);
   window.RunSearch(".jpg");
   WaitUntil([&] { return window.List()->model()->rowCount() == count; });
-  hopp::TFSample* pane = window.PreviewPane();
+  hopp::TFSample* pane = window.Preview().Pane();
   hopp::TXpListView* list = window.List();
   int loadsDone = 0;
   std::vector<std::string> shownByLoad;  // what each ended load showed; empty when stopped

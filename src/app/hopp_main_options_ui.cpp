@@ -7,17 +7,16 @@
 #include "app/data_folder.h"
 #include "app/file_actions_ui.h"
 #include "app/hopp_main_ui.h"
+#include "app/preview_part_ui.h"
 #include "app/settings.h"
+#include "app/timer_safty_part_ui.h"
 #include "base/errors.h"
 #include "options/autostart_entry.h"
 #include "options/language_list.h"
 #include "options/options_dialog_ui.h"
-#include "preview/preview_pane_ui.h"
-#include "preview/spi_host.h"
 #include "preview/spi_property_ui.h"
 #include "search/result_list_view_ui.h"
 #include "search/result_model_ui.h"
-#include "widgets/colour_qt.h"
 
 namespace hopp {
 namespace {
@@ -47,10 +46,10 @@ void THoppMain::BuildOptionsDialog() {
     // The shown headers keep their texts until the columns are rebuilt (OK after the reset).
     rowTexts_.captions = {slots_.FileName, slots_.Path, slots_.Date, slots_.Size, slots_.Kind};
   };
-  form2_->loadedPlugins = [this] { return spis1_->plugins(); };
+  form2_->loadedPlugins = [this] { return preview_->Plugins(); };
   TFSPIproperty* plugins = form2_->SpiFrame();
-  plugins->loadedPlugins = [this] { return spis1_->plugins(); };
-  plugins->searchPlugins = [this](const std::string& folder) { SearchPlugins(folder); };
+  plugins->loadedPlugins = [this] { return preview_->Plugins(); };
+  plugins->searchPlugins = [this](const std::string& folder) { preview_->SearchPlugins(folder); };
   plugins->startFolder = QString::fromStdString(dataFolder_);
   form2_->columnCaption = [this](const std::string& name) {
     if (name == "Path") return slots_.Path;
@@ -114,7 +113,7 @@ void THoppMain::NPropertyClick() {
 }
 
 void THoppMain::OptionsStored(const Settings& before) {
-  ArmReloadTimer();
+  timerSafty_->Arm();
   actions_->BuildCommandMenu();
   session_.SetListUpCount(settings_.ListUpCount);
   rowTexts_.useReverseDirectory = settings_.UseReverseDirectory;
@@ -123,8 +122,7 @@ void THoppMain::OptionsStored(const Settings& before) {
     BuildColumns();  // new columns: the rows are filled anew
   else
     model_->RefreshShownRows();
-  fsample_->SetBackground(ColourFromSetting(settings_.BackColor), settings_.AutoBackColor);
-  if (settings_.PreViewPos != before.PreViewPos && !fsample_->isHidden()) ShowPreviewPane();
+  preview_->OptionsStored(before);
   if (settings_.WatchChanges != before.WatchChanges) FollowChanges();
   // Saved now, not only at exit, so that the edits survive a crash or a power cut.
   StoreSettings();

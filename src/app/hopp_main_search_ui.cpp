@@ -4,6 +4,7 @@
 
 #include "actions/rename_hit.h"
 #include "app/hopp_main_ui.h"
+#include "app/preview_part_ui.h"
 #include "app/rebuild_request.h"
 #include "app/search_bar_ui.h"
 #include "base/heap_trim.h"
@@ -112,7 +113,7 @@ void THoppMain::ListView1Change(int row) {
   const std::string path = GetExactPathName(session_.Index().FullPath(*entry));
   setWindowTitle(QString::fromStdString(path));
   // A link (or a desktop entry of Type=Link) is previewed as what it points to.
-  fsample_->ShowFile(ResolveShortcut(path));
+  preview_->Pane()->ShowFile(ResolveShortcut(path));
   captionNamesRow_ = true;
 }
 

@@ -13,8 +13,10 @@
 #include "app/data_folder.h"
 #include "app/file_actions_ui.h"
 #include "app/hopp_main_ui.h"
+#include "app/preview_part_ui.h"
 #include "app/search_bar_ui.h"
 #include "app/status_bar_ui.h"
+#include "app/timer_safty_part_ui.h"
 #include "app/window_placement_qt.h"
 #include "base/errors.h"
 #include "options/language_file.h"
@@ -22,7 +24,6 @@
 #include "options/language_table.h"
 #include "options/language_widgets_ui.h"
 #include "options/options_dialog_ui.h"
-#include "preview/preview_pane_ui.h"
 #include "search/column_widths_qt.h"
 #include "search/columns.h"
 #include "search/day_format_locale.h"
@@ -48,7 +49,7 @@ void THoppMain::FormCreate(std::function<void()> afterFirstRebuild) {
   ApplyLanguage();
   ApplySettings();
   BuildColumns();
-  ApplyPreviewSettings();
+  preview_->ApplySettings();
   PlaceOnScreen();
   actions_->BuildCommandMenu();
   FillEmptyDayFormatList(settings_, slots_.DefaultDayFormats());
@@ -66,7 +67,7 @@ void THoppMain::FormCreate(std::function<void()> afterFirstRebuild) {
     ApplyTrayAvailability(false);
   else
     tray_->ShowTrayIcon();
-  ArmReloadTimer();
+  timerSafty_->Arm();
   recentSource_->Refresh();  // so that the first opening of the tray menu has its items
   StartRebuild(false, std::move(afterFirstRebuild));
 }
@@ -132,9 +133,7 @@ void THoppMain::PlaceOnScreen() {
   for (int c = 0; c < model_->columnCount(); ++c) columnsWidth += list_->columnWidth(c);
   const int scrollBar = list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   const int chrome = 2 * list_->frameWidth() + scrollBar + 2;
-  const int pane =
-      PreviewPane()->isHidden() ? 0 : settings_.PreViewWidth + splitter1_->handleWidth();
-  const QSize defaultSize(columnsWidth + chrome + pane, PageClientHeight());
+  const QSize defaultSize(columnsWidth + chrome + preview_->WidthBesideList(), PageClientHeight());
   const QSize minimum(kMinimumWidth, CollapsedHeight());
   // The window manager's frame is not known before the first show: a generous guess.
   const int titleBar =
@@ -168,7 +167,7 @@ void THoppMain::StoreSettings() {
   }
   settings_.Width = width();
   settings_.Height = IsCollapsed() ? fullClientHeight_ : height();
-  StorePreviewSettings();
+  preview_->StoreSettings();
   settings_.ShownColumnWidths.clear();
   for (int c = 0; c < model_->columnCount(); ++c)
     settings_.ShownColumnWidths.push_back(list_->StoredColumnWidth(c));

@@ -1,54 +1,24 @@
-// THoppMain: TimerSafty, the memory guard and the idle reload.
-#include <QMessageBox>
-
+// THoppMain: TimerSafty, the memory guard and the idle reload, wired to the window.
 #include "app/hopp_main_ui.h"
-#include "index/reload_timer_qt.h"
+#include "app/timer_safty_part_ui.h"
 
 namespace hopp {
 
 void THoppMain::BuildReloadTimer() {
-  reloadTimer_ = new ReloadTimer(
-      MachineReloadReadings(), [this] { return rebuilder_->Running(); }, this);
-  connect(reloadTimer_, &ReloadTimer::lowMemory, this, &THoppMain::TimerSaftyLowMemory);
-  connect(reloadTimer_, &ReloadTimer::idleReloadDue, this, &THoppMain::TimerSaftyIdleReload);
+  TimerSaftyPart::Window window;
+  window.widget = this;
+  window.withoutTray = [this] { return WithoutTray(); };
+  window.quit = [this] { NQuitClick(); };
+  window.rebuilding = [this] { return rebuilder_->Running(); };
+  window.rebuildWithoutSearch = [this](std::function<void()> done) {
+    RebuildWithoutSearch(std::move(done));
+  };
+  timerSafty_ =
+      new TimerSaftyPart(settings_, slots_, std::move(window), MachineReloadReadings(), this);
 }
 
-void THoppMain::ArmReloadTimer() {
-  ReloadTimerSettings timer;
-  timer.CheckMemory = settings_.CheckMemory;
-  timer.CheckSleep = settings_.CheckSleep;
-  timer.CheckMemoryTime = settings_.CheckMemoryTime;
-  timer.CheckSleepTime = settings_.CheckSleepTime;
-  timer.CpuUsage = settings_.CpuUsage;
-  reloadTimer_->Arm(timer);
-}
-
-void THoppMain::TimerSaftyLowMemory() {
-  // One message at a time: ticks while it waits for the user add no more boxes.
-  if (memoryBox_) return;
-  memoryBox_ =
-      new QMessageBox(QMessageBox::Warning, "Hopp", QString::fromStdString(slots_.ErrorMemory),
-                      QMessageBox::Ok, isVisible() ? this : nullptr);
-  memoryBox_->setAttribute(Qt::WA_DeleteOnClose);
-  // Not modal: the timer and the rest of the program go on while it waits.
-  connect(memoryBox_, &QMessageBox::finished, this, [this] {
-    memoryBox_ = nullptr;
-    CloseRequest();
-  });
-  memoryBox_->show();
-}
-
-void THoppMain::CloseRequest() {
-  if (isVisible() && !WithoutTray()) {
-    hide();
-    return;
-  }
-  NQuitClick();
-}
-
-void THoppMain::TimerSaftyIdleReload() {
-  // No search afterwards and no refresh of the rows beyond what a new index brings.
-  RebuildWithoutSearch([this] { reloadTimer_->IdleReloadEnded(); });
+ReloadTimer& THoppMain::SaftyTimer() {
+  return timerSafty_->SaftyTimer();
 }
 
 }  // namespace hopp

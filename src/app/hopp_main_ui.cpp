@@ -11,12 +11,11 @@
 #include <iostream>
 
 #include "app/file_actions_ui.h"
+#include "app/preview_part_ui.h"
 #include "app/search_bar_ui.h"
 #include "app/status_bar_ui.h"
 #include "app/status_texts.h"
 #include "base/heap_trim.h"
-#include "preview/preview_pane_ui.h"
-#include "preview/spi_host.h"
 #include "search/columns.h"
 #include "search/icon_source_qt.h"
 #include "search/result_list_view_ui.h"
@@ -86,8 +85,8 @@ void THoppMain::BuildWidgets() {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addWidget(panel1_);
-  BuildPreviewPane();
-  layout->addWidget(splitter1_, 1);
+  preview_ = std::make_unique<PreviewPart>(settings_, dataFolder_, list_, this);
+  layout->addWidget(preview_->Splitter1(), 1);
   layout->addWidget(statusBar_);
   // The window may be made as small as its search bar; FormResize hides what does not fit.
   layout->setSizeConstraint(QLayout::SetNoConstraint);
@@ -134,7 +133,7 @@ void THoppMain::ConnectSignals() {
       FileActions::Parts{.window = this,
                          .list = list_,
                          .model = model_,
-                         .preview = fsample_,
+                         .preview = preview_->Pane(),
                          .menus = menus_,
                          .session = session_,
                          .settings = settings_,

@@ -19,7 +19,6 @@
 #include "instance/single_instance.h"
 #include "instance/start_request.h"
 #include "options/language_slots.h"
-#include "preview/preview_splitter_ui.h"
 #include "search/query_service.h"
 #include "search/row_icon_cache.h"
 #include "search/row_text.h"
@@ -31,7 +30,6 @@
 #include "shell/xdg_folders_qt.h"
 
 class QMenu;
-class QMessageBox;
 class QWindow;
 
 namespace hopp {
@@ -39,15 +37,15 @@ namespace hopp {
 class FileActions;
 class RecentMenus;
 class RecentSource;
+class PreviewPart;
 class ReloadTimer;
 class Panel1;
 class ResultModel;
 class SearchBox;
 class SearchRunner;
-class SpiHost;
-class TFSample;
 class StatusBar1;
 class TForm2;
+class TimerSaftyPart;
 class TXpListView;
 class ThemeIconSource;
 class TrayIcon;
@@ -104,15 +102,7 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   void Rebuild(std::function<void()> ended) override;
 
   // The preview pane beside the result list ("PreView", F8), and the picture plug-ins.
-  void ShowPreviewPane();
-  void HidePreviewPane();
-  void NPreViewClick();
-  void UpdatePluginMasks();
-  // Loads the plug-ins of `folder` (none when it does not exist), then UpdatePluginMasks.
-  void SearchPlugins(const std::string& folder);
-  TFSample* PreviewPane() const { return fsample_; }
-  QSplitter* Splitter1() const { return splitter1_; }
-  const std::vector<std::string>& PluginMasks() const { return pluginMasks_; }
+  PreviewPart& Preview() { return *preview_; }
   // "Property": the options dialog, modal; OK's settings take effect and are saved.
   void NPropertyClick();
   TForm2* Form2() const { return form2_; }
@@ -120,12 +110,6 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   // thread; `namesAdded` is emitted when it is in place.
   void AddAllFileNamesClick();
   const WordList& Words() const { return words_; }
-
-  // TimerSafty armed (or stopped) for the settings; the options dialog calls it after storing.
-  void ArmReloadTimer();
-  // The close request of the memory guard: a window on screen hides, a hidden one ends the
-  // program with its files saved.
-  void CloseRequest();
 
   // RebuildView
   void SetCaption(const std::string& caption) override;
@@ -145,7 +129,7 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   const MainMenus& Menus() const { return menus_; }
   const TrayMenu& Tray() const { return *trayMenu_; }
   RecentSource& Recent() { return *recentSource_; }
-  ReloadTimer& SaftyTimer() { return *reloadTimer_; }
+  ReloadTimer& SaftyTimer();
   bool IsCollapsed() const;
 
  signals:
@@ -211,15 +195,9 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   // "--toggle": hidden when it is the active window (minimised without a tray), else shown.
   void Toggle();
   void BuildReloadTimer();
-  void TimerSaftyLowMemory();
-  void TimerSaftyIdleReload();
   int CollapsedHeight() const;
   void StoreSettings();
-  void BuildPreviewPane();
   void ConnectPreviewPane();
-  void ApplyPreviewSettings();
-  void StorePreviewSettings();
-  void Splitter1Moved();
   void BuildOptionsDialog();
   void OptionsStored(const Settings& before);
   // After OK changed the folders: asks whether to rebuild now, unless a rebuild that started
@@ -294,14 +272,11 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   std::unique_ptr<FileActions> actions_;  // what is done to the selected rows
   RecentSource* recentSource_ = nullptr;
   RecentMenus* recentMenus_ = nullptr;
-  ReloadTimer* reloadTimer_ = nullptr;
+  TimerSaftyPart* timerSafty_ = nullptr;  // TimerSafty: the memory guard and the idle reload
   TForm2* form2_ = nullptr;
   bool addingNames_ = false;
-  QMessageBox* memoryBox_ = nullptr;  // the memory guard's message while it is on screen
-  PreviewSplitter* splitter1_ = nullptr;
-  TFSample* fsample_ = nullptr;
-  std::unique_ptr<SpiHost> spis1_;
-  std::vector<std::string> pluginMasks_;
+  // Outlives the widgets, which the destructor deletes first.
+  std::unique_ptr<PreviewPart> preview_;
 };
 
 }  // namespace hopp

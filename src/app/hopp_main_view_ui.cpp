@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "app/hopp_main_ui.h"
+#include "app/preview_part_ui.h"
 #include "app/search_bar_ui.h"
 #include "app/status_bar_ui.h"
 #include "app/window_placement_qt.h"
@@ -74,7 +75,7 @@ bool THoppMain::IsCollapsed() const {
 
 void THoppMain::Collapse() {
   // Hidden first, so that their minimum heights do not hold the window open.
-  splitter1_->hide();
+  preview_->Splitter1()->hide();
   statusBar_->hide();
   layout()->activate();
   ResizeClient(CollapsedHeight());
@@ -154,7 +155,7 @@ void THoppMain::FormResize() {
   if (height() > 200) fullClientHeight_ = height();
   const bool roomForStatus = height() >= panel1_->height() + statusBar_->height();
   statusBar_->setVisible(roomForStatus);
-  splitter1_->setVisible(height() > panel1_->height() + statusBar_->height());
+  preview_->Splitter1()->setVisible(height() > panel1_->height() + statusBar_->height());
 }
 
 void THoppMain::NDontHideClick() {

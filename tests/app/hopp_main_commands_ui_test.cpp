@@ -19,6 +19,7 @@
 #include "actions/command_editor_rows.h"
 #include "actions/ext_frame_ui.h"
 #include "app/hopp_main_ui.h"
+#include "app/preview_part_ui.h"
 #include "app/settings.h"
 #include "preview/location_list_ui.h"
 #include "preview/preview_pane_ui.h"
@@ -307,8 +308,8 @@ class HoppMainCommandsTest : public QObject {
     WriteSettings({"*|Rec|" + recorder_ + "|--at #file|Ctrl+E"});
     auto w = StartWindow();
     SelectRows(*w, "plain", {0});
-    QTRY_COMPARE(w->PreviewPane()->ShownPath(), plain_);
-    hopp::TWListBox* location = w->PreviewPane()->LocationList();
+    QTRY_COMPARE(w->Preview().Pane()->ShownPath(), plain_);
+    hopp::TWListBox* location = w->Preview().Pane()->LocationList();
     location->setFocus();
     location->setCurrentRow(location->count() - 2);  // the folder "files"
     QTest::keyClick(location, Qt::Key_E, Qt::ControlModifier);

@@ -12,6 +12,7 @@
 
 #include "app/hopp_main_ui.h"
 #include "app/main_menus_ui.h"
+#include "app/preview_part_ui.h"
 #include "app/status_bar_ui.h"
 #include "preview/location_list_ui.h"
 #include "preview/preview_pane_ui.h"
@@ -143,11 +144,11 @@ class HoppMainFilesTest : public QObject {
     w->RunSearch("del");
     const hopp::MainMenus& menus = w->Menus();
     hopp::TXpListView* list = w->List();
-    hopp::TWListBox* location = w->PreviewPane()->LocationList();
+    hopp::TWListBox* location = w->Preview().Pane()->LocationList();
     const auto selectRow = [&](int row) {
       list->selectionModel()->setCurrentIndex(
           list->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-      QTRY_COMPARE(w->PreviewPane()->ShownPath(), tree_->Path("files/del-0.txt"));
+      QTRY_COMPARE(w->Preview().Pane()->ShownPath(), tree_->Path("files/del-0.txt"));
     };
     struct Step {
       const char* label;

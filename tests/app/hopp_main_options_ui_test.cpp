@@ -21,6 +21,7 @@
 
 #include "actions/ext_frame_ui.h"
 #include "app/hopp_main_ui.h"
+#include "app/preview_part_ui.h"
 #include "app/search_bar_ui.h"
 #include "app/status_bar_ui.h"
 #include "index/reload_timer_qt.h"
@@ -165,7 +166,7 @@ class HoppMainOptionsTest : public QObject {
     w.FormCreate();
     QVERIFY(rebuilt.wait(10000));
     w.ShowWindow();
-    QCOMPARE(w.Splitter1()->indexOf(w.PreviewPane()), 1);
+    QCOMPARE(w.Preview().Splitter1()->indexOf(w.Preview().Pane()), 1);
     const std::string plugins = tree().MakeDir("plugins");
     std::filesystem::copy_file(std::string(HOPP_TEST_PLUGIN_DIR) + "/test_masks_plugin.spi",
                                plugins + "/masks.spi");
@@ -181,8 +182,9 @@ class HoppMainOptionsTest : public QObject {
     });
     w.Tray().NProperty2->trigger();
     QCOMPARE(listed, QStringList({"*.png"}));  // the shipped reader, beside the test program
-    QCOMPARE(w.PluginMasks(), (std::vector<std::string>{"*.png", "*.tga", "*.tpic", "*.vda"}));
-    QCOMPARE(w.Splitter1()->indexOf(w.PreviewPane()), 0);
+    QCOMPARE(w.Preview().PluginMasks(),
+             (std::vector<std::string>{"*.png", "*.tga", "*.tpic", "*.vda"}));
+    QCOMPARE(w.Preview().Splitter1()->indexOf(w.Preview().Pane()), 0);
     const std::string ini = hopp::test::ReadText(home_ + "/hoppKt.ini");
     QVERIFY(ini.find("SusiePath=" + plugins + "\r\n") != std::string::npos);
     QVERIFY(ini.find("PreViewPos=1\r\n") != std::string::npos);
@@ -219,7 +221,7 @@ class HoppMainOptionsTest : public QObject {
     QVERIFY2(panelsAtSwitch[1].startsWith("読込時間:"), qPrintable(panelsAtSwitch[1]));
     QVERIFY2(panelsAtSwitch[2].startsWith("最終更新:"), qPrintable(panelsAtSwitch[2]));
     QCOMPARE(bFind->text(), QString("検索"));
-    QCOMPARE(w.PreviewPane()->PageControl1()->tabText(0), QString("場所"));
+    QCOMPARE(w.Preview().Pane()->PageControl1()->tabText(0), QString("場所"));
     QCOMPARE(w.Menus().NSendTo->menuAction()->text(), QString("送る"));
     QCOMPARE(w.Menus().NCommand->menuAction()->text(), QString("コマンドライン"));
     QCOMPARE(w.Tray().NRecentFolder->menuAction()->text(), QString("最近使ったフォルダ"));

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "app/hopp_main_ui.h"
+#include "app/preview_part_ui.h"
 #include "app/settings.h"
 #include "preview/location_list_ui.h"
 #include "preview/preview_pane_ui.h"
@@ -55,28 +56,28 @@ class HoppMainPreviewTest : public QObject {
 
   void f8HidesAndShowsThePane() {
     auto w = StartWindow();
-    QVERIFY(w->PreviewPane()->isVisible());
-    QCOMPARE(w->Splitter1()->indexOf(w->PreviewPane()), 1);  // right of the list
-    QCOMPARE(w->PreviewPane()->width(), 180);
+    QVERIFY(w->Preview().Pane()->isVisible());
+    QCOMPARE(w->Preview().Splitter1()->indexOf(w->Preview().Pane()), 1);  // right of the list
+    QCOMPARE(w->Preview().Pane()->width(), 180);
     w->Menus().NPreView->trigger();
-    QVERIFY(w->PreviewPane()->isHidden());
+    QVERIFY(w->Preview().Pane()->isHidden());
     QCOMPARE(Saved(*w).PreViewVisible, false);
     w->Menus().NPreView->trigger();
-    QVERIFY(w->PreviewPane()->isVisible());
+    QVERIFY(w->Preview().Pane()->isVisible());
     QCOMPARE(Saved(*w).PreViewVisible, true);
   }
 
   void leftSideDocksFirst() {
     auto w = StartWindow(1);
-    QCOMPARE(w->Splitter1()->indexOf(w->PreviewPane()), 0);
+    QCOMPARE(w->Preview().Splitter1()->indexOf(w->Preview().Pane()), 0);
   }
 
   void draggedShutHidesAndSavesSo() {
     auto w = StartWindow();
-    QSplitter* splitter = w->Splitter1();
+    QSplitter* splitter = w->Preview().Splitter1();
     splitter->setSizes({splitter->width(), 0});  // what a drag to the edge leaves
     emit splitter->splitterMoved(splitter->width(), 1);
-    QVERIFY(w->PreviewPane()->isHidden());
+    QVERIFY(w->Preview().Pane()->isHidden());
     QCOMPARE(Saved(*w).PreViewVisible, false);
   }
 
@@ -86,15 +87,15 @@ class HoppMainPreviewTest : public QObject {
     const int minList = hopp::PreviewSplitter::kMinListWidth;
     for (int previewPos : {0, 1}) {
       auto w = StartWindow(previewPos, 900);
-      QSplitter* splitter = w->Splitter1();
+      QSplitter* splitter = w->Preview().Splitter1();
       const auto room = [&] { return splitter->width() - splitter->handleWidth(); };
       QTRY_COMPARE(w->List()->width(), minList);
-      QCOMPARE(w->PreviewPane()->width(), room() - minList);
+      QCOMPARE(w->Preview().Pane()->width(), room() - minList);
       w->resize(450, 400);
       QTRY_COMPARE(w->List()->width(), minList);
-      QCOMPARE(w->PreviewPane()->width(), room() - minList);
+      QCOMPARE(w->Preview().Pane()->width(), room() - minList);
       w->resize(1400, 400);
-      QTRY_COMPARE(w->PreviewPane()->width(), 900);
+      QTRY_COMPARE(w->Preview().Pane()->width(), 900);
       QCOMPARE(w->List()->width(), room() - 900);
       QCOMPARE(Saved(*w).PreViewWidth, 900);
     }
@@ -104,7 +105,7 @@ class HoppMainPreviewTest : public QObject {
   // to is kept when the pane is docked anew.
   void aDragKeepsTheListMinimum() {
     auto w = StartWindow();
-    QSplitter* splitter = w->Splitter1();
+    QSplitter* splitter = w->Preview().Splitter1();
     const int room = splitter->width() - splitter->handleWidth();
     splitter->setSizes({40, room - 40});  // what a drag far to the left leaves
     emit splitter->splitterMoved(40, 1);
@@ -112,8 +113,8 @@ class HoppMainPreviewTest : public QObject {
     QCOMPARE(Saved(*w).PreViewWidth, room - hopp::PreviewSplitter::kMinListWidth);
     splitter->setSizes({room - 300, 300});  // a drag back, then the options dock it anew
     emit splitter->splitterMoved(room - 300, 1);
-    w->ShowPreviewPane();
-    QCOMPARE(w->PreviewPane()->width(), 300);
+    w->Preview().ShowPreviewPane();
+    QCOMPARE(w->Preview().Pane()->width(), 300);
   }
 
   void theLocationListNamesTheChosenLevel() {
@@ -123,11 +124,11 @@ class HoppMainPreviewTest : public QObject {
     w->List()->setFocus();
     w->List()->setCurrentIndex(w->List()->model()->index(0, 0));
     const std::string file = tree_->Path("files/deep/er/preview-me.txt");
-    QTRY_COMPARE(w->PreviewPane()->ShownPath(), file);
-    hopp::TWListBox* location = w->PreviewPane()->LocationList();
+    QTRY_COMPARE(w->Preview().Pane()->ShownPath(), file);
+    hopp::TWListBox* location = w->Preview().Pane()->LocationList();
     location->setFocus();
     location->setCurrentRow(location->count() - 2);
-    QCOMPARE(w->PreviewPane()->GetLocationPath(), tree_->Path("files/deep/er"));
+    QCOMPARE(w->Preview().Pane()->GetLocationPath(), tree_->Path("files/deep/er"));
   }
 
   void linksArePreviewedAsTheirTargets() {
@@ -141,10 +142,10 @@ class HoppMainPreviewTest : public QObject {
       QTRY_COMPARE(w->List()->model()->rowCount(), 1);
       w->List()->setFocus();
       w->List()->setCurrentIndex(w->List()->model()->index(0, 0));
-      QTRY_COMPARE(w->PreviewPane()->ShownPath(), target);
+      QTRY_COMPARE(w->Preview().Pane()->ShownPath(), target);
       w->List()->setCurrentIndex(QModelIndex());
-      w->PreviewPane()->ShowFile(tree_->Path("files"));  // away, so the next one is a change
-      QTRY_VERIFY(!w->PreviewPane()->LoaderRunning());
+      w->Preview().Pane()->ShowFile(tree_->Path("files"));  // away, so the next one is a change
+      QTRY_VERIFY(!w->Preview().Pane()->LoaderRunning());
     }
   }
 
