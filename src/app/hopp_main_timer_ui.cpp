@@ -2,6 +2,7 @@
 #include <QMessageBox>
 
 #include "app/hopp_main_ui.h"
+#include "app/program_end_ui.h"
 #include "index/reload_timer_qt.h"
 
 namespace hopp {
@@ -43,7 +44,7 @@ void THoppMain::CloseRequest() {
     hide();
     return;
   }
-  NQuitClick();
+  end_->NQuitClick();
 }
 
 void THoppMain::TimerSaftyIdleReload() {
