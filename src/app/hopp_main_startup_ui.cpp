@@ -1,19 +1,16 @@
-// THoppMain: the start-up sequence and the orderly end.
+// THoppMain: the start-up sequence and the files saved at the end.
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QHeaderView>
-#include <QMessageBox>
 #include <QSplitter>
 #include <QStringList>
 #include <QStyle>
-#include <QTimer>
 #include <algorithm>
-#include <iostream>
 
 #include "app/data_folder.h"
 #include "app/file_actions_ui.h"
 #include "app/hopp_main_ui.h"
 #include "app/preview_part_ui.h"
+#include "app/program_end_ui.h"
 #include "app/search_bar_ui.h"
 #include "app/status_bar_ui.h"
 #include "app/timer_safty_part_ui.h"
@@ -196,53 +193,14 @@ QString THoppMain::SaveFiles() {
   return errors.join("\n");
 }
 
-void THoppMain::EndProgram(int status) {
-  tray_->HideTrayIcon();
-  endStatus_ = status;
-  // Ends every event loop that runs, a message box's included; main() does not start its own
-  // loop once the end has come (a signal during the start's message box).
-  QCoreApplication::exit(status);
-}
-
 void THoppMain::closeEvent(QCloseEvent* event) {
   event->ignore();
   // Closing a window on screen only hides it, while a tray icon can call it back; without one
   // the close box is the way out.
   if (WithoutTray())
-    NQuitClick();
+    end_->NQuitClick();
   else
     hide();
-}
-
-void THoppMain::NQuitClick() {
-  hide();
-  const QString error = SaveFiles();
-  if (error.isEmpty()) return EndProgram(0);
-  AskQuitAnyway(error);
-}
-
-void THoppMain::QuitByCommand() {
-  hide();
-  const QString error = SaveFiles();
-  if (error.isEmpty()) return EndProgram(0);
-  // Asked from the event loop, so that the later start gets its answer meanwhile.
-  QTimer::singleShot(0, this, [this, error] { AskQuitAnyway(error); });
-}
-
-void THoppMain::AskQuitAnyway(const QString& error) {
-  const auto answer = QMessageBox::warning(
-      nullptr, "Hopp", error + "\n\nQuit anyway? What could not be saved is lost.",
-      QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-  if (answer == QMessageBox::Yes) return EndProgram(0);
-  if (WithoutTray()) Present();  // else the tray icon calls it back
-}
-
-void THoppMain::EndBySignal() {
-  hide();
-  const QString error = SaveFiles();
-  if (error.isEmpty()) return EndProgram(0);
-  std::cerr << "hopp: " << error.toStdString() << "\n";
-  EndProgram(1);
 }
 
 }  // namespace hopp

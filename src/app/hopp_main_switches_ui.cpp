@@ -1,5 +1,6 @@
 // THoppMain: the command-line switches of the first start and of later starts.
 #include "app/hopp_main_ui.h"
+#include "app/program_end_ui.h"
 #include "app/switches.h"
 #include "search/search_box_ui.h"
 
@@ -55,7 +56,7 @@ void THoppMain::Execute(const SwitchAction& action) {
       Toggle();
       break;
     case SwitchAction::Kind::Quit:
-      QuitByCommand();
+      end_->QuitByCommand();
       break;
   }
 }

@@ -1,5 +1,6 @@
 // THoppMain: TimerSafty, the memory guard and the idle reload, wired to the window.
 #include "app/hopp_main_ui.h"
+#include "app/program_end_ui.h"
 #include "app/timer_safty_part_ui.h"
 
 namespace hopp {
@@ -8,7 +9,7 @@ void THoppMain::BuildReloadTimer() {
   TimerSaftyPart::Window window;
   window.widget = this;
   window.withoutTray = [this] { return WithoutTray(); };
-  window.quit = [this] { NQuitClick(); };
+  window.quit = [this] { end_->NQuitClick(); };
   window.rebuilding = [this] { return rebuilder_->Running(); };
   window.rebuildWithoutSearch = [this](std::function<void()> done) {
     RebuildWithoutSearch(std::move(done));

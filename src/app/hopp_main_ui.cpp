@@ -12,6 +12,7 @@
 
 #include "app/file_actions_ui.h"
 #include "app/preview_part_ui.h"
+#include "app/program_end_ui.h"
 #include "app/search_bar_ui.h"
 #include "app/status_bar_ui.h"
 #include "app/status_texts.h"
@@ -98,6 +99,10 @@ void THoppMain::BuildWidgets() {
   tray_ = new TrayIcon(this);
   trayMenu_ = std::make_unique<TrayMenu>(BuildTrayMenu(this));
   tray_->SetMenu(trayMenu_->PopupTaskBar);
+  end_ =
+      new ProgramEnd({[this] { return SaveFiles(); }, [this] { return WithoutTray(); },
+                      [this] { hide(); }, [this] { Present(); }, [this] { tray_->HideTrayIcon(); }},
+                     this);
   recentSource_ = new RecentSource({}, this);
   recentMenus_ =
       new RecentMenus(trayMenu_->NRecentFolder, trayMenu_->NRecentFile, *recentSource_, this);
@@ -175,13 +180,13 @@ void THoppMain::ConnectSignals() {
   connect(trayMenu_->NOpen2, &QAction::triggered, this, &THoppMain::ShowWindow);
   connect(trayMenu_->NReLoad2, &QAction::triggered, this, &THoppMain::BScanClick);
   connect(trayMenu_->NProperty2, &QAction::triggered, this, &THoppMain::NPropertyClick);
-  connect(trayMenu_->NQuit, &QAction::triggered, this, &THoppMain::NQuitClick);
+  connect(trayMenu_->NQuit, &QAction::triggered, end_, &ProgramEnd::NQuitClick);
   connect(trayMenu_->PopupTaskBar, &QMenu::aboutToShow, this, [this] {
     recentMenus_->BuildRecentMenus(settings_.RecentShowCount, session_.State().SortReversed);
   });
   connect(recentMenus_, &RecentMenus::itemChosen, this,
           [this](const QByteArray& path) { actions_->OpenRecentItem(path.toStdString()); });
-  connect(menus_.NQuit1, &QAction::triggered, this, &THoppMain::NQuitClick);
+  connect(menus_.NQuit1, &QAction::triggered, end_, &ProgramEnd::NQuitClick);
   connect(trayPresence_, &TrayPresence::availabilityChanged, this,
           &THoppMain::ApplyTrayAvailability);
   connect(qApp, &QGuiApplication::applicationStateChanged, this,

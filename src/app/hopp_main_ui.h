@@ -40,6 +40,7 @@ class RecentSource;
 class PreviewPart;
 class ReloadTimer;
 class Panel1;
+class ProgramEnd;
 class ResultModel;
 class SearchBox;
 class SearchRunner;
@@ -74,18 +75,10 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   // already running, when that one ends).
   void RebuildWithoutSearch(std::function<void()> done);
   void Collapse();
-  // "Quit": the files saved, then the program ends. When a save fails the user is told why and
-  // asked whether to quit anyway; "No" keeps the program running.
-  void NQuitClick();
-  // "--quit" of a later start: the same, but a failed save is asked about after the answer.
-  void QuitByCommand();
-  // The system's request to end (SIGTERM, SIGHUP, SIGINT): the files saved, a failure reported
-  // on standard error, and the program ends whatever happened.
-  void EndBySignal();
+  // "Quit", "--quit" and the system's request to end.
+  ProgramEnd& End() { return *end_; }
   // Settings and word list saved; the message of a failure, empty when both were written.
   QString SaveFiles();
-  // The exit status once the program has been told to end.
-  std::optional<int> EndStatus() const { return endStatus_; }
   // Whether the window stands alone, without a notification area to come back from.
   bool WithoutTray() const;
 
@@ -190,8 +183,6 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   int PageClientHeight() const;
   // The stored "Stay On Top" of the mode the window is in: with a notification area or without.
   bool& StayOnTopOfMode();
-  void EndProgram(int status);
-  void AskQuitAnyway(const QString& error);
   // "--toggle": hidden when it is the active window (minimised without a tray), else shown.
   void Toggle();
   void BuildReloadTimer();
@@ -249,7 +240,6 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   // must not hide the window again.
   bool activeSinceShown_ = false;
   bool busyCursor_ = false;
-  std::optional<int> endStatus_;
   StartTokens startTokens_;       // of the later start being served, for the next Present
   bool captionNamesRow_ = false;  // the caption is the current row's path
   // The window for a worker that may outlive it: `window` is cleared, under `lock`, as it goes.
@@ -273,6 +263,7 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   RecentSource* recentSource_ = nullptr;
   RecentMenus* recentMenus_ = nullptr;
   TimerSaftyPart* timerSafty_ = nullptr;  // TimerSafty: the memory guard and the idle reload
+  ProgramEnd* end_ = nullptr;
   TForm2* form2_ = nullptr;
   bool addingNames_ = false;
   // Outlives the widgets, which the destructor deletes first.

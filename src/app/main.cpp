@@ -8,6 +8,7 @@
 #include "app/fatal_error_ui.h"
 #include "app/hopp_main_ui.h"
 #include "app/instance_start.h"
+#include "app/program_end_ui.h"
 #include "app/quit_signals_qt.h"
 #include "app/stale_saves_qt.h"
 #include "app/switches.h"
@@ -36,8 +37,8 @@ int RunFirstCopy(hopp::InstanceStart& instance, int argc, char** argv) {
   }
   hopp::THoppMain window(dataFolder);
   hopp::QuitSignals quitSignals;
-  QObject::connect(&quitSignals, &hopp::QuitSignals::quitRequested, &window,
-                   &hopp::THoppMain::EndBySignal);
+  QObject::connect(&quitSignals, &hopp::QuitSignals::quitRequested, &window.End(),
+                   &hopp::ProgramEnd::EndBySignal);
   // Declared before the receiver: its listener, which hands queries on, stops first.
   hopp::QueryService queries(window.Published(), window.Session().Kinds(),
                              hopp::SettingsFilePath(dataFolder));
@@ -57,7 +58,8 @@ int RunFirstCopy(hopp::InstanceStart& instance, int argc, char** argv) {
         });
   const std::vector<std::string> args = hopp::CommandLineArguments(argc, argv);
   window.FormCreate([&window, args] { window.HandleFirstStartSwitches(args); });
-  if (window.EndStatus()) return *window.EndStatus();  // ended while the start reported an error
+  // Ended while the start reported an error.
+  if (const std::optional<int> status = window.End().Status()) return *status;
   if (hopp::FirstStartShowsAtOnce(args)) window.ShowWindow();
   return QApplication::exec();
 }

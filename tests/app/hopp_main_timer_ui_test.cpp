@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "app/hopp_main_ui.h"
+#include "app/program_end_ui.h"
 #include "index/reload_timer_qt.h"
 #include "search/search_box_ui.h"
 #include "shell/xdg_test_env.h"
@@ -110,13 +111,13 @@ class HoppMainTimerTest : public QObject {
     w->SaftyTimer().TimerSaftyTimer();  // a tick while the message waits adds no second one
     box->button(QMessageBox::Ok)->click();
     QTRY_VERIFY(!w->isVisible());
-    QVERIFY(!w->EndStatus());
+    QVERIFY(!w->End().Status());
     QVERIFY(hopp::test::ReadText(home_ + "/hopp.lib").empty());
 
     w->SaftyTimer().TimerSaftyTimer();
     QTRY_VERIFY(ShownMessageBox());
     ShownMessageBox()->button(QMessageBox::Ok)->click();
-    QTRY_COMPARE(w->EndStatus(), std::optional<int>(0));
+    QTRY_COMPARE(w->End().Status(), std::optional<int>(0));
     QCOMPARE(hopp::test::ReadText(home_ + "/hopp.lib"), std::string("hit\r\n"));
     QVERIFY(hopp::test::ReadText(home_ + "/hoppKt.ini").find("SearchText=hit\r\n") !=
             std::string::npos);

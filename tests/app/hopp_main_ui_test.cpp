@@ -18,6 +18,7 @@
 
 #include "app/hopp_main_ui.h"
 #include "app/main_menus_ui.h"
+#include "app/program_end_ui.h"
 #include "app/status_bar_ui.h"
 #include "search/result_list_view_ui.h"
 #include "search/result_model_ui.h"
@@ -267,7 +268,7 @@ class HoppMainTest : public QObject {
     QVERIFY(!w->isVisible());
     QVERIFY(
         hopp::test::ReadText(home_ + "/hopp.lib").empty());  // closing a shown window only hides it
-    w->NQuitClick();
+    w->End().NQuitClick();
     QCOMPARE(hopp::test::ReadText(home_ + "/hopp.lib"), std::string("hit\r\n"));
     QVERIFY(hopp::test::ReadText(home_ + "/hoppKt.ini").find("SearchText=hit\r\n") !=
             std::string::npos);
@@ -360,7 +361,7 @@ class HoppMainTest : public QObject {
       tree_->MakeDir("hopp-home/hopp.lib");  // a folder where the word list should go
       QString shown;
       AnswerNextMessageBox(&shown, c.answer);
-      w->NQuitClick();
+      w->End().NQuitClick();
       QVERIFY2(shown.contains("hopp.lib\" could not be written: it is not a regular file"),
                qPrintable(QString::number(c.answer) + ": " + shown));
       QVERIFY(shown.contains("Quit anyway?"));
@@ -398,7 +399,7 @@ class HoppMainTest : public QObject {
   void theSystemsEndNeverAsks() {
     auto w = StartWindow();
     tree_->MakeDir("hopp-home/hopp.lib");
-    w->EndBySignal();  // a message box here would hang the test
+    w->End().EndBySignal();  // a message box here would hang the test
     QVERIFY(!Running(*w));
   }
 
