@@ -3,7 +3,7 @@
 
 #include <QItemSelectionModel>
 
-#include "actions/hit_path.h"
+#include "actions/kept_rows.h"
 #include "app/hopp_main_ui.h"
 #include "app/rebuild_request.h"
 #include "app/status_bar_ui.h"
@@ -72,41 +72,21 @@ void THoppMain::LiveIndexUpdated(std::shared_ptr<FileIndex> index, uint64_t gene
   liveIndex_->Retire(std::move(previous));
 }
 
-THoppMain::KeptRows THoppMain::KeepListRows() const {
-  // More chosen rows than this (but not all) are let go: finding them again by path costs the
-  // window a frame at every change.
-  constexpr size_t kMaxKeptRows = 10000;
-  KeptRows kept;
-  const QItemSelectionModel* selection = list_->selectionModel();
-  if (!selection || !selection->hasSelection()) return kept;
-  if (const std::optional<uint32_t> entry = session_.EntryAtRow(list_->currentIndex().row()))
-    kept.current = session_.Index().FullPath(*entry);
-  const std::vector<int> chosen = list_->SelectedRowsTopFirst();
-  kept.all = static_cast<int>(chosen.size()) == model_->rowCount();
-  if (kept.all || chosen.size() > kMaxKeptRows) return kept;
-  std::vector<size_t> rows(chosen.begin(), chosen.end());
-  const size_t first = static_cast<size_t>(session_.Page().first);
-  kept.selected = SelectedHitPaths(session_.Index(), session_.Hits(), first, rows);
-  return kept;
+KeptRows THoppMain::KeepListRows() const {
+  return KeepRows(session_.Index(), session_.Hits(), session_.Page(), list_->SelectedRowsTopFirst(),
+                  list_->currentIndex().row());
 }
 
 void THoppMain::RestoreListRows(const KeptRows& kept) {
-  if (!kept.all && kept.selected.empty() && kept.current.empty()) return;
-  const FileIndex& index = session_.Index();
-  const size_t first = static_cast<size_t>(session_.Page().first);
-  const size_t count = static_cast<size_t>(session_.Page().count);
-  const std::vector<size_t> current =
-      RowsOfHitPaths(index, session_.Hits(), first, count, {kept.current});
-  if (!current.empty())
+  const FoundRows found = FindKeptRows(session_.Index(), session_.Hits(), session_.Page(), kept);
+  if (found.current)
     list_->selectionModel()->setCurrentIndex(
-        model_->index(static_cast<int>(current.front()), kNameColumn),
+        model_->index(static_cast<int>(*found.current), kNameColumn),
         QItemSelectionModel::NoUpdate);
-  if (kept.all) {
-    list_->selectAll();
-    return;
-  }
+  if (found.all) return list_->selectAll();
+  if (found.chosen.empty()) return;
   QItemSelection rows;
-  for (size_t row : RowsOfHitPaths(index, session_.Hits(), first, count, kept.selected))
+  for (size_t row : found.chosen)
     rows.select(model_->index(static_cast<int>(row), 0),
                 model_->index(static_cast<int>(row), model_->columnCount() - 1));
   list_->selectionModel()->select(rows, QItemSelectionModel::Select | QItemSelectionModel::Rows);

@@ -2,7 +2,6 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <filesystem>
-#include <thread>
 
 #include "app/data_folder.h"
 #include "app/file_actions_ui.h"
@@ -15,6 +14,7 @@
 #include "options/language_list.h"
 #include "options/options_dialog_ui.h"
 #include "preview/spi_property_ui.h"
+#include "search/names_merge.h"
 #include "search/result_list_view_ui.h"
 #include "search/result_model_ui.h"
 
@@ -70,38 +70,22 @@ void THoppMain::ShowTextsOfLanguage(const IndexRebuilder::Texts& before) {
 }
 
 void THoppMain::AddAllFileNamesClick() {
-  if (addingNames_) return;  // one at a time
-  addingNames_ = true;
+  if (namesMerge_ && !namesMerge_->Delivered()) return;  // one at a time
   auto* progress =
       new QProgressDialog("Adding all file names to the completion list...", QString(), 0, 0,
                           form2_->isVisible() ? static_cast<QWidget*>(form2_) : this);
   progress->setWindowTitle("Hopp");
   progress->setMinimumDuration(300);
   progress->setWindowModality(Qt::NonModal);  // the lists stay usable meanwhile
-  // The merge of a million names runs on a copy made there; the list stays in use here, and
-  // what changes it meanwhile is replayed onto the merged one.
-  auto merged = std::make_shared<WordList>();
-  std::thread([live = liveWindow_, merged, snapshot = words_.BeginMerge(),
-               index = session_.NewestIndex(), progress]() mutable {
-    merged->StartFrom(*snapshot);
-    merged->AddAllFileNames([&index](const WordList::NameSink& sink) {
-      for (uint32_t entry = 0; entry < index->size(); ++entry) sink(index->Name(entry));
-    });
-    const std::lock_guard hold(live->lock);
-    THoppMain* window = live->window;
-    if (!window) return;  // the window went meanwhile (the program ends)
-    QMetaObject::invokeMethod(
-        window,
-        [window, merged = std::move(merged), snapshot = std::move(snapshot), progress]() mutable {
-          window->words_.FinishMerge(*merged);
-          window->addingNames_ = false;
-          progress->deleteLater();
-          // The old entries are freed off this thread: a million strings take a while.
-          std::thread([old = std::move(merged), held = std::move(snapshot)] {}).detach();
-          emit window->namesAdded();
-        },
-        Qt::QueuedConnection);
-  }).detach();
+  namesMerge_ = std::make_unique<NamesMerge>(
+      words_, session_.NewestIndex(),
+      [this](std::function<void()> task) {
+        QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
+      },
+      [this, progress] {
+        progress->deleteLater();
+        emit namesAdded();
+      });
 }
 
 void THoppMain::NPropertyClick() {

@@ -19,6 +19,7 @@
 #include "base/heap_trim.h"
 #include "search/columns.h"
 #include "search/icon_source_qt.h"
+#include "search/names_merge.h"
 #include "search/result_list_view_ui.h"
 #include "search/result_model_ui.h"
 #include "search/search_box_ui.h"
@@ -61,10 +62,6 @@ void THoppMain::PublishIndex() {
 }
 
 THoppMain::~THoppMain() {
-  {
-    const std::lock_guard hold(liveWindow_->lock);
-    liveWindow_->window = nullptr;  // a worker still running hands nothing back
-  }
   qApp->removeEventFilter(this);
   // Deleting a focused child changes the focus: the application's signals must no longer reach
   // slots that read the children being deleted.
@@ -115,10 +112,8 @@ void THoppMain::ConnectSignals() {
   connect(panel1_->BScan(), &QPushButton::clicked, this, &THoppMain::BScanClick);
   connect(panel1_->BProperty(), &QPushButton::clicked, this, &THoppMain::NPropertyClick);
   connect(edit1_, &SearchBox::searchRequested, this, [this] { RunSearch(edit1_->text()); });
-  connect(edit1_, &SearchBox::hideWindowRequested, this, [this] {
-    // A window without a tray to call it back is only minimised; the taskbar brings it back.
-    WithoutTray() ? showMinimized() : hide();
-  });
+  connect(edit1_, &SearchBox::hideWindowRequested, this,
+          [this] { TakeStep(visibility_.HideAsked(VisibilityFacts())); });
   connect(edit1_, &SearchBox::moveToListRequested, this, [this] {
     if (model_->rowCount() == 0) return;
     list_->setFocus();

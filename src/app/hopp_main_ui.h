@@ -1,5 +1,4 @@
 #pragma once
-#include <QPoint>
 #include <QWidget>
 #include <chrono>
 #include <functional>
@@ -8,10 +7,13 @@
 #include <optional>
 #include <string>
 
+#include "actions/current_paths.h"
+#include "actions/kept_rows.h"
 #include "app/main_menus_ui.h"
 #include "app/settings.h"
 #include "app/start_tokens_qt.h"
 #include "app/switch_runner.h"
+#include "app/window_visibility.h"
 #include "base/worker_pool.h"
 #include "index/kind_table.h"
 #include "index/live_index.h"
@@ -35,6 +37,7 @@ class QWindow;
 namespace hopp {
 
 class FileActions;
+class NamesMerge;
 class RecentMenus;
 class RecentSource;
 class PreviewPart;
@@ -156,17 +159,14 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   void LiveIndexUpdated(std::shared_ptr<FileIndex> index, uint64_t generation,
                         std::optional<SearchResult> result);
   // The selected rows' paths and the current row's, so that a live change keeps them.
-  struct KeptRows {
-    bool all = false;  // every row was chosen (Ctrl+A): all rows are chosen again
-    std::vector<std::string> selected;
-    std::string current;
-  };
   KeptRows KeepListRows() const;
   void RestoreListRows(const KeptRows& kept);
   void WatchStatusChanged(const WatchStatus& status);
   void SearchShown();
   void FormResize();
   void OnApplicationStateChanged(Qt::ApplicationState state);
+  WindowFacts VisibilityFacts() const;
+  void TakeStep(WindowStep step);
   void Expand();
   // Shows the window as it is sized, un-minimised, in front, with the search box focused.
   void Present();
@@ -216,6 +216,7 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   WorkerPool pool_;
   SearchSession session_{kinds_, pool_};
   WordList words_;
+  std::unique_ptr<NamesMerge> namesMerge_;  // the latest "Add All File Names"
   RowTextSettings rowTexts_;
   std::unique_ptr<ThemeIconSource> iconSource_;
   std::unique_ptr<RowIconCache> iconCache_;
@@ -234,21 +235,10 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   uint32_t reloadTimeMs_ = 0;
   std::chrono::system_clock::time_point lastUpdate_{};
   int fullClientHeight_ = 200;
-  std::optional<QPoint> showFramePosition_;  // the frame's position when last shown from hidden
-  bool awaitingFrame_ = false;  // shown from hidden, not yet framed by the window manager
-  // Active since it was last shown from hidden: a focus loss from before the show, reported late,
-  // must not hide the window again.
-  bool activeSinceShown_ = false;
+  WindowVisibility visibility_;
   bool busyCursor_ = false;
   StartTokens startTokens_;       // of the later start being served, for the next Present
   bool captionNamesRow_ = false;  // the caption is the current row's path
-  // The window for a worker that may outlive it: `window` is cleared, under `lock`, as it goes.
-  struct LiveWindow {
-    explicit LiveWindow(THoppMain* w) : window(w) {}
-    std::mutex lock;
-    THoppMain* window;
-  };
-  const std::shared_ptr<LiveWindow> liveWindow_ = std::make_shared<LiveWindow>(this);
 
   Panel1* panel1_ = nullptr;
   SearchBox* edit1_ = nullptr;
@@ -265,7 +255,6 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   TimerSaftyPart* timerSafty_ = nullptr;  // TimerSafty: the memory guard and the idle reload
   ProgramEnd* end_ = nullptr;
   TForm2* form2_ = nullptr;
-  bool addingNames_ = false;
   // Outlives the widgets, which the destructor deletes first.
   std::unique_ptr<PreviewPart> preview_;
 };

@@ -7,6 +7,7 @@
 #include <QSplitter>
 #include <QWheelEvent>
 #include <QWindow>
+#include <optional>
 #include <utility>
 
 #include "app/hopp_main_ui.h"
@@ -33,10 +34,10 @@ void THoppMain::Present() {
   if (!tokens.Empty()) PrepareActivation(*NativeWindow(), tokens);
   // show() and raise() leave a window that the user minimised iconic.
   if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
-  if (!isVisible()) activeSinceShown_ = false;
-  if (!isVisible() && PlatformReportsWindowPositions()) {
-    showFramePosition_ = pos();
-    awaitingFrame_ = true;
+  if (!isVisible()) {
+    std::optional<FramePoint> frame;
+    if (PlatformReportsWindowPositions()) frame = FramePoint{pos().x(), pos().y()};
+    visibility_.ShowingFromHidden(frame);
   }
   show();
   raise();
@@ -51,12 +52,36 @@ QWindow* THoppMain::NativeWindow() {
   return windowHandle();
 }
 
+WindowFacts THoppMain::VisibilityFacts() const {
+  WindowFacts facts;
+  facts.visible = isVisible();
+  facts.minimised = isMinimized();
+  facts.active = isActiveWindow();
+  facts.trayPresent = !WithoutTray();
+  facts.dontHide = menus_.NDontHide->isChecked();
+  facts.modalUp = QApplication::activeModalWidget() != nullptr;
+  return facts;
+}
+
+void THoppMain::TakeStep(WindowStep step) {
+  switch (step) {
+    case WindowStep::Nothing:
+      return;
+    case WindowStep::Show:
+      return ShowWindow();
+    case WindowStep::Hide:
+      return hide();
+    case WindowStep::Minimise:
+      return showMinimized();
+    case WindowStep::Collapse:
+      return Collapse();
+    case WindowStep::Expand:
+      return Expand();
+  }
+}
+
 void THoppMain::Toggle() {
-  if (!isVisible() || isMinimized() || !isActiveWindow()) return ShowWindow();
-  if (WithoutTray())
-    showMinimized();  // a hidden window could not be called back
-  else
-    hide();
+  TakeStep(visibility_.Toggle(VisibilityFacts()));
 }
 
 void THoppMain::showEvent(QShowEvent* event) {
@@ -84,38 +109,25 @@ void THoppMain::Collapse() {
 
 void THoppMain::ResizeClient(int clientHeight) {
   resize(width(), clientHeight);
-  // A window resized before the window manager has framed it is put with its client area at
-  // the frame's position, a title bar lower each time: the frame's position is asked for again,
-  // and the window manager takes the last request. The frame's extents may be known before the
-  // window is placed, so only the first exposure tells that it is framed.
-  if (awaitingFrame_ && showFramePosition_ && isVisible())
-    windowHandle()->setFramePosition(*showFramePosition_);
+  if (const std::optional<FramePoint> frame = visibility_.FramePositionToKeep(isVisible()))
+    windowHandle()->setFramePosition(
+        QPoint(static_cast<int>(frame->x), static_cast<int>(frame->y)));
 }
 
 void THoppMain::Expand() {
   ResizeClient(fullClientHeight_);
 }
 
-// Shown while another window of ours was active (the options dialog, the tray's menu), the
-// program stays active: the window's own activation is what tells.
 void THoppMain::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) activeSinceShown_ = true;
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) visibility_.Activated();
 }
 
 void THoppMain::OnApplicationStateChanged(Qt::ApplicationState state) {
-  if (state == Qt::ApplicationActive) {
-    if (!isVisible()) return;
-    activeSinceShown_ = true;
-    if (menus_.NDontHide->isChecked()) Expand();
-    return;
-  }
-  if (state != Qt::ApplicationInactive || !isVisible() || !activeSinceShown_) return;
-  if (QApplication::activeModalWidget()) return;  // a dialog of ours is on screen
-  if (menus_.NDontHide->isChecked())
-    Collapse();
-  else if (!WithoutTray())  // without a tray, nothing would bring a hidden window back
-    hide();
+  if (state == Qt::ApplicationActive)
+    TakeStep(visibility_.ProgramActive(VisibilityFacts()));
+  else if (state == Qt::ApplicationInactive)
+    TakeStep(visibility_.ProgramInactive(VisibilityFacts()));
 }
 
 bool THoppMain::WithoutTray() const {
@@ -186,7 +198,7 @@ void THoppMain::contextMenuEvent(QContextMenuEvent* event) {
 
 bool THoppMain::eventFilter(QObject* watched, QEvent* event) {
   // A window manager exposes a window only once it has framed it.
-  if (event->type() == QEvent::Expose && watched == windowHandle()) awaitingFrame_ = false;
+  if (event->type() == QEvent::Expose && watched == windowHandle()) visibility_.Exposed();
   // While a name is being edited in the list, its keys (Ctrl+C, F5, ...) belong to the editor.
   if (event->type() == QEvent::ShortcutOverride) {
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
