@@ -4,9 +4,9 @@
 
 #include "actions/rename_hit.h"
 #include "app/hopp_main_ui.h"
-#include "app/rebuild_request.h"
 #include "app/search_bar_ui.h"
 #include "base/heap_trim.h"
+#include "options/rebuild_request.h"
 #include "preview/preview_pane_ui.h"
 #include "search/columns.h"
 #include "search/result_list_view_ui.h"

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <iostream>
 
-#include "app/data_folder.h"
 #include "app/hopp_main_ui.h"
 #include "app/search_bar_ui.h"
 #include "app/status_bar_ui.h"
@@ -29,6 +28,7 @@
 #include "search/result_model_ui.h"
 #include "search/result_row_delegate_ui.h"
 #include "search/search_box_ui.h"
+#include "shell/data_folder.h"
 #include "shell/desktop_entry.h"
 #include "tray/recent_source_qt.h"
 #include "tray/tray_icon_ui.h"

@@ -10,7 +10,6 @@
 
 #include "actions/current_paths.h"
 #include "app/main_menus_ui.h"
-#include "app/settings.h"
 #include "app/start_tokens_qt.h"
 #include "app/switch_runner.h"
 #include "base/worker_pool.h"
@@ -20,6 +19,7 @@
 #include "instance/single_instance.h"
 #include "instance/start_request.h"
 #include "options/language_slots.h"
+#include "options/settings.h"
 #include "preview/preview_splitter_ui.h"
 #include "search/query_service.h"
 #include "search/row_icon_cache.h"

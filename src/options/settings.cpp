@@ -1,12 +1,12 @@
-#include "app/settings.h"
+#include "options/settings.h"
 
 #include <algorithm>
 #include <filesystem>
 
-#include "app/data_folder.h"
 #include "base/errors.h"
 #include "base/file_io.h"
 #include "base/ini_file.h"
+#include "shell/data_folder.h"
 
 namespace hopp {
 namespace {
