@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <string_view>
+#include <variant>
 
 #include "base/errors.h"
 #include "base/file_io.h"
@@ -19,45 +22,127 @@ std::string ColumnKey(size_t position) {
   return "ListViewColumns" + std::to_string(position);
 }
 
-void LoadProperty(const IniFile& ini, Settings& s) {
-  s.ListUpCount = ini.ReadInteger(kProperty, "ListUpCount", s.ListUpCount);
-  s.ScanOnlyFolder = ini.ReadFlag(kProperty, "ScanOnlyFolder", s.ScanOnlyFolder);
-  s.ScanMyDocument = ini.ReadFlag(kProperty, "ScanMyDocument", s.ScanMyDocument);
-  s.ScanDeskTop = ini.ReadFlag(kProperty, "ScanDeskTop", s.ScanDeskTop);
-  s.IgnoreSystem = ini.ReadFlag(kProperty, "IgnoreSystem", s.IgnoreSystem);
-  s.WatchChanges = ini.ReadFlag(kProperty, "WatchChanges", s.WatchChanges);
-  s.DayFormat = ini.ReadString(kProperty, "DayFormat", s.DayFormat);
-  if (s.DayFormat.size() > kMaxDayFormatBytes) s.DayFormat = Settings().DayFormat;
-  s.SearchText = ini.ReadString(kProperty, "SearchText", s.SearchText);
-  s.CheckSleep = ini.ReadFlag(kProperty, "CheckSleep", s.CheckSleep);
-  s.CheckMemory = ini.ReadFlag(kProperty, "CheckMemory", s.CheckMemory);
-  s.CheckSleepTime = ini.ReadInteger(kProperty, "CheckSleepTime", s.CheckSleepTime);
-  s.CheckMemoryTime = ini.ReadInteger(kProperty, "CheckMemoryTime", s.CheckMemoryTime);
-  s.ResetRecent = ini.ReadFlag(kProperty, "ResetRecent", s.ResetRecent);
-  s.ResetRecentCount = ini.ReadInteger(kProperty, "ResetRecentCount", s.ResetRecentCount);
-  s.CpuUsage = ini.ReadInteger(kProperty, "CpuUsage", s.CpuUsage);
-  s.RecentShowCount = ini.ReadInteger(kProperty, "RecentShowCount", s.RecentShowCount);
-  s.LangFileStored = ini.Find(kProperty, "LangFile").has_value();
-  s.LangFile = ini.ReadString(kProperty, "LangFile", s.LangFile);
-  s.UseReverseDirectory = ini.ReadFlag(kProperty, "UseReverseDirectory", s.UseReverseDirectory);
-}
+// ListViewColumns0..5: read into ListViewColumns, written from ShownColumnWidths.
+struct ColumnWidths {};
+
+using Field = std::variant<int32_t Settings::*, bool Settings::*, std::string Settings::*,
+                           std::vector<std::string> Settings::*, ColumnWidths>;
+
+// One key of the file. A list has a section of its own, named by `section`, and no key.
+struct Key {
+  const char* section;
+  const char* key;
+  Field field;
+  // Set when every key naming this flag holds a value of its kind (an integer for a number).
+  bool Settings::*stored = nullptr;
+  bool writtenOnlyWhenStored = false;
+};
+
+constexpr bool kOnlyWhenStored = true;
+
+// Every value of the file, in the order a fresh save writes them; the reader and the writer
+// both go by it, so no key can be read and not written back. The defaults are Settings'.
+const Key kKeys[] = {
+    {kProperty, "ListUpCount", &Settings::ListUpCount},
+    {kProperty, "ScanOnlyFolder", &Settings::ScanOnlyFolder},
+    {kProperty, "ScanMyDocument", &Settings::ScanMyDocument},
+    {kProperty, "ScanDeskTop", &Settings::ScanDeskTop},
+    {kProperty, "IgnoreSystem", &Settings::IgnoreSystem},
+    {kProperty, "DayFormat", &Settings::DayFormat},
+    {kProperty, "SearchText", &Settings::SearchText},
+    {kProperty, "CheckSleep", &Settings::CheckSleep},
+    {kProperty, "CheckMemory", &Settings::CheckMemory},
+    {kProperty, "CheckSleepTime", &Settings::CheckSleepTime},
+    {kProperty, "CheckMemoryTime", &Settings::CheckMemoryTime},
+    {kProperty, "ResetRecent", &Settings::ResetRecent},
+    {kProperty, "ResetRecentCount", &Settings::ResetRecentCount},
+    {kProperty, "CpuUsage", &Settings::CpuUsage},
+    {kProperty, "RecentShowCount", &Settings::RecentShowCount},
+    // Only a chosen language is written: without one, each start follows the locale.
+    {kProperty, "LangFile", &Settings::LangFile, &Settings::LangFileStored, kOnlyWhenStored},
+    {kProperty, "UseReverseDirectory", &Settings::UseReverseDirectory},
+    {kProperty, "WatchChanges", &Settings::WatchChanges},
+    {kLocation, nullptr, ColumnWidths{}},
+    {kLocation, "Width", &Settings::Width, &Settings::SizeStored},
+    {kLocation, "Height", &Settings::Height, &Settings::SizeStored},
+    // Unknown where windows cannot tell their position (Wayland).
+    {kLocation, "Left", &Settings::Left, &Settings::PositionStored, kOnlyWhenStored},
+    {kLocation, "Top", &Settings::Top, &Settings::PositionStored, kOnlyWhenStored},
+    {kProperty, "StayOnTop", &Settings::StayOnTop},
+    {kProperty, "StayOnTopWithoutTray", &Settings::StayOnTopWithoutTray},
+    {kProperty, "DontHide", &Settings::DontHide},
+    {kProperty, "PreViewPos", &Settings::PreViewPos},
+    {"DirList", nullptr, &Settings::DirList},
+    {"CommadLine", nullptr, &Settings::CommadLine},
+    {"DayFormatList", nullptr, &Settings::DayFormatList},
+    {"UseListNames", nullptr, &Settings::UseListNames},
+    {kPreView, "BackColor", &Settings::BackColor},
+    {kPreView, "AutoBackColor", &Settings::AutoBackColor},
+    {kPreView, "SusiePath", &Settings::SusiePath},
+    {kPreView, "Visible", &Settings::PreViewVisible},
+    {kPreView, "Width", &Settings::PreViewWidth},
+};
 
 bool HoldsInteger(const IniFile& ini, std::string_view section, std::string_view key) {
   const std::optional<std::string> value = ini.Find(section, key);
   return value && ParseIniInteger(*value);
 }
 
-void LoadWindow(const IniFile& ini, Settings& s) {
-  s.SizeStored = HoldsInteger(ini, kLocation, "Width") && HoldsInteger(ini, kLocation, "Height");
-  s.PositionStored = HoldsInteger(ini, kLocation, "Left") && HoldsInteger(ini, kLocation, "Top");
-  s.Width = ini.ReadInteger(kLocation, "Width", s.Width);
-  s.Height = ini.ReadInteger(kLocation, "Height", s.Height);
-  s.Left = ini.ReadInteger(kLocation, "Left", s.Left);
-  s.Top = ini.ReadInteger(kLocation, "Top", s.Top);
-  s.StayOnTop = ini.ReadFlag(kProperty, "StayOnTop", s.StayOnTop);
-  s.StayOnTopWithoutTray = ini.ReadFlag(kProperty, "StayOnTopWithoutTray", s.StayOnTopWithoutTray);
-  s.DontHide = ini.ReadFlag(kProperty, "DontHide", s.DontHide);
-  s.PreViewPos = ini.ReadInteger(kProperty, "PreViewPos", s.PreViewPos);
+// Reads the key into `s`; whether the file held a value of its kind.
+bool ReadKey(const IniFile& ini, const Key& k, Settings& s) {
+  struct Reader {
+    const IniFile& ini;
+    const Key& k;
+    Settings& s;
+    bool operator()(int32_t Settings::*f) const {
+      s.*f = ini.ReadInteger(k.section, k.key, s.*f);
+      return HoldsInteger(ini, k.section, k.key);
+    }
+    bool operator()(bool Settings::*f) const {
+      s.*f = ini.ReadFlag(k.section, k.key, s.*f);
+      return HoldsInteger(ini, k.section, k.key);
+    }
+    bool operator()(std::string Settings::*f) const {
+      s.*f = ini.ReadString(k.section, k.key, s.*f);
+      return ini.Find(k.section, k.key).has_value();
+    }
+    // Without the section (or without a usable "Count" and lines) the default stays; a "Count"
+    // of 0 empties the list.
+    bool operator()(std::vector<std::string> Settings::*f) const {
+      const bool held = ini.ReadInteger(k.section, "Count", -1) >= 0 || ini.HasListLines(k.section);
+      if (held) s.*f = ini.ReadList(k.section);
+      return held;
+    }
+    bool operator()(ColumnWidths) const {
+      bool all = true;
+      for (size_t i = 0; i < s.ListViewColumns.size(); ++i) {
+        s.ListViewColumns[i] = ini.ReadInteger(k.section, ColumnKey(i), s.ListViewColumns[i]);
+        s.ListViewColumnsStored[i] = HoldsInteger(ini, k.section, ColumnKey(i));
+        all = all && s.ListViewColumnsStored[i];
+      }
+      return all;
+    }
+  };
+  return std::visit(Reader{ini, k, s}, k.field);
+}
+
+void WriteKey(const Key& k, const Settings& s, IniFile& ini) {
+  struct Writer {
+    const Key& k;
+    const Settings& s;
+    IniFile& ini;
+    void operator()(int32_t Settings::*f) const { ini.WriteInteger(k.section, k.key, s.*f); }
+    void operator()(bool Settings::*f) const { ini.WriteFlag(k.section, k.key, s.*f); }
+    void operator()(std::string Settings::*f) const { ini.WriteString(k.section, k.key, s.*f); }
+    void operator()(std::vector<std::string> Settings::*f) const { ini.WriteList(k.section, s.*f); }
+    // Only the columns the list has: the keys of the others keep their old values.
+    void operator()(ColumnWidths) const {
+      for (size_t i = 0; i < s.ShownColumnWidths.size(); ++i) {
+        ini.WriteInteger(k.section, ColumnKey(i), s.ShownColumnWidths[i]);
+      }
+    }
+  };
+  std::visit(Writer{k, s, ini}, k.field);
 }
 
 // The line as the file shows it, NUL characters spelled out.
@@ -89,93 +174,29 @@ std::vector<std::string> DirListWithoutNul(std::vector<std::string> lines,
   return kept;
 }
 
-void LoadLists(const IniFile& ini, Settings& s, std::vector<std::string>& refused) {
-  s.DirList = DirListWithoutNul(ini.ReadList("DirList"), refused);
-  s.CommadLine = ini.ReadList("CommadLine");
-  s.DayFormatList = ini.ReadList("DayFormatList");
-  // Without the section (or without a usable "Count" and lines) the built-in columns stay; a
-  // "Count" of 0 leaves only the name column.
-  if (ini.ReadInteger("UseListNames", "Count", -1) >= 0 || ini.HasListLines("UseListNames")) {
-    s.UseListNames = ini.ReadList("UseListNames");
-  }
-  for (size_t i = 0; i < s.ListViewColumns.size(); ++i) {
-    s.ListViewColumns[i] = ini.ReadInteger(kLocation, ColumnKey(i), s.ListViewColumns[i]);
-    s.ListViewColumnsStored[i] = HoldsInteger(ini, kLocation, ColumnKey(i));
-  }
-}
-
-void LoadPreview(const IniFile& ini, Settings& s) {
-  s.BackColor = ini.ReadInteger(kPreView, "BackColor", s.BackColor);
-  s.AutoBackColor = ini.ReadFlag(kPreView, "AutoBackColor", s.AutoBackColor);
-  s.SusiePath = ini.ReadString(kPreView, "SusiePath", s.SusiePath);
-  s.PreViewVisible = ini.ReadFlag(kPreView, "Visible", s.PreViewVisible);
-  s.PreViewWidth = std::max(ini.ReadInteger(kPreView, "Width", s.PreViewWidth), kMinPreviewWidth);
-}
-
-void SaveProperty(const Settings& s, IniFile& ini) {
-  ini.WriteInteger(kProperty, "ListUpCount", s.ListUpCount);
-  ini.WriteFlag(kProperty, "ScanOnlyFolder", s.ScanOnlyFolder);
-  ini.WriteFlag(kProperty, "ScanMyDocument", s.ScanMyDocument);
-  ini.WriteFlag(kProperty, "ScanDeskTop", s.ScanDeskTop);
-  ini.WriteFlag(kProperty, "IgnoreSystem", s.IgnoreSystem);
-  ini.WriteString(kProperty, "DayFormat", s.DayFormat);
-  ini.WriteString(kProperty, "SearchText", s.SearchText);
-  ini.WriteFlag(kProperty, "CheckSleep", s.CheckSleep);
-  ini.WriteFlag(kProperty, "CheckMemory", s.CheckMemory);
-  ini.WriteInteger(kProperty, "CheckSleepTime", s.CheckSleepTime);
-  ini.WriteInteger(kProperty, "CheckMemoryTime", s.CheckMemoryTime);
-  ini.WriteFlag(kProperty, "ResetRecent", s.ResetRecent);
-  ini.WriteInteger(kProperty, "ResetRecentCount", s.ResetRecentCount);
-  ini.WriteInteger(kProperty, "CpuUsage", s.CpuUsage);
-  ini.WriteInteger(kProperty, "RecentShowCount", s.RecentShowCount);
-  if (s.LangFileStored) ini.WriteString(kProperty, "LangFile", s.LangFile);
-  ini.WriteFlag(kProperty, "UseReverseDirectory", s.UseReverseDirectory);
-  ini.WriteFlag(kProperty, "WatchChanges", s.WatchChanges);
-}
-
-void SaveWindow(const Settings& s, IniFile& ini) {
-  for (size_t i = 0; i < s.ShownColumnWidths.size(); ++i) {
-    ini.WriteInteger(kLocation, ColumnKey(i), s.ShownColumnWidths[i]);
-  }
-  ini.WriteInteger(kLocation, "Width", s.Width);
-  ini.WriteInteger(kLocation, "Height", s.Height);
-  if (s.PositionStored) {  // unknown where windows cannot tell their position (Wayland)
-    ini.WriteInteger(kLocation, "Left", s.Left);
-    ini.WriteInteger(kLocation, "Top", s.Top);
-  }
-  ini.WriteFlag(kProperty, "StayOnTop", s.StayOnTop);
-  ini.WriteFlag(kProperty, "StayOnTopWithoutTray", s.StayOnTopWithoutTray);
-  ini.WriteFlag(kProperty, "DontHide", s.DontHide);
-  ini.WriteInteger(kProperty, "PreViewPos", s.PreViewPos);
-}
-
-void SaveListsAndPreview(const Settings& s, IniFile& ini) {
-  ini.WriteList("DirList", s.DirList);
-  ini.WriteList("CommadLine", s.CommadLine);
-  ini.WriteList("DayFormatList", s.DayFormatList);
-  ini.WriteList("UseListNames", s.UseListNames);
-  ini.WriteInteger(kPreView, "BackColor", s.BackColor);
-  ini.WriteFlag(kPreView, "AutoBackColor", s.AutoBackColor);
-  ini.WriteString(kPreView, "SusiePath", s.SusiePath);
-  ini.WriteFlag(kPreView, "Visible", s.PreViewVisible);
-  ini.WriteInteger(kPreView, "Width", s.PreViewWidth);
-}
-
 }  // namespace
 
 Settings SettingsFromIni(const IniFile& ini, std::vector<std::string>& refused) {
-  Settings settings;
-  LoadProperty(ini, settings);
-  LoadWindow(ini, settings);
-  LoadLists(ini, settings, refused);
-  LoadPreview(ini, settings);
-  return settings;
+  Settings s;
+  for (const Key& k : kKeys) {
+    if (k.stored) s.*k.stored = true;
+  }
+  for (const Key& k : kKeys) {
+    const bool held = ReadKey(ini, k, s);
+    if (k.stored) s.*k.stored = s.*k.stored && held;
+  }
+  // What the file may hold but the program does not take.
+  if (s.DayFormat.size() > kMaxDayFormatBytes) s.DayFormat = Settings().DayFormat;
+  s.PreViewWidth = std::max(s.PreViewWidth, kMinPreviewWidth);
+  s.DirList = DirListWithoutNul(std::move(s.DirList), refused);
+  return s;
 }
 
 void WriteSettingsInto(const Settings& settings, IniFile& ini) {
-  SaveProperty(settings, ini);
-  SaveWindow(settings, ini);
-  SaveListsAndPreview(settings, ini);
+  for (const Key& k : kKeys) {
+    if (k.writtenOnlyWhenStored && !(settings.*k.stored)) continue;
+    WriteKey(k, settings, ini);
+  }
 }
 
 Settings LoadSettings(const std::string& iniPath, std::vector<std::string>& refused) {
