@@ -87,3 +87,41 @@ function(hopp_qtest_suites lib)
     set_tests_properties(${n} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS UI)
   endforeach()
 endfunction()
+
+# The include rules of scripts/check-includes (folder order, the layers by file name, tools/ and
+# bench/) as a step of the build: every library depends on it, so a wrong include fails
+# `cmake --build` with the file, the line and the rule. It reruns when a source or the script
+# changes; `qt_widgets_dir` is the QtWidgets include folder of the Qt the build uses.
+function(hopp_include_check qt_widgets_dir)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  file(GLOB_RECURSE checked CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/src/*.h ${CMAKE_SOURCE_DIR}/src/*.cpp
+    ${CMAKE_SOURCE_DIR}/tools/*.h ${CMAKE_SOURCE_DIR}/tools/*.cpp
+    ${CMAKE_SOURCE_DIR}/bench/*.h ${CMAKE_SOURCE_DIR}/bench/*.cpp)
+  set(stamp ${CMAKE_BINARY_DIR}/include_check.stamp)
+  add_custom_command(
+    OUTPUT ${stamp}
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/check-includes
+            --root ${CMAKE_SOURCE_DIR} --qt-widgets ${qt_widgets_dir}
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS ${CMAKE_SOURCE_DIR}/scripts/check-includes ${checked}
+    COMMENT "Checking that every include runs downward"
+    VERBATIM)
+  add_custom_target(hopp_include_check DEPENDS ${stamp})
+  add_test(NAME check_includes COMMAND ${Python3_EXECUTABLE}
+           ${CMAKE_SOURCE_DIR}/tests/scripts/check_includes_test.py
+           ${CMAKE_SOURCE_DIR}/scripts/check-includes)
+  set_tests_properties(check_includes PROPERTIES LABELS ENGINE)
+endfunction()
+
+# The QtWidgets include folder of the Qt6::Widgets target.
+function(hopp_qt_widgets_dir out)
+  get_target_property(dirs Qt6::Widgets INTERFACE_INCLUDE_DIRECTORIES)
+  foreach(d IN LISTS dirs)
+    if(d MATCHES "/QtWidgets/?$")
+      set(${out} ${d} PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  message(FATAL_ERROR "the QtWidgets include folder is not among Qt6::Widgets' (${dirs})")
+endfunction()

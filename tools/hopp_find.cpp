@@ -12,9 +12,6 @@
 #include <iostream>
 #include <memory>
 
-#include "app/data_folder.h"
-#include "app/rebuild_request.h"
-#include "app/settings.h"
 #include "base/errors.h"
 #include "base/heap_trim.h"
 #include "find_options.h"
@@ -22,8 +19,11 @@
 #include "index/rebuild.h"
 #include "instance/instance_location.h"
 #include "instance/query_client.h"
+#include "options/rebuild_request.h"
+#include "options/settings.h"
 #include "search/day_format_locale.h"
 #include "search/query.h"
+#include "shell/data_folder.h"
 #include "shell/mime_type_names_qt.h"
 #include "shell/xdg_folders_qt.h"
 

@@ -5,10 +5,10 @@
 
 #include "actions/kept_rows.h"
 #include "app/hopp_main_ui.h"
-#include "app/rebuild_request.h"
 #include "app/status_bar_ui.h"
 #include "base/errors.h"
 #include "options/options_dialog_ui.h"
+#include "options/rebuild_request.h"
 #include "search/result_list_view_ui.h"
 #include "search/result_model_ui.h"
 

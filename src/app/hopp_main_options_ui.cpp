@@ -3,20 +3,23 @@
 #include <QProgressDialog>
 #include <filesystem>
 
-#include "app/data_folder.h"
 #include "app/file_actions_ui.h"
 #include "app/hopp_main_ui.h"
 #include "app/preview_part_ui.h"
-#include "app/settings.h"
 #include "app/timer_safty_part_ui.h"
 #include "base/errors.h"
 #include "options/autostart_entry.h"
 #include "options/language_list.h"
 #include "options/options_dialog_ui.h"
+#include "options/settings.h"
+#include "preview/preview_pane_ui.h"
+#include "preview/spi_host.h"
 #include "preview/spi_property_ui.h"
 #include "search/names_merge.h"
 #include "search/result_list_view_ui.h"
 #include "search/result_model_ui.h"
+#include "shell/data_folder.h"
+#include "widgets/colour_qt.h"
 
 namespace hopp {
 namespace {

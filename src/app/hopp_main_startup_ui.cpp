@@ -6,7 +6,6 @@
 #include <QStyle>
 #include <algorithm>
 
-#include "app/data_folder.h"
 #include "app/file_actions_ui.h"
 #include "app/hopp_main_ui.h"
 #include "app/preview_part_ui.h"
@@ -28,6 +27,7 @@
 #include "search/result_model_ui.h"
 #include "search/result_row_delegate_ui.h"
 #include "search/search_box_ui.h"
+#include "shell/data_folder.h"
 #include "shell/desktop_entry.h"
 #include "tray/recent_source_qt.h"
 #include "tray/tray_icon_ui.h"

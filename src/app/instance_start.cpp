@@ -31,6 +31,28 @@ std::string UsableToken(const char* name) {
   return value != nullptr && IsUsableStartToken(value) ? value : "";
 }
 
+// The hand-over, with the actions parsed once from `request.arguments`.
+bool NeedsStartRequestWith(const StartRequest& request, const std::vector<SwitchAction>& actions) {
+  return !request.activationToken.empty() || !request.startupId.empty() ||
+         Has(actions, SwitchAction::Kind::Quit) || Has(actions, SwitchAction::Kind::Toggle);
+}
+
+int HandOverWith(const InstanceLocation& location, const std::string& programPath,
+                 const StartRequest& request, const std::vector<SwitchAction>& actions,
+                 std::ostream& errors, std::optional<HandoverWait> wait) {
+  if (!wait) wait = HandoverWaitFor(actions);
+  const HandoverResult result =
+      NeedsStartRequestWith(request, actions)
+          ? HandOverStart(location, request, *wait)
+          : HandOver(location, HandoverText(programPath, request.arguments), *wait);
+  if (result == HandoverResult::Answered && Has(actions, SwitchAction::Kind::Quit))
+    AwaitInstanceEnd(location, kQuitWait);  // so that a script may start Hopp again at once
+  if (result != HandoverResult::TimedOut) return 0;
+  errors << "Hopp: the running copy did not answer within " << Duration(wait->answerWithin)
+         << "; it may be hung. Quit it (or end its process) and start Hopp again.\n";
+  return 1;
+}
+
 }  // namespace
 
 HandoverWait HandoverWaitFor(const std::vector<SwitchAction>& actions) {
@@ -48,38 +70,27 @@ StartRequest StartRequestOfThisStart(int argc, const char* const* argv) {
 }
 
 bool NeedsStartRequest(const StartRequest& request) {
-  const std::vector<SwitchAction> actions = ParseStartArguments(request.arguments);
-  return !request.activationToken.empty() || !request.startupId.empty() ||
-         Has(actions, SwitchAction::Kind::Quit) || Has(actions, SwitchAction::Kind::Toggle);
+  return NeedsStartRequestWith(request, ParseStartArguments(request.arguments));
 }
 
 int HandOverAndEnd(const InstanceLocation& location, const std::string& programPath,
                    const StartRequest& request, std::ostream& errors,
                    std::optional<HandoverWait> wait) {
-  const std::vector<SwitchAction> actions = ParseStartArguments(request.arguments);
-  if (!wait) wait = HandoverWaitFor(actions);
-  const HandoverResult result =
-      NeedsStartRequest(request)
-          ? HandOverStart(location, request, *wait)
-          : HandOver(location, HandoverText(programPath, request.arguments), *wait);
-  if (result == HandoverResult::Answered && Has(actions, SwitchAction::Kind::Quit))
-    AwaitInstanceEnd(location, kQuitWait);  // so that a script may start Hopp again at once
-  if (result != HandoverResult::TimedOut) return 0;
-  errors << "Hopp: the running copy did not answer within " << Duration(wait->answerWithin)
-         << "; it may be hung. Quit it (or end its process) and start Hopp again.\n";
-  return 1;
+  return HandOverWith(location, programPath, request, ParseStartArguments(request.arguments),
+                      errors, wait);
 }
 
 InstanceStart ClaimInstance(int argc, const char* const* argv, std::ostream& errors) {
   InstanceStart start;
   const StartRequest request = StartRequestOfThisStart(argc, argv);
   try {
+    const std::vector<SwitchAction> actions = ParseStartArguments(request.arguments);
     const InstanceLocation location = DefaultInstanceLocation();
     start.server = InstanceServer::TryClaim(location);
     if (!start.server) {
-      start.exitStatus =
-          HandOverAndEnd(location, ProgramPath(argc > 0 ? argv[0] : nullptr), request, errors);
-    } else if (Has(ParseStartArguments(request.arguments), SwitchAction::Kind::Quit)) {
+      start.exitStatus = HandOverWith(location, ProgramPath(argc > 0 ? argv[0] : nullptr), request,
+                                      actions, errors, std::nullopt);
+    } else if (Has(actions, SwitchAction::Kind::Quit)) {
       start.server.reset();
       start.exitStatus = 0;
     }

@@ -4,7 +4,6 @@
 #include <iostream>
 
 #include "app/command_line.h"
-#include "app/data_folder.h"
 #include "app/fatal_error_ui.h"
 #include "app/hopp_main_ui.h"
 #include "app/instance_start.h"
@@ -17,6 +16,7 @@
 #include "options/autostart_entry.h"
 #include "search/icon_source_qt.h"
 #include "search/query_service.h"
+#include "shell/data_folder.h"
 #include "tray/tray_icons_ui.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "app/stale_saves_qt.h"
 
-#include "app/data_folder.h"
 #include "base/file_io.h"
+#include "shell/data_folder.h"
 #include "shell/recent_docs_qt.h"
 
 namespace hopp {

@@ -3,8 +3,8 @@
 #include <QRect>
 #include <QSize>
 
-#include "app/settings.h"
 #include "app/window_geometry.h"
+#include "options/settings.h"
 
 namespace hopp {
 

@@ -24,8 +24,10 @@ struct RebuildRequest {
 };
 
 struct RebuildResult {
-  std::shared_ptr<FileIndex> index;  // never null
-  uint32_t ReloadTimeMs = 0;         // time spent walking the targets
+  // Null only when the rebuild was cancelled (BuildIndex's `cancel`): such a result is dropped,
+  // IndexRebuilder never hands one on. Empty when the rebuild failed (`error`).
+  std::shared_ptr<FileIndex> index;
+  uint32_t ReloadTimeMs = 0;  // time spent walking the targets
   std::chrono::system_clock::time_point WalkStartTime;
   std::chrono::system_clock::time_point LastUpdateTime;
   std::string error;                // set when the rebuild could not run; the index is then empty
@@ -34,7 +36,8 @@ struct RebuildResult {
 };
 
 // The rebuild itself, on the calling thread: plans the targets, walks them and lays out the
-// new index. Never throws; a failure is reported in `error`.
+// new index. Never throws; a failure is reported in `error`. Once `cancel` is set it ends early;
+// the result is then to be dropped (its index null or incomplete).
 RebuildResult BuildIndex(const RebuildRequest& request, KindTable& kinds,
                          SpecialFolders& specialFolders, const std::atomic<bool>* cancel = nullptr);
 

@@ -2,13 +2,15 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <optional>
+
+#include "support/scoped_env.h"
 
 namespace hopp {
 namespace {
 
+using test::ScopedEnv;
 using Commands = std::vector<std::vector<std::string>>;
 using Files = std::vector<std::string>;
 
@@ -24,28 +26,6 @@ DesktopEntry App(const std::string& exec) {
 std::optional<Commands> Expand(const std::string& exec, const Files& files) {
   return DesktopExecCommands(App(exec), "/apps/viewer.desktop", files);
 }
-
-// Sets one environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = getenv(name)) old_ = old;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 const Files kOne = {"/home/ann/a b.txt"};
 const Files kTwo = {"/a;rm -rf ~", "/b $(x)"};

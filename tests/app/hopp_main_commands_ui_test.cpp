@@ -20,7 +20,7 @@
 #include "actions/ext_frame_ui.h"
 #include "app/hopp_main_ui.h"
 #include "app/preview_part_ui.h"
-#include "app/settings.h"
+#include "options/settings.h"
 #include "preview/location_list_ui.h"
 #include "preview/preview_pane_ui.h"
 #include "search/result_list_view_ui.h"

@@ -9,7 +9,7 @@
 
 #include "app/hopp_main_ui.h"
 #include "app/preview_part_ui.h"
-#include "app/settings.h"
+#include "options/settings.h"
 #include "preview/location_list_ui.h"
 #include "preview/preview_pane_ui.h"
 #include "preview/preview_splitter_ui.h"

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <string>
 
-#include "app/rebuild_request.h"
-#include "app/settings.h"
 #include "base/ini_file.h"
 #include "base/text_encoding.h"
 #include "fuzz/fuzz_check.h"
 #include "index/scan_targets.h"
+#include "options/rebuild_request.h"
+#include "options/settings.h"
 
 namespace {
 

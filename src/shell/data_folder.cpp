@@ -1,4 +1,4 @@
-#include "app/data_folder.h"
+#include "shell/data_folder.h"
 
 #include <pwd.h>
 #include <sys/stat.h>

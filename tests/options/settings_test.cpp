@@ -1,4 +1,4 @@
-#include "app/settings.h"
+#include "options/settings.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -6,9 +6,11 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 
 #include "base/errors.h"
 #include "base/file_io.h"
+#include "base/ini_file.h"
 #include "support/temp_tree.h"
 
 namespace hopp {
@@ -35,6 +37,45 @@ class SettingsFile : public testing::Test {
   std::string path_ = tree_.Path("hoppKt.ini");
   std::vector<std::string> refused_;
 };
+
+// Every value away from its default, each key its own.
+Settings NonDefaultSettings() {
+  Settings s;
+  s.ListUpCount = -5;  // not range-checked
+  s.ScanOnlyFolder = true;
+  s.ScanMyDocument = s.ScanDeskTop = s.IgnoreSystem = false;
+  s.DayFormat = "yyyy-mm-dd";
+  s.SearchText = "報告書 2023";
+  s.CheckSleep = s.CheckMemory = false;
+  s.CheckSleepTime = 0;
+  s.CheckMemoryTime = 1;
+  s.ResetRecent = true;
+  s.ResetRecentCount = 5;
+  s.CpuUsage = 100;
+  s.RecentShowCount = 3;
+  s.LangFile = "Japanese.lng";
+  s.LangFileStored = true;
+  s.UseReverseDirectory = s.StayOnTop = s.WatchChanges = false;
+  s.DontHide = s.StayOnTopWithoutTray = true;
+  s.PreViewPos = 7;
+  s.Width = 800;
+  s.Height = 600;
+  s.Left = -20;
+  s.Top = 1500;
+  s.SizeStored = s.PositionStored = true;
+  s.ListViewColumns = {10, 20, 30, 40, 50, 60};
+  s.ListViewColumnsStored.fill(true);
+  s.ShownColumnWidths = {10, 20, 30, 40, 50, 60};
+  s.BackColor = 0x00336699;
+  s.AutoBackColor = s.PreViewVisible = false;
+  s.SusiePath = "/opt/spi";
+  s.PreViewWidth = 321;
+  s.DirList = {"/a", "", "-/a/b"};
+  s.CommadLine = {"*.txt|Edit|/usr/bin/gedit|#file|Ctrl+E"};
+  s.DayFormatList = {"c"};
+  s.UseListNames = {"FileName", "Date"};
+  return s;
+}
 
 TEST_F(SettingsFile, NoFileGivesTheBuiltInDefaults) {
   const Settings s = LoadAt(tree_.Path("none/hoppKt.ini"));
@@ -77,44 +118,61 @@ TEST_F(SettingsFile, FreshSaveWritesEveryKeyInOrder) {
 }
 
 TEST_F(SettingsFile, EveryValueSurvivesARoundTrip) {
-  Settings s;
-  s.ListUpCount = -5;  // not range-checked
-  s.ScanOnlyFolder = true;
-  s.ScanMyDocument = s.ScanDeskTop = s.IgnoreSystem = false;
-  s.DayFormat = "yyyy-mm-dd";
-  s.SearchText = "報告書 2023";
-  s.CheckSleep = s.CheckMemory = false;
-  s.CheckSleepTime = 0;
-  s.CheckMemoryTime = 1;
-  s.ResetRecent = true;
-  s.ResetRecentCount = 5;
-  s.CpuUsage = 100;
-  s.RecentShowCount = 3;
-  s.LangFile = "Japanese.lng";
-  s.LangFileStored = true;
-  s.UseReverseDirectory = s.StayOnTop = s.WatchChanges = false;
-  s.DontHide = s.StayOnTopWithoutTray = true;
-  s.PreViewPos = 7;
-  s.Width = 800;
-  s.Height = 600;
-  s.Left = -20;
-  s.Top = 1500;
-  s.SizeStored = s.PositionStored = true;
-  s.ListViewColumns = {10, 20, 30, 40, 50, 60};
-  s.ListViewColumnsStored.fill(true);
-  s.ShownColumnWidths = {10, 20, 30, 40, 50, 60};
-  s.BackColor = 0x00336699;
-  s.AutoBackColor = s.PreViewVisible = false;
-  s.SusiePath = "/opt/spi";
-  s.PreViewWidth = 321;
-  s.DirList = {"/a", "", "-/a/b"};
-  s.CommadLine = {"*.txt|Edit|/usr/bin/gedit|#file|Ctrl+E"};
-  s.DayFormatList = {"c"};
-  s.UseListNames = {"FileName", "Date"};
+  const Settings s = NonDefaultSettings();
   SaveSettings(s, path_);
   Settings loaded = LoadAt(path_);
   loaded.ShownColumnWidths = s.ShownColumnWidths;  // written only, never read
   EXPECT_EQ(loaded, s);
+}
+
+struct FileLine {
+  std::string section;
+  std::string text;
+};
+
+// The lines of a text that IniFile wrote (CR LF after each), with the section each is in.
+std::vector<FileLine> LinesOf(const std::string& text) {
+  std::vector<FileLine> lines;
+  std::string section;
+  for (size_t from = 0; from < text.size();) {
+    const size_t end = text.find("\r\n", from);
+    const std::string line = text.substr(from, end - from);
+    if (line.starts_with("[")) section = line.substr(1, line.size() - 2);
+    lines.push_back({section, line});
+    from = end + 2;
+  }
+  return lines;
+}
+
+// Each key a save writes is one a load reads: taking any one of them (a list as a whole) out of
+// the file changes the settings read from it.
+TEST_F(SettingsFile, EveryKeyWrittenIsReadBack) {
+  IniFile written;
+  WriteSettingsInto(NonDefaultSettings(), written);
+  const std::vector<FileLine> lines = LinesOf(written.Text());
+  std::set<std::string> lists;
+  for (const FileLine& line : lines) {
+    if (line.text.starts_with("Count=")) lists.insert(line.section);
+  }
+  // A key is its section and the text before "="; a list is its section alone.
+  const auto keyOf = [&](const FileLine& line) {
+    if (lists.contains(line.section)) return "[" + line.section + "]";
+    return "[" + line.section + "] " + line.text.substr(0, line.text.find('='));
+  };
+  std::set<std::string> keys;
+  for (const FileLine& line : lines) {
+    if (!line.text.starts_with("[")) keys.insert(keyOf(line));
+  }
+  EXPECT_TRUE(keys.contains("[PreView] Width") && keys.contains("[DirList]"));
+  std::vector<std::string> refused;
+  const Settings full = SettingsFromIni(written, refused);
+  for (const std::string& key : keys) {
+    std::string without;
+    for (const FileLine& line : lines) {
+      if (line.text.starts_with("[") || keyOf(line) != key) without += line.text + "\r\n";
+    }
+    EXPECT_NE(SettingsFromIni(IniFile::Parse(without), refused), full) << key;
+  }
 }
 
 // An unchosen language is never written, so that each start follows the locale until the user

@@ -1,6 +1,6 @@
 #pragma once
-#include "app/settings.h"
 #include "index/rebuild.h"
+#include "options/settings.h"
 
 namespace hopp {
 

@@ -1,39 +1,19 @@
-#include "app/data_folder.h"
+#include "shell/data_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 
 #include "base/errors.h"
+#include "support/scoped_env.h"
 #include "support/temp_tree.h"
 
 namespace hopp {
 namespace {
 
-// Sets or clears an environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      setenv(name, value->c_str(), 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using test::ScopedEnv;
 
 TEST(DataFolder, HoppHomeThenPortableCopyThenXdgConfig) {
   test::TempTree tree;
