@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
   hopp::LiveIndex live(
       kinds, options, [&ui](std::function<void()> task) { ui.Post(std::move(task)); },
       [&](std::shared_ptr<hopp::FileIndex> index, uint64_t) {
-        hopp::SearchResult result = hopp::SearchIndex(index, query, livePool);
+        hopp::SearchResult result = hopp::Searcher::Search(index, query, livePool);
         const auto count = [&](const std::string& word) {
           return hopp::CollectHits(*index, hopp::QueryWords(word), livePool).size();
         };

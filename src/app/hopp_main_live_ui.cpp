@@ -15,61 +15,20 @@
 namespace hopp {
 
 void THoppMain::FollowChanges() {
-  if (!settings_.WatchChanges) {
-    liveIndex_.reset();
-    if (liveQueryListener_) session_.RemoveListener(std::exchange(liveQueryListener_, 0));
-    WatchStatusChanged({});
-    return;
+  try {
+    liveFollower_.Follow(settings_.WatchChanges);
+  } catch (const UserError& e) {
+    ReportError(e.what());
   }
-  if (!liveIndex_) {
-    // Runs on the live index's thread: the shown search is done there, off the window's.
-    auto updated = [this](std::shared_ptr<FileIndex> index, uint64_t generation) {
-      std::optional<std::string> query;
-      {
-        const std::lock_guard lock(liveQueryMutex_);
-        query = liveQuery_;
-      }
-      std::optional<SearchResult> result;
-      if (query) result = SearchIndex(index, *query, livePool_);
-      QMetaObject::invokeMethod(
-          this,
-          [this, index = std::move(index), generation, result = std::move(result)]() mutable {
-            LiveIndexUpdated(std::move(index), generation, std::move(result));
-          },
-          Qt::QueuedConnection);
-    };
-    try {
-      liveIndex_ = std::make_unique<LiveIndex>(
-          kinds_, LiveIndex::Options{},
-          [this](std::function<void()> task) {
-            QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
-          },
-          std::move(updated), [this](const WatchStatus& status) { WatchStatusChanged(status); });
-    } catch (const UserError& e) {
-      ReportError(e.what());
-      return;
-    }
-    liveQueryListener_ = session_.AddListener([this](const SessionChange&) {
-      const std::lock_guard lock(liveQueryMutex_);
-      liveQuery_ = session_.ShownQuery();
-    });
-    const std::lock_guard lock(liveQueryMutex_);
-    liveQuery_ = session_.ShownQuery();
-  }
-  liveIndex_->SetBase(session_.NewestIndex(), liveRules_, indexGeneration_);
 }
 
-void THoppMain::LiveIndexUpdated(std::shared_ptr<FileIndex> index, uint64_t generation,
-                                 std::optional<SearchResult> result) {
-  if (generation != indexGeneration_ || !liveIndex_) return;  // a rebuild's index came meanwhile
-  std::shared_ptr<const FileIndex> previous = session_.NewestIndex();
+void THoppMain::LiveIndexUpdated(LiveFollower::Update update) {
   // A file made or gone anywhere below the targets must not take the user's rows away.
   const KeptRows kept = KeepListRows();
-  session_.UpdateIndex(std::move(index), std::move(result));
+  session_.UpdateIndex(std::move(update.index), std::move(update.result));
   RestoreListRows(kept);
   PublishIndex();  // hopp-find asks the running copy: it gets the new index at once
   UpdateStatusBar();
-  liveIndex_->Retire(std::move(previous));
 }
 
 KeptRows THoppMain::KeepListRows() const {
@@ -92,11 +51,8 @@ void THoppMain::RestoreListRows(const KeptRows& kept) {
   list_->selectionModel()->select(rows, QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
-void THoppMain::WatchStatusChanged(const WatchStatus& status) {
-  const std::string notice = WatchNotice(status);
-  if (notice == watchNotice_) return;
-  watchNotice_ = notice;
-  form2_->SetWatchNotice(QString::fromStdString(notice));
+void THoppMain::WatchStatusChanged() {
+  form2_->SetWatchNotice(QString::fromStdString(liveFollower_.Notice()));
   UpdateStatusBar();
 }
 

@@ -80,12 +80,8 @@ void THoppMain::AddAllFileNamesClick() {
   progress->setWindowTitle("Hopp");
   progress->setMinimumDuration(300);
   progress->setWindowModality(Qt::NonModal);  // the lists stay usable meanwhile
-  namesMerge_ = std::make_unique<NamesMerge>(
-      words_, session_.NewestIndex(),
-      [this](std::function<void()> task) {
-        QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
-      },
-      [this, progress] {
+  namesMerge_ =
+      std::make_unique<NamesMerge>(words_, session_.NewestIndex(), UiPost(), [this, progress] {
         progress->deleteLater();
         emit namesAdded();
       });

@@ -13,7 +13,6 @@
 #include "search/result_list_view_ui.h"
 #include "search/result_model_ui.h"
 #include "search/search_box_ui.h"
-#include "search/search_runner.h"
 #include "shell/exact_path.h"
 #include "shell/shortcut.h"
 
@@ -25,28 +24,15 @@ void THoppMain::RunSearch(const QString& query) {
   if (rebuilder_->Running()) searchedDuringRebuild_ = true;
   const std::string text = query.toStdString();
   const std::string boxText = edit1_->text().toStdString();
-  if (!SearchMayTakeAFrame(*session_.NewestIndex(), text, pool_.size())) {
-    searchRunner_->Forget();  // stops a longer one still running: it must not overwrite this one
-    session_.RunSearch(text, boxText, words_);
-    SearchShown();
-    return;
-  }
-  // Long searches run on the runner; the list keeps the previous hits until this one is in,
-  // and a newer Enter stops it.
   session_.SetLastQueryText(text);
-  searchRunner_->Start(session_.NewestIndex(), text,
-                       [this, boxText, query](uint64_t request, SearchResult result) {
-                         QMetaObject::invokeMethod(
-                             this,
-                             [this, boxText, query, request, result = std::move(result)]() mutable {
-                               if (request != searchRunner_->Latest()) return;
-                               if (session_.ShowSearchResult(std::move(result), boxText, words_))
-                                 SearchShown();
-                               else  // the changes on disk came first: asked again over them
-                                 RunSearch(query);
-                             },
-                             Qt::QueuedConnection);
-                       });
+  // A long search runs on the searcher's worker: the list keeps the previous hits until it is in,
+  // and a newer Enter stops it.
+  searcher_.Run(
+      session_.NewestIndex(), text,
+      [this, boxText](uint64_t, SearchResult result) {
+        if (session_.ShowSearchResult(std::move(result), boxText, words_)) SearchShown();
+      },
+      [this, query] { RunSearch(query); });  // the changes on disk came first: asked again
 }
 
 void THoppMain::SearchShown() {
@@ -78,7 +64,7 @@ void THoppMain::StartRebuild(bool searchAfter, std::function<void()> done) {
     const bool searchAgain = searchAfter || std::exchange(searchedDuringRebuild_, false);
     if (searchAgain && !edit1_->text().isEmpty()) RunSearch(edit1_->text());
   };
-  if (liveIndex_) liveIndex_->RebuildStarted();
+  liveFollower_.RebuildStarted();
   const bool started = rebuilder_->RebuildIndex(std::move(request), std::move(ready));
   if (done) rebuilder_->WhenIdle(std::move(done));
   if (!started) panel1_->setEnabled(true);
@@ -92,13 +78,14 @@ void THoppMain::IndexReady(RebuildResult result) {
   reloadTimeMs_ = result.ReloadTimeMs;
   lastUpdate_ = result.LastUpdateTime;
   // The old hits go with the old index; the column orders are built after the swap.
-  searchRunner_->Forget();  // stopped: their hits would be of the old index
+  searcher_.Forget();  // stopped: their hits would be of the old index
   firstIndexIn_ = true;
-  ++indexGeneration_;
-  liveRules_ = result.error.empty()
-                   ? RulesOfPlan(result.plan, RebuildRequestFor(settings_).options, pool_.size())
-                   : LiveRules{};
-  liveRules_.walkStarted = result.WalkStartTime;
+  LiveRules rules =
+      result.error.empty()
+          ? RulesOfPlan(result.plan, RebuildRequestFor(settings_).options, pool_.size())
+          : LiveRules{};
+  rules.walkStarted = result.WalkStartTime;
+  liveFollower_.Rebuilt(std::move(rules));
   session_.SetIndex(std::move(result.index));
   FollowChanges();
   ReturnFreedMemory();

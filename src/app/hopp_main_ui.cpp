@@ -23,7 +23,6 @@
 #include "search/result_list_view_ui.h"
 #include "search/result_model_ui.h"
 #include "search/search_box_ui.h"
-#include "search/search_runner.h"
 #include "tray/recent_menus_ui.h"
 #include "tray/recent_source_qt.h"
 #include "tray/tray_icon_ui.h"
@@ -34,27 +33,39 @@
 namespace hopp {
 
 THoppMain::THoppMain(std::string dataFolder, std::function<bool()> trayProbe, QWidget* parent)
-    : QWidget(parent, Qt::Tool), dataFolder_(std::move(dataFolder)) {
+    : QWidget(parent, Qt::Tool),
+      dataFolder_(std::move(dataFolder)),
+      searcher_(pool_, UiPost(), [this] { return session_.NewestIndex(); }),
+      liveFollower_(
+          session_, kinds_, UiPost(),
+          [this](LiveFollower::Update update) { LiveIndexUpdated(std::move(update)); },
+          [this] { WatchStatusChanged(); }) {
   trayPresence_ = new TrayPresence(this, std::move(trayProbe));
   setObjectName("HoppMain");
   setWindowTitle("Hopp");
   resize(464, 236);
   iconSource_ = std::make_unique<ThemeIconSource>();
   iconCache_ = std::make_unique<RowIconCache>(*iconSource_);
-  rebuilder_ = std::make_unique<IndexRebuilder>(
-      kinds_, specialFolders_, recentDocs_, *this, [this](std::function<void()> task) {
-        QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
-      });
+  rebuilder_ =
+      std::make_unique<IndexRebuilder>(kinds_, specialFolders_, recentDocs_, *this, UiPost());
   MapLargeBlocksApart();
-  searchRunner_ = std::make_unique<SearchRunner>();
-  session_.BuildOrdersInBackground(0, [this](std::function<void()> task) {
-    QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
-  });
+  session_.BuildOrdersInBackground(0, UiPost());
   // A new index or a renamed entry reaches the queries of other programs at once.
   session_.AddListener([this](const SessionChange&) { PublishIndex(); });
   BuildWidgets();
   BuildOptionsDialog();
   ConnectSignals();
+}
+
+// Every thread that calls back into the window (the recorder, the rebuilder's worker, the
+// session's order builders, the searcher, the live follower, the names merge) does so through here,
+// so nothing but this thread touches the window. Each of those joins its threads in its own
+// destructor and is declared after every member its threads read, so all have stopped before any of
+// those goes; what they posted and has not run yet is dropped with the QObject, which goes last.
+SearchSession::Post THoppMain::UiPost() {
+  return [this](std::function<void()> task) {
+    QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
+  };
 }
 
 void THoppMain::PublishIndex() {
@@ -219,11 +230,12 @@ void THoppMain::SetTrayReady(bool ready) {
 }
 
 void THoppMain::UpdateStatusBar() {
+  const std::string& notice = liveFollower_.Notice();
   statusBar_->SetTexts(QString::fromStdString(HitCountText(slots_.HitCount, session_.Hits().size(),
                                                            session_.Index().size())),
                        QString::fromStdString(ReloadTimeText(slots_.ReLoadTime, reloadTimeMs_)),
                        QString::fromStdString(LastUpdateText(slots_.LastUpdate, lastUpdate_) +
-                                              (watchNotice_.empty() ? "" : "  " + watchNotice_)));
+                                              (notice.empty() ? "" : "  " + notice)));
 }
 
 }  // namespace hopp

@@ -3,11 +3,9 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
-#include "actions/current_paths.h"
 #include "actions/kept_rows.h"
 #include "app/main_menus_ui.h"
 #include "app/start_tokens_qt.h"
@@ -15,17 +13,17 @@
 #include "app/window_visibility.h"
 #include "base/worker_pool.h"
 #include "index/kind_table.h"
-#include "index/live_index.h"
 #include "index/rebuild.h"
 #include "instance/single_instance.h"
 #include "instance/start_request.h"
 #include "options/language_slots.h"
 #include "options/settings.h"
-#include "preview/preview_splitter_ui.h"
+#include "search/live_follower.h"
 #include "search/query_service.h"
 #include "search/row_icon_cache.h"
 #include "search/row_text.h"
 #include "search/search_session.h"
+#include "search/searcher.h"
 #include "search/word_list.h"
 #include "shell/mime_type_names_qt.h"
 #include "shell/recent_docs_qt.h"
@@ -47,7 +45,6 @@ class Panel1;
 class ProgramEnd;
 class ResultModel;
 class SearchBox;
-class SearchRunner;
 class StatusBar1;
 class TForm2;
 class TimerSaftyPart;
@@ -157,12 +154,11 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   void PublishIndex();
   // The live index: on while WatchChanges is set, following the index in the window.
   void FollowChanges();
-  void LiveIndexUpdated(std::shared_ptr<FileIndex> index, uint64_t generation,
-                        std::optional<SearchResult> result);
+  void LiveIndexUpdated(LiveFollower::Update update);
   // The selected rows' paths and the current row's, so that a live change keeps them.
   KeptRows KeepListRows() const;
   void RestoreListRows(const KeptRows& kept);
-  void WatchStatusChanged(const WatchStatus& status);
+  void WatchStatusChanged();
   void SearchShown();
   void FormResize();
   void OnApplicationStateChanged(Qt::ApplicationState state);
@@ -184,6 +180,8 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   int PageClientHeight() const;
   // The stored "Stay On Top" of the mode the window is in: with a notification area or without.
   bool& StayOnTopOfMode();
+  // How every worker of the window reaches its thread.
+  SearchSession::Post UiPost();
   // "--toggle": hidden when it is the active window (minimised without a tray), else shown.
   void Toggle();
   void BuildReloadTimer();
@@ -205,10 +203,8 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   XdgSpecialFolders specialFolders_;
   // Written off the window's thread; a failure comes back here to be shown.
   RecentDocumentsRecorder recentDocs_{
-      std::make_unique<XbelRecentDocuments>(), [this](const std::string& message) {
-        QMetaObject::invokeMethod(
-            this, [this, message] { ReportError(QString::fromStdString(message)); },
-            Qt::QueuedConnection);
+      std::make_unique<XbelRecentDocuments>(), [this, post = UiPost()](const std::string& message) {
+        post([this, message] { ReportError(QString::fromStdString(message)); });
       }};
   KindTable kinds_{typeNames_};
   PublishedIndex published_;
@@ -221,18 +217,11 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   RowTextSettings rowTexts_;
   std::unique_ptr<ThemeIconSource> iconSource_;
   std::unique_ptr<RowIconCache> iconCache_;
+  // Workers, after everything their threads read, so that they stop before it goes (see UiPost).
   std::unique_ptr<IndexRebuilder> rebuilder_;
-  std::unique_ptr<SearchRunner> searchRunner_;
-  // The shown query, for the live index's thread, which searches each new index for it.
-  std::mutex liveQueryMutex_;
-  std::optional<std::string> liveQuery_;
-  SearchSession::ListenerId liveQueryListener_ = 0;
-  WorkerPool livePool_;
-  std::unique_ptr<LiveIndex> liveIndex_;
-  uint64_t indexGeneration_ = 0;  // counts the rebuilt indexes; live updates carry theirs
+  Searcher searcher_;
+  LiveFollower liveFollower_;
   uint64_t rebuildsStarted_ = 0;
-  LiveRules liveRules_;  // the walk rules of the rebuilt index
-  std::string watchNotice_;
   uint32_t reloadTimeMs_ = 0;
   std::chrono::system_clock::time_point lastUpdate_{};
   int fullClientHeight_ = 200;

@@ -5,6 +5,7 @@
 #include "instance/local_socket.h"
 #include "instance/query_frame.h"
 #include "search/query.h"
+#include "search/searcher.h"
 
 namespace hopp {
 namespace {
@@ -115,7 +116,7 @@ void QueryService::Answer(const HandoverFrame& frame, int fd) {
   }
   const FileIndex& index = *snapshot.index;
   const auto start = Clock::now();
-  const HitList hits = CollectHits(index, QueryWords(request->text), pool_);
+  const HitList hits = Searcher::Search(snapshot.index, request->text, pool_).hits;
   QueryTotals totals;
   totals.searchMicros = static_cast<uint64_t>(
       std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count());

@@ -26,15 +26,6 @@ void AddEntriesAtPaths(const FileIndex& index, const std::vector<std::string>& p
 
 }  // namespace
 
-SearchResult SearchIndex(std::shared_ptr<const FileIndex> index, std::string_view query,
-                         WorkerPool& pool, const std::stop_token& stop) {
-  SearchResult result;
-  result.hits = CollectHits(*index, QueryWords(query), pool, stop);  // already newest first
-  result.index = std::move(index);
-  result.query = std::string(query);
-  return result;
-}
-
 SearchSession::ListenerId SearchSession::AddListener(Listener listener) {
   listeners_.emplace_back(nextListenerId_, std::move(listener));
   return nextListenerId_++;
@@ -139,7 +130,7 @@ HitOrders& SearchSession::Orders() {
 void SearchSession::RunSearch(std::string_view query, std::string_view boxText, WordList& words) {
   ReleaseHeldRows();
   state_.LastQueryText = std::string(query);
-  ShowSearchResult(SearchIndex(index_, query, pool_), boxText, words);
+  ShowSearchResult(Searcher::Search(index_, query, pool_), boxText, words);
 }
 
 bool SearchSession::ShowSearchResult(SearchResult result, std::string_view boxText,
@@ -250,7 +241,7 @@ void SearchSession::UpdateIndex(std::shared_ptr<FileIndex> index,
   if (result && result->index == index_ && result->query == *shownQuery_)
     hits_ = std::move(result->hits);  // newest first
   else
-    hits_ = CollectHits(*index_, QueryWords(*shownQuery_), pool_);
+    hits_ = Searcher::Search(index_, *shownQuery_, pool_).hits;
   // A row renamed in place is the user's own doing: it stays until the next search.
   AddEntriesAtPaths(*index_, renamedPaths_, hits_, pool_);
   if (sort && builder_ && !builtSeen_[static_cast<size_t>(sort->order)]) {

@@ -4,7 +4,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "search/order_builder.h"
 #include "search/page_window.h"
 #include "search/query.h"
+#include "search/searcher.h"
 #include "search/word_list.h"
 
 namespace hopp {
@@ -32,17 +32,6 @@ struct SearchState {
   int SortColumnIndex = kSortColumnAfterSearch;
   bool SortReversed = false;
 };
-
-// The hits of one search over one index. Computing them only reads the index, so it may run
-// away from the UI thread; ShowSearchResult swaps them in there.
-struct SearchResult {
-  std::shared_ptr<const FileIndex> index;
-  HitList hits;
-  std::string query;
-};
-// Throws SearchStopped once `stop` is set.
-SearchResult SearchIndex(std::shared_ptr<const FileIndex> index, std::string_view query,
-                         WorkerPool& pool, const std::stop_token& stop = {});
 
 // What changed in the session, for its listeners.
 struct SessionChange {

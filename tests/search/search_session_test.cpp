@@ -145,7 +145,7 @@ TEST_F(SearchSessionTest, RowsTheUserDeletedStayListedUntilTheNextSearch) {
       {"result elsewhere",
        [&] {
          const std::shared_ptr<const FileIndex> newest = session.NewestIndex();
-         EXPECT_TRUE(session.ShowSearchResult(SearchIndex(newest, "f0", pool), "f0", words));
+         EXPECT_TRUE(session.ShowSearchResult(Searcher::Search(newest, "f0", pool), "f0", words));
        }},
       {"clear",
        [&] {
@@ -201,7 +201,7 @@ TEST_F(SearchSessionTest, NothingIsHeldWithoutShownHits) {
   session.UpdateIndex(NewIndex());
   EXPECT_EQ(session.NewestIndex(), session.SharedIndex());
   session.RunSearch("f", "f", words);
-  SearchResult stale = SearchIndex(session.SharedIndex(), "f", pool);
+  SearchResult stale = Searcher::Search(session.SharedIndex(), "f", pool);
   session.HoldShownRows();
   session.UpdateIndex(NewIndex());
   EXPECT_FALSE(session.ShowSearchResult(std::move(stale), "f", words));
@@ -209,7 +209,7 @@ TEST_F(SearchSessionTest, NothingIsHeldWithoutShownHits) {
 }
 
 TEST_F(SearchSessionTest, AResultOverAReplacedIndexIsNotShown) {
-  SearchResult stale = SearchIndex(session.SharedIndex(), "f", pool);
+  SearchResult stale = Searcher::Search(session.SharedIndex(), "f", pool);
   ASSERT_EQ(stale.hits.size(), 50u);
   session.SetIndex(NewIndex());
   heard.clear();
@@ -218,7 +218,8 @@ TEST_F(SearchSessionTest, AResultOverAReplacedIndexIsNotShown) {
   EXPECT_TRUE(heard.empty());
   EXPECT_TRUE(words.empty());  // nothing was shown, so nothing is remembered
 
-  EXPECT_TRUE(session.ShowSearchResult(SearchIndex(session.SharedIndex(), "f", pool), "f", words));
+  EXPECT_TRUE(
+      session.ShowSearchResult(Searcher::Search(session.SharedIndex(), "f", pool), "f", words));
   EXPECT_EQ(session.Page().count, 6);
   EXPECT_EQ(session.State().SearchText, "f");
 }
