@@ -5,7 +5,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 5
 JOBS       ?= $(shell nproc)
 
-.PHONY: all setup configure build run test test-asan test-package fuzz bench clean package
+.PHONY: all setup configure build run test test-asan test-package fuzz bench clean package docs
 
 all: build
 
@@ -69,6 +69,7 @@ test-package: build
 test: build
 	scripts/check-includes
 	scripts/check-format
+	scripts/draw-layers --check
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory test-package
 	$(MAKE) --no-print-directory test-asan
@@ -76,6 +77,10 @@ test: build
 
 bench: build
 	bench/run-all $(BUILD)
+
+# docs/layers.svg, drawn from the includes; `make test` fails while it is out of date.
+docs:
+	scripts/draw-layers
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
