@@ -4,8 +4,9 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 5
 JOBS       ?= $(shell nproc)
+PREFIX     ?= /usr/local
 
-.PHONY: all setup configure build run test test-asan test-package fuzz bench clean package docs
+.PHONY: all setup configure build run test test-asan test-package fuzz bench clean package docs install
 
 all: build
 
@@ -61,6 +62,11 @@ fuzz: setup $(FUZZ_BUILD)/build.ninja
 # The Debian package (build/hopp_VERSION-1_ARCH.deb); Depends come from dpkg-shlibdeps.
 package: build
 	cd $(BUILD) && cpack -G DEB
+
+# The built programs and data below PREFIX, laid out as the package lays them out below /usr;
+# DESTDIR puts that tree into another root.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
 
 # The .deb unpacked into a temporary root: its tree, lintian, the installed hopp-find.
 test-package: build
