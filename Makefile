@@ -4,8 +4,9 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 5
 JOBS       ?= $(shell nproc)
+PREFIX     ?= /usr/local
 
-.PHONY: all setup configure build run test test-asan test-package fuzz bench clean package
+.PHONY: all setup configure build run test test-asan test-package fuzz bench clean package docs install
 
 all: build
 
@@ -62,6 +63,11 @@ fuzz: setup $(FUZZ_BUILD)/build.ninja
 package: build
 	cd $(BUILD) && cpack -G DEB
 
+# The built programs and data below PREFIX, laid out as the package lays them out below /usr;
+# DESTDIR puts that tree into another root.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
+
 # The .deb unpacked into a temporary root: its tree, lintian, the installed hopp-find.
 test-package: build
 	tests/package/package_test.sh $(BUILD)
@@ -69,6 +75,7 @@ test-package: build
 test: build
 	scripts/check-includes
 	scripts/check-format
+	scripts/draw-layers --check
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory test-package
 	$(MAKE) --no-print-directory test-asan
@@ -76,6 +83,10 @@ test: build
 
 bench: build
 	bench/run-all $(BUILD)
+
+# docs/layers.svg, drawn from the includes; `make test` fails while it is out of date.
+docs:
+	scripts/draw-layers
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
