@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/hopp_main_ui.h"
+#include "app/options_part_ui.h"
 #include "index/rebuild.h"
 #include "offscreen_home_qt.h"
 #include "search/result_list_view_ui.h"
@@ -238,10 +239,10 @@ int main(int argc, char** argv) {
   for (int run = 1; run <= 2; ++run) {
     bool added = false;
     const auto connection =
-        QObject::connect(&window, &hopp::THoppMain::namesAdded, [&] { added = true; });
+        QObject::connect(&window.Options(), &hopp::OptionsPart::namesAdded, [&] { added = true; });
     const size_t before = window.Words().size();
     const auto [stall, done] =
-        RunMeasured([&] { window.AddAllFileNamesClick(); }, [&] { return added; });
+        RunMeasured([&] { window.Options().AddAllFileNamesClick(); }, [&] { return added; });
     QObject::disconnect(connection);
     std::printf("  Add All File Names (%zu held) %8zu words %9.0f ms %11.2f %s\n", before,
                 window.Words().size(), done, stall, stall < 16 ? "< 16: met" : "< 16: MISSED");

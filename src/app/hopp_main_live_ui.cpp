@@ -5,6 +5,7 @@
 
 #include "actions/kept_rows.h"
 #include "app/hopp_main_ui.h"
+#include "app/options_part_ui.h"
 #include "app/status_bar_ui.h"
 #include "base/errors.h"
 #include "options/options_dialog_ui.h"
@@ -52,7 +53,7 @@ void THoppMain::RestoreListRows(const KeptRows& kept) {
 }
 
 void THoppMain::WatchStatusChanged() {
-  form2_->SetWatchNotice(QString::fromStdString(liveFollower_.Notice()));
+  options_->Form2()->SetWatchNotice(QString::fromStdString(liveFollower_.Notice()));
   UpdateStatusBar();
 }
 

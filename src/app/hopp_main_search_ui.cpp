@@ -68,10 +68,7 @@ void THoppMain::StartRebuild(bool searchAfter, std::function<void()> done) {
   const bool started = rebuilder_->RebuildIndex(std::move(request), std::move(ready));
   if (done) rebuilder_->WhenIdle(std::move(done));
   if (!started) panel1_->setEnabled(true);
-  if (started) {
-    ++rebuildsStarted_;
-    emit rebuildStarted();
-  }
+  if (started) emit rebuildStarted();
 }
 
 void THoppMain::IndexReady(RebuildResult result) {

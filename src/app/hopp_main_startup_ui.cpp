@@ -8,6 +8,7 @@
 
 #include "app/file_actions_ui.h"
 #include "app/hopp_main_ui.h"
+#include "app/options_part_ui.h"
 #include "app/preview_part_ui.h"
 #include "app/program_end_ui.h"
 #include "app/search_bar_ui.h"
@@ -96,7 +97,7 @@ void THoppMain::ApplyLanguage() {
   ApplyLanguageToWidgets(*language, MainWindowLanguageRows(), *this);
   RenameAfterCaptions(*this);
   panel1_->BProperty()->setToolTip(panel1_->BProperty()->accessibleName());
-  form2_->ApplyLanguage(*language);
+  options_->Form2()->ApplyLanguage(*language);
   rebuilder_->SetTexts({slots_.GettingFileList, slots_.FileListComplete});
 }
 

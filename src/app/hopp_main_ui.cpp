@@ -19,7 +19,6 @@
 #include "base/heap_trim.h"
 #include "search/columns.h"
 #include "search/icon_source_qt.h"
-#include "search/names_merge.h"
 #include "search/result_list_view_ui.h"
 #include "search/result_model_ui.h"
 #include "search/search_box_ui.h"
@@ -53,8 +52,8 @@ THoppMain::THoppMain(std::string dataFolder, std::function<bool()> trayProbe, QW
   // A new index or a renamed entry reaches the queries of other programs at once.
   session_.AddListener([this](const SessionChange&) { PublishIndex(); });
   BuildWidgets();
-  BuildOptionsDialog();
   ConnectSignals();
+  BuildOptionsPart();
 }
 
 // Every thread that calls back into the window (the recorder, the rebuilder's worker, the
@@ -121,7 +120,6 @@ void THoppMain::BuildWidgets() {
 void THoppMain::ConnectSignals() {
   connect(panel1_->BFind(), &QPushButton::clicked, this, [this] { RunSearch(edit1_->text()); });
   connect(panel1_->BScan(), &QPushButton::clicked, this, &THoppMain::BScanClick);
-  connect(panel1_->BProperty(), &QPushButton::clicked, this, &THoppMain::NPropertyClick);
   connect(edit1_, &SearchBox::searchRequested, this, [this] { RunSearch(edit1_->text()); });
   connect(edit1_, &SearchBox::hideWindowRequested, this,
           [this] { TakeStep(visibility_.HideAsked(VisibilityFacts())); });
@@ -175,7 +173,6 @@ void THoppMain::ConnectSignals() {
           [this](PageButton button) { session_.PageButtonClick(button); });
   connect(menus_.NShowAll1, &QAction::triggered, this, [this] { session_.ShowAllClick(); });
   connect(menus_.NReLoad, &QAction::triggered, this, &THoppMain::BScanClick);
-  connect(menus_.NProperty, &QAction::triggered, this, &THoppMain::NPropertyClick);
   connect(menus_.NDontHide, &QAction::triggered, this, &THoppMain::NDontHideClick);
   connect(menus_.NStayOnTop, &QAction::triggered, this, &THoppMain::NStayOnTopClick);
   connect(menus_.PopupMenu1, &QMenu::aboutToShow, this, [this] {
@@ -185,7 +182,6 @@ void THoppMain::ConnectSignals() {
   connect(tray_, &TrayIcon::leftClicked, this, &THoppMain::ShowWindow);
   connect(trayMenu_->NOpen2, &QAction::triggered, this, &THoppMain::ShowWindow);
   connect(trayMenu_->NReLoad2, &QAction::triggered, this, &THoppMain::BScanClick);
-  connect(trayMenu_->NProperty2, &QAction::triggered, this, &THoppMain::NPropertyClick);
   connect(trayMenu_->NQuit, &QAction::triggered, end_, &ProgramEnd::NQuitClick);
   connect(trayMenu_->PopupTaskBar, &QMenu::aboutToShow, this, [this] {
     recentMenus_->BuildRecentMenus(settings_.RecentShowCount, session_.State().SortReversed);

@@ -36,7 +36,7 @@ class QWindow;
 namespace hopp {
 
 class FileActions;
-class NamesMerge;
+class OptionsPart;
 class RecentMenus;
 class RecentSource;
 class PreviewPart;
@@ -46,7 +46,6 @@ class ProgramEnd;
 class ResultModel;
 class SearchBox;
 class StatusBar1;
-class TForm2;
 class TimerSaftyPart;
 class TXpListView;
 class ThemeIconSource;
@@ -97,12 +96,8 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
 
   // The preview pane beside the result list ("PreView", F8), and the picture plug-ins.
   PreviewPart& Preview() { return *preview_; }
-  // "Property": the options dialog, modal; OK's settings take effect and are saved.
-  void NPropertyClick();
-  TForm2* Form2() const { return form2_; }
-  // "Add All File Names": every name of the index joins the completion list, merged off the UI
-  // thread; `namesAdded` is emitted when it is in place.
-  void AddAllFileNamesClick();
+  // "Property": the options dialog and what its OK changes; "Add All File Names".
+  OptionsPart& Options() { return *options_; }
   const WordList& Words() const { return words_; }
 
   // RebuildView
@@ -129,7 +124,6 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
  signals:
   void rebuildStarted();
   void rebuildFinished();
-  void namesAdded();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -145,7 +139,6 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   void ConnectSignals();
   void ApplySettings();
   void ApplyLanguage();
-  void ShowTextsOfLanguage(const IndexRebuilder::Texts& before);
   void BuildColumns();
   void PlaceOnScreen();
   void StartRebuild(bool searchAfter, std::function<void()> done);
@@ -188,11 +181,7 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   int CollapsedHeight() const;
   void StoreSettings();
   void ConnectPreviewPane();
-  void BuildOptionsDialog();
-  void OptionsStored(const Settings& before);
-  // After OK changed the folders: asks whether to rebuild now, unless a rebuild that started
-  // meanwhile (the idle reload) has taken the new folders already.
-  void AskToRebuildForNewTargets();
+  void BuildOptionsPart();
 
   static constexpr int kMinimumWidth = 200;
 
@@ -213,7 +202,6 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   WorkerPool pool_;
   SearchSession session_{kinds_, pool_};
   WordList words_;
-  std::unique_ptr<NamesMerge> namesMerge_;  // the latest "Add All File Names"
   RowTextSettings rowTexts_;
   std::unique_ptr<ThemeIconSource> iconSource_;
   std::unique_ptr<RowIconCache> iconCache_;
@@ -221,7 +209,6 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   std::unique_ptr<IndexRebuilder> rebuilder_;
   Searcher searcher_;
   LiveFollower liveFollower_;
-  uint64_t rebuildsStarted_ = 0;
   uint32_t reloadTimeMs_ = 0;
   std::chrono::system_clock::time_point lastUpdate_{};
   int fullClientHeight_ = 200;
@@ -244,7 +231,7 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   RecentMenus* recentMenus_ = nullptr;
   TimerSaftyPart* timerSafty_ = nullptr;  // TimerSafty: the memory guard and the idle reload
   ProgramEnd* end_ = nullptr;
-  TForm2* form2_ = nullptr;
+  OptionsPart* options_ = nullptr;  // "Property": the options dialog
   // Outlives the widgets, which the destructor deletes first.
   std::unique_ptr<PreviewPart> preview_;
 };

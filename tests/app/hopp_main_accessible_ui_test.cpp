@@ -22,6 +22,7 @@
 
 #include "app/hopp_main_ui.h"
 #include "app/main_menus_ui.h"
+#include "app/options_part_ui.h"
 #include "app/status_bar_ui.h"
 #include "options/options_dialog_ui.h"
 #include "search/result_list_view_ui.h"
@@ -131,7 +132,7 @@ class HoppMainAccessibleTest : public QObject {
     auto w = StartWindow();
     w->ShowWindow();
     QVERIFY2(Nameless(*w).isEmpty(), qPrintable(Nameless(*w).join(", ")));
-    hopp::TForm2* form = w->Form2();
+    hopp::TForm2* form = w->Options().Form2();
     QVERIFY(form);
     QVERIFY2(Nameless(*form).isEmpty(), qPrintable(Nameless(*form).join(", ")));
 

@@ -21,6 +21,7 @@
 
 #include "actions/ext_frame_ui.h"
 #include "app/hopp_main_ui.h"
+#include "app/options_part_ui.h"
 #include "app/preview_part_ui.h"
 #include "app/search_bar_ui.h"
 #include "app/status_bar_ui.h"
@@ -126,6 +127,33 @@ class HoppMainOptionsTest : public QObject {
              qPrintable(Shown(w.Menus().NCommand).join(",")));
   }
 
+  // "No" keeps the index of the old folders; the new ones are saved for the next rebuild.
+  void noToTheRebuildQuestionKeepsTheIndex() {
+    THoppMain w(home_, [] { return true; });
+    QSignalSpy rebuilt(&w, &THoppMain::rebuildFinished);
+    w.FormCreate();
+    QVERIFY(rebuilt.wait(10000));
+    QSignalSpy started(&w, &THoppMain::rebuildStarted);
+
+    bool asked = false;
+    WhenShown<hopp::TForm2>([&](hopp::TForm2& form) {
+      form.MDir()->setPlainText(QString::fromStdString(tree().Path("new")));
+      WhenShown<QMessageBox>([&](QMessageBox& box) {
+        asked = true;
+        box.button(QMessageBox::No)->click();
+      });
+      form.BtnOkClick();
+    });
+    w.Options().NPropertyClick();
+    QVERIFY(asked);
+    QCOMPARE(started.size(), 0);  // "Yes" starts the rebuild before the click returns
+    w.RunSearch("hit");
+    QCOMPARE(w.Session().Hits().size(), size_t{1});
+    QCOMPARE(w.List()->model()->index(0, 0).data().toString(), QString("old-hit.txt"));
+    const std::string ini = hopp::test::ReadText(home_ + "/hoppKt.ini");
+    QVERIFY(ini.find("0=" + tree().Path("new") + "\r\n") != std::string::npos);
+  }
+
   // The idle reload that starts while the rebuild question is up reads the new folders: the
   // question goes away, and nothing is rebuilt a second time.
   void aRebuildMeanwhileAnswersTheRebuildQuestion() {
@@ -214,7 +242,7 @@ class HoppMainOptionsTest : public QObject {
       for (int panel = 0; panel < 3; ++panel) panelsAtSwitch << w.StatusBar()->PanelText(panel);
       form.BtnOkClick();
     });
-    w.NPropertyClick();
+    w.Options().NPropertyClick();
     QCOMPARE(captionAtSwitch, QString("ファイル一覧の作成が完了しました"));
     QCOMPARE(panelsAtSwitch.size(), 3);
     QVERIFY2(panelsAtSwitch[0].startsWith("ヒット数:"), qPrintable(panelsAtSwitch[0]));
@@ -247,8 +275,8 @@ class HoppMainOptionsTest : public QObject {
     QSignalSpy rebuilt(&w, &THoppMain::rebuildFinished);
     w.FormCreate();
     QVERIFY(rebuilt.wait(10000));
-    QSignalSpy added(&w, &THoppMain::namesAdded);
-    w.AddAllFileNamesClick();
+    QSignalSpy added(&w.Options(), &hopp::OptionsPart::namesAdded);
+    w.Options().AddAllFileNamesClick();
     QVERIFY(added.wait(10000));
     auto holds = [&w](const char* word) {
       const auto& words = w.Words().entries();
@@ -269,7 +297,7 @@ class HoppMainOptionsTest : public QObject {
       form.Check("CCheckSleep")->setChecked(false);
       form.close();
     });
-    w.NPropertyClick();
+    w.Options().NPropertyClick();
     QVERIFY(w.SaftyTimer().IsArmed());
     QCOMPARE(hopp::test::ReadText(home_ + "/hoppKt.ini"), before);
   }
