@@ -7,6 +7,7 @@
 #include "app/hopp_main_ui.h"
 #include "app/preview_part_ui.h"
 #include "app/timer_safty_part_ui.h"
+#include "app/window_index.h"
 #include "base/errors.h"
 #include "options/autostart_entry.h"
 #include "options/language_list.h"
@@ -106,7 +107,7 @@ void THoppMain::OptionsStored(const Settings& before) {
   else
     model_->RefreshShownRows();
   preview_->OptionsStored(before);
-  if (settings_.WatchChanges != before.WatchChanges) FollowChanges();
+  if (settings_.WatchChanges != before.WatchChanges) index_->FollowChanges();
   // Saved now, not only at exit, so that the edits survive a crash or a power cut.
   StoreSettings();
   try {
@@ -122,9 +123,10 @@ void THoppMain::AskToRebuildForNewTargets() {
                   "The folders to search have changed. Rebuild the file list now?",
                   QMessageBox::Yes | QMessageBox::No, this);
   // A rebuild started from now on reads the new folders: it answers the question.
-  const uint64_t startedBefore = rebuildsStarted_;
+  const uint64_t startedBefore = index_->RebuildsStarted();
   connect(this, &THoppMain::rebuildStarted, &box, [&box] { box.done(QMessageBox::No); });
-  if (box.exec() == QMessageBox::Yes && rebuildsStarted_ == startedBefore) BScanClick();
+  if (box.exec() == QMessageBox::Yes && index_->RebuildsStarted() == startedBefore)
+    index_->BScanClick();
 }
 
 }  // namespace hopp
