@@ -15,6 +15,7 @@
 #include "search/result_model_ui.h"
 #include "search/row_icon_cache.h"
 #include "search/search_session.h"
+#include "search/searcher.h"
 #include "search/word_list.h"
 #include "shell/mime_type_names_qt.h"
 #include "shell/xdg_folders_qt.h"
@@ -100,7 +101,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 9; ++i) {
       QElapsedTimer t;
       t.start();
-      hopp::CollectHits(session.Index(), hopp::QueryWords(word), pool);
+      hopp::Searcher::Search(session.NewestIndex(), word, pool);
       engine.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
     }
     const double total = Measure(view, 9, [&] { session.RunSearch(word, word, words); });

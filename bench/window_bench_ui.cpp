@@ -25,6 +25,7 @@
 
 #include "app/hopp_main_ui.h"
 #include "app/options_part_ui.h"
+#include "app/window_index.h"
 #include "index/rebuild.h"
 #include "offscreen_home_qt.h"
 #include "search/result_list_view_ui.h"
@@ -184,7 +185,7 @@ int main(int argc, char** argv) {
     ready = false;
     QElapsedTimer timer;
     timer.start();
-    window.BScanClick();
+    window.Index().BScanClick();
     WaitUntil([&] { return ready; });
     const double readyAt = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     WaitUntil([&] { return !session.OrdersBuilding(); });

@@ -23,6 +23,7 @@
 #include "options/settings.h"
 #include "search/day_format_locale.h"
 #include "search/query.h"
+#include "search/searcher.h"
 #include "shell/data_folder.h"
 #include "shell/mime_type_names_qt.h"
 #include "shell/xdg_folders_qt.h"
@@ -145,12 +146,12 @@ int Walk(const FindOptions& o, const Settings& settings) {
   if (o.list) {
     PrintIndex(index, rebuilt.walkOrder, kinds, pool, stdout);
   } else {
-    const auto words = QueryWords(JoinWords(o.words));
+    const std::string query = JoinWords(o.words);
     HitList hits;
     std::vector<double> samples;
     for (int i = 0; i < o.repeat; ++i) {
       const auto start = std::chrono::steady_clock::now();
-      hits = CollectHits(index, words, pool);
+      hits = Searcher::Search(rebuilt.index, query, pool).hits;
       samples.push_back(
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
               .count());

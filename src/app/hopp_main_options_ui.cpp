@@ -4,7 +4,20 @@
 
 #include "app/hopp_main_ui.h"
 #include "app/options_part_ui.h"
+#include "app/preview_part_ui.h"
 #include "app/search_bar_ui.h"
+#include "app/timer_safty_part_ui.h"
+#include "app/window_index.h"
+#include "base/errors.h"
+#include "options/autostart_entry.h"
+#include "options/language_list.h"
+#include "options/options_dialog_ui.h"
+#include "options/settings.h"
+#include "preview/preview_pane_ui.h"
+#include "preview/spi_host.h"
+#include "preview/spi_property_ui.h"
+#include "search/names_merge.h"
+#include "search/result_list_view_ui.h"
 #include "search/result_model_ui.h"
 #include "tray/tray_menu_ui.h"
 
@@ -27,7 +40,7 @@ void THoppMain::BuildOptionsPart() {
                        .actions = *actions_,
                        .post = UiPost(),
                        .show = [this] { ShowWindow(); },
-                       .rebuild = [this] { BScanClick(); },
+                       .rebuild = [this] { index_->BScanClick(); },
                        .applyLanguage = [this] { ApplyLanguage(); },
                        .captionNamesRow = [this] { return captionNamesRow_; },
                        .applyColumns =
@@ -37,7 +50,7 @@ void THoppMain::BuildOptionsPart() {
                              else
                                model_->RefreshShownRows();
                            },
-                       .followChanges = [this] { FollowChanges(); },
+                       .followChanges = [this] { index_->FollowChanges(); },
                        .storeSettings = [this] { StoreSettings(); },
                        .reportError = [this](const QString& message) { ReportError(message); }},
                       this);

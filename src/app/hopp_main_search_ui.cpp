@@ -1,13 +1,11 @@
-// THoppMain: searching, rebuilding, paging, sorting and renaming through the result list.
+// THoppMain: searching, paging, sorting and renaming through the result list.
 #include <QHeaderView>
 #include <utility>
 
 #include "actions/rename_hit.h"
 #include "app/hopp_main_ui.h"
 #include "app/preview_part_ui.h"
-#include "app/search_bar_ui.h"
-#include "base/heap_trim.h"
-#include "options/rebuild_request.h"
+#include "app/window_index.h"
 #include "preview/preview_pane_ui.h"
 #include "search/columns.h"
 #include "search/result_list_view_ui.h"
@@ -21,7 +19,7 @@ namespace hopp {
 void THoppMain::RunSearch(const QString& query) {
   // Hits of an index being replaced (at the first start: of none at all) are asked again over
   // the new one, or a search typed at once would say that nothing exists.
-  if (rebuilder_->Running()) searchedDuringRebuild_ = true;
+  index_->SearchAsked();
   const std::string text = query.toStdString();
   const std::string boxText = edit1_->text().toStdString();
   session_.SetLastQueryText(text);
@@ -38,56 +36,6 @@ void THoppMain::RunSearch(const QString& query) {
 void THoppMain::SearchShown() {
   UpdateStatusBar();
   if (isVisible() && IsCollapsed()) Expand();
-}
-
-void THoppMain::BScanClick() {
-  if (rebuilder_->Running()) return;  // held off: one rebuild at a time
-  panel1_->setEnabled(false);
-  StartRebuild(true, {});
-}
-
-void THoppMain::RebuildWithoutSearch(std::function<void()> done) {
-  if (rebuilder_->Running()) {
-    rebuilder_->WhenIdle(std::move(done));
-    return;
-  }
-  StartRebuild(false, std::move(done));
-}
-
-void THoppMain::StartRebuild(bool searchAfter, std::function<void()> done) {
-  RebuildRequest request = RebuildRequestFor(settings_);
-  auto ready = [this, searchAfter](RebuildResult result) {
-    IndexReady(std::move(result));
-    panel1_->setEnabled(true);
-    edit1_->selectAll();
-    if (isVisible()) edit1_->setFocus();
-    const bool searchAgain = searchAfter || std::exchange(searchedDuringRebuild_, false);
-    if (searchAgain && !edit1_->text().isEmpty()) RunSearch(edit1_->text());
-  };
-  liveFollower_.RebuildStarted();
-  const bool started = rebuilder_->RebuildIndex(std::move(request), std::move(ready));
-  if (done) rebuilder_->WhenIdle(std::move(done));
-  if (!started) panel1_->setEnabled(true);
-  if (started) emit rebuildStarted();
-}
-
-void THoppMain::IndexReady(RebuildResult result) {
-  reloadTimeMs_ = result.ReloadTimeMs;
-  lastUpdate_ = result.LastUpdateTime;
-  // The old hits go with the old index; the column orders are built after the swap.
-  searcher_.Forget();  // stopped: their hits would be of the old index
-  firstIndexIn_ = true;
-  LiveRules rules =
-      result.error.empty()
-          ? RulesOfPlan(result.plan, RebuildRequestFor(settings_).options, pool_.size())
-          : LiveRules{};
-  rules.walkStarted = result.WalkStartTime;
-  liveFollower_.Rebuilt(std::move(rules));
-  session_.SetIndex(std::move(result.index));
-  FollowChanges();
-  ReturnFreedMemory();
-  if (!result.error.empty()) ReportError(QString::fromStdString(result.error));
-  emit rebuildFinished();
 }
 
 void THoppMain::ListView1Change(int row) {

@@ -14,6 +14,7 @@
 #include "app/search_bar_ui.h"
 #include "app/status_bar_ui.h"
 #include "app/timer_safty_part_ui.h"
+#include "app/window_index.h"
 #include "app/window_placement_qt.h"
 #include "base/errors.h"
 #include "options/language_file.h"
@@ -67,7 +68,7 @@ void THoppMain::FormCreate(std::function<void()> afterFirstRebuild) {
     tray_->ShowTrayIcon();
   timerSafty_->Arm();
   recentSource_->Refresh();  // so that the first opening of the tray menu has its items
-  StartRebuild(false, std::move(afterFirstRebuild));
+  index_->RebuildWithoutSearch(std::move(afterFirstRebuild));
 }
 
 void THoppMain::ApplySettings() {

@@ -2,6 +2,7 @@
 #include "app/hopp_main_ui.h"
 #include "app/program_end_ui.h"
 #include "app/switches.h"
+#include "app/window_index.h"
 #include "search/search_box_ui.h"
 
 namespace hopp {
@@ -62,7 +63,7 @@ void THoppMain::Execute(const SwitchAction& action) {
 }
 
 void THoppMain::Rebuild(std::function<void()> ended) {
-  RebuildWithoutSearch(std::move(ended));
+  index_->RebuildWithoutSearch(std::move(ended));
 }
 
 }  // namespace hopp

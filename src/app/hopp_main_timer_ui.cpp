@@ -2,6 +2,7 @@
 #include "app/hopp_main_ui.h"
 #include "app/program_end_ui.h"
 #include "app/timer_safty_part_ui.h"
+#include "app/window_index.h"
 
 namespace hopp {
 
@@ -12,7 +13,7 @@ void THoppMain::BuildReloadTimer() {
   window.quit = [this] { end_->NQuitClick(); };
   window.rebuilding = [this] { return rebuilder_->Running(); };
   window.rebuildWithoutSearch = [this](std::function<void()> done) {
-    RebuildWithoutSearch(std::move(done));
+    index_->RebuildWithoutSearch(std::move(done));
   };
   timerSafty_ =
       new TimerSaftyPart(settings_, slots_, std::move(window), MachineReloadReadings(), this);

@@ -16,6 +16,7 @@
 #include "app/search_bar_ui.h"
 #include "app/status_bar_ui.h"
 #include "app/status_texts.h"
+#include "app/window_index.h"
 #include "base/heap_trim.h"
 #include "search/columns.h"
 #include "search/icon_source_qt.h"
@@ -34,11 +35,7 @@ namespace hopp {
 THoppMain::THoppMain(std::string dataFolder, std::function<bool()> trayProbe, QWidget* parent)
     : QWidget(parent, Qt::Tool),
       dataFolder_(std::move(dataFolder)),
-      searcher_(pool_, UiPost(), [this] { return session_.NewestIndex(); }),
-      liveFollower_(
-          session_, kinds_, UiPost(),
-          [this](LiveFollower::Update update) { LiveIndexUpdated(std::move(update)); },
-          [this] { WatchStatusChanged(); }) {
+      searcher_(pool_, UiPost(), [this] { return session_.NewestIndex(); }) {
   trayPresence_ = new TrayPresence(this, std::move(trayProbe));
   setObjectName("HoppMain");
   setWindowTitle("Hopp");
@@ -49,8 +46,7 @@ THoppMain::THoppMain(std::string dataFolder, std::function<bool()> trayProbe, QW
       std::make_unique<IndexRebuilder>(kinds_, specialFolders_, recentDocs_, *this, UiPost());
   MapLargeBlocksApart();
   session_.BuildOrdersInBackground(0, UiPost());
-  // A new index or a renamed entry reaches the queries of other programs at once.
-  session_.AddListener([this](const SessionChange&) { PublishIndex(); });
+  BuildWindowIndex();
   BuildWidgets();
   ConnectSignals();
   BuildOptionsPart();
@@ -65,10 +61,6 @@ SearchSession::Post THoppMain::UiPost() {
   return [this](std::function<void()> task) {
     QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
   };
-}
-
-void THoppMain::PublishIndex() {
-  if (firstIndexIn_) published_.Publish(session_.NewestIndex(), reloadTimeMs_);
 }
 
 THoppMain::~THoppMain() {
@@ -119,7 +111,7 @@ void THoppMain::BuildWidgets() {
 
 void THoppMain::ConnectSignals() {
   connect(panel1_->BFind(), &QPushButton::clicked, this, [this] { RunSearch(edit1_->text()); });
-  connect(panel1_->BScan(), &QPushButton::clicked, this, &THoppMain::BScanClick);
+  connect(panel1_->BScan(), &QPushButton::clicked, this, [this] { index_->BScanClick(); });
   connect(edit1_, &SearchBox::searchRequested, this, [this] { RunSearch(edit1_->text()); });
   connect(edit1_, &SearchBox::hideWindowRequested, this,
           [this] { TakeStep(visibility_.HideAsked(VisibilityFacts())); });
@@ -172,7 +164,7 @@ void THoppMain::ConnectSignals() {
   connect(statusBar_, &StatusBar1::pageButtonClicked, this,
           [this](PageButton button) { session_.PageButtonClick(button); });
   connect(menus_.NShowAll1, &QAction::triggered, this, [this] { session_.ShowAllClick(); });
-  connect(menus_.NReLoad, &QAction::triggered, this, &THoppMain::BScanClick);
+  connect(menus_.NReLoad, &QAction::triggered, this, [this] { index_->BScanClick(); });
   connect(menus_.NDontHide, &QAction::triggered, this, &THoppMain::NDontHideClick);
   connect(menus_.NStayOnTop, &QAction::triggered, this, &THoppMain::NStayOnTopClick);
   connect(menus_.PopupMenu1, &QMenu::aboutToShow, this, [this] {
@@ -181,7 +173,7 @@ void THoppMain::ConnectSignals() {
 
   connect(tray_, &TrayIcon::leftClicked, this, &THoppMain::ShowWindow);
   connect(trayMenu_->NOpen2, &QAction::triggered, this, &THoppMain::ShowWindow);
-  connect(trayMenu_->NReLoad2, &QAction::triggered, this, &THoppMain::BScanClick);
+  connect(trayMenu_->NReLoad2, &QAction::triggered, this, [this] { index_->BScanClick(); });
   connect(trayMenu_->NQuit, &QAction::triggered, end_, &ProgramEnd::NQuitClick);
   connect(trayMenu_->PopupTaskBar, &QMenu::aboutToShow, this, [this] {
     recentMenus_->BuildRecentMenus(settings_.RecentShowCount, session_.State().SortReversed);
@@ -226,12 +218,13 @@ void THoppMain::SetTrayReady(bool ready) {
 }
 
 void THoppMain::UpdateStatusBar() {
-  const std::string& notice = liveFollower_.Notice();
-  statusBar_->SetTexts(QString::fromStdString(HitCountText(slots_.HitCount, session_.Hits().size(),
-                                                           session_.Index().size())),
-                       QString::fromStdString(ReloadTimeText(slots_.ReLoadTime, reloadTimeMs_)),
-                       QString::fromStdString(LastUpdateText(slots_.LastUpdate, lastUpdate_) +
-                                              (notice.empty() ? "" : "  " + notice)));
+  const std::string& notice = index_->WatchNotice();
+  statusBar_->SetTexts(
+      QString::fromStdString(
+          HitCountText(slots_.HitCount, session_.Hits().size(), session_.Index().size())),
+      QString::fromStdString(ReloadTimeText(slots_.ReLoadTime, index_->ReloadTimeMs())),
+      QString::fromStdString(LastUpdateText(slots_.LastUpdate, index_->LastUpdate()) +
+                             (notice.empty() ? "" : "  " + notice)));
 }
 
 }  // namespace hopp

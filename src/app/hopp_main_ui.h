@@ -1,12 +1,10 @@
 #pragma once
 #include <QWidget>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "actions/kept_rows.h"
 #include "app/main_menus_ui.h"
 #include "app/start_tokens_qt.h"
 #include "app/switch_runner.h"
@@ -18,8 +16,6 @@
 #include "instance/start_request.h"
 #include "options/language_slots.h"
 #include "options/settings.h"
-#include "search/live_follower.h"
-#include "search/query_service.h"
 #include "search/row_icon_cache.h"
 #include "search/row_text.h"
 #include "search/search_session.h"
@@ -51,6 +47,7 @@ class TXpListView;
 class ThemeIconSource;
 class TrayIcon;
 class TrayPresence;
+class WindowIndex;
 struct TrayMenu;
 
 // The search window. It wires the parts together: the search bar, the result list, the status
@@ -70,10 +67,6 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   // Commands that the menus, the tray and the command-line switches run.
   void ShowWindow();
   void RunSearch(const QString& query);
-  void BScanClick();
-  // A rebuild without a search afterwards; `done` runs when it has ended (at once if one was
-  // already running, when that one ends).
-  void RebuildWithoutSearch(std::function<void()> done);
   void Collapse();
   // "Quit", "--quit" and the system's request to end.
   ProgramEnd& End() { return *end_; }
@@ -111,9 +104,8 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   TXpListView* List() const { return list_; }
   StatusBar1* StatusBar() const { return statusBar_; }
   const SearchSession& Session() const { return session_; }
-  // The index that queries from other programs run over: the session's, once the first
-  // rebuild has put one in place.
-  const PublishedIndex& Published() const { return published_; }
+  // Rebuilds ("ReLoad"), the index published to other programs, the live index.
+  WindowIndex& Index() { return *index_; }
   IndexRebuilder& Rebuilder() { return *rebuilder_; }
   const MainMenus& Menus() const { return menus_; }
   const TrayMenu& Tray() const { return *trayMenu_; }
@@ -141,17 +133,7 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   void ApplyLanguage();
   void BuildColumns();
   void PlaceOnScreen();
-  void StartRebuild(bool searchAfter, std::function<void()> done);
-  void IndexReady(RebuildResult result);
-  // The session's index to the queries of other programs, once the first rebuild is in.
-  void PublishIndex();
-  // The live index: on while WatchChanges is set, following the index in the window.
-  void FollowChanges();
-  void LiveIndexUpdated(LiveFollower::Update update);
-  // The selected rows' paths and the current row's, so that a live change keeps them.
-  KeptRows KeepListRows() const;
-  void RestoreListRows(const KeptRows& kept);
-  void WatchStatusChanged();
+  void BuildWindowIndex();
   void SearchShown();
   void FormResize();
   void OnApplicationStateChanged(Qt::ApplicationState state);
@@ -196,9 +178,6 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
         post([this, message] { ReportError(QString::fromStdString(message)); });
       }};
   KindTable kinds_{typeNames_};
-  PublishedIndex published_;
-  bool firstIndexIn_ = false;
-  bool searchedDuringRebuild_ = false;
   WorkerPool pool_;
   SearchSession session_{kinds_, pool_};
   WordList words_;
@@ -208,9 +187,8 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   // Workers, after everything their threads read, so that they stop before it goes (see UiPost).
   std::unique_ptr<IndexRebuilder> rebuilder_;
   Searcher searcher_;
-  LiveFollower liveFollower_;
-  uint32_t reloadTimeMs_ = 0;
-  std::chrono::system_clock::time_point lastUpdate_{};
+  // Holds the live follower; refers to the session, searcher_ and rebuilder_, so comes after them.
+  std::unique_ptr<WindowIndex> index_;
   int fullClientHeight_ = 200;
   WindowVisibility visibility_;
   bool busyCursor_ = false;

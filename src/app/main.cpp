@@ -11,6 +11,7 @@
 #include "app/quit_signals_qt.h"
 #include "app/stale_saves_qt.h"
 #include "app/switches.h"
+#include "app/window_index.h"
 #include "base/errors.h"
 #include "instance/instance_receiver_qt.h"
 #include "options/autostart_entry.h"
@@ -40,7 +41,7 @@ int RunFirstCopy(hopp::InstanceStart& instance, int argc, char** argv) {
   QObject::connect(&quitSignals, &hopp::QuitSignals::quitRequested, &window.End(),
                    &hopp::ProgramEnd::EndBySignal);
   // Declared before the receiver: its listener, which hands queries on, stops first.
-  hopp::QueryService queries(window.Published(), window.Session().Kinds(),
+  hopp::QueryService queries(window.Index().Published(), window.Session().Kinds(),
                              hopp::SettingsFilePath(dataFolder));
   std::unique_ptr<hopp::HandoverReceiver> receiver;
   if (instance.server)
