@@ -7,6 +7,7 @@
 #include "app/preview_part_ui.h"
 #include "app/search_bar_ui.h"
 #include "app/timer_safty_part_ui.h"
+#include "app/tray_part_ui.h"
 #include "app/window_index.h"
 #include "base/errors.h"
 #include "options/autostart_entry.h"
@@ -56,7 +57,7 @@ void THoppMain::BuildOptionsPart() {
                       this);
   connect(panel1_->BProperty(), &QPushButton::clicked, options_, &OptionsPart::NPropertyClick);
   connect(menus_.NProperty, &QAction::triggered, options_, &OptionsPart::NPropertyClick);
-  connect(trayMenu_->NProperty2, &QAction::triggered, options_, &OptionsPart::NPropertyClick);
+  connect(tray_, &TrayPart::propertyRequested, options_, &OptionsPart::NPropertyClick);
   connect(this, &THoppMain::rebuildStarted, options_, &OptionsPart::RebuildStarted);
 }
 

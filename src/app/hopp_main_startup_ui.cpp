@@ -14,6 +14,7 @@
 #include "app/search_bar_ui.h"
 #include "app/status_bar_ui.h"
 #include "app/timer_safty_part_ui.h"
+#include "app/tray_part_ui.h"
 #include "app/window_index.h"
 #include "app/window_placement_qt.h"
 #include "base/errors.h"
@@ -31,8 +32,6 @@
 #include "search/search_box_ui.h"
 #include "shell/data_folder.h"
 #include "shell/desktop_entry.h"
-#include "tray/recent_source_qt.h"
-#include "tray/tray_icon_ui.h"
 #include "widgets/accessible_names_ui.h"
 
 namespace hopp {
@@ -61,13 +60,13 @@ void THoppMain::FormCreate(std::function<void()> afterFirstRebuild) {
   }
   actions_->BuildSendToMenu();
   // Without a notification area Qt would wait for an X11 one, and under Wayland warn on standard
-  // error that it cannot; the icon comes with the area (ApplyTrayAvailability).
-  if (WithoutTray())
+  // error that it cannot; the icon comes with the area (TrayPart).
+  if (tray_->WithoutTray())
     ApplyTrayAvailability(false);
   else
     tray_->ShowTrayIcon();
   timerSafty_->Arm();
-  recentSource_->Refresh();  // so that the first opening of the tray menu has its items
+  tray_->RefreshRecent();  // so that the first opening of the tray menu has its items
   index_->RebuildWithoutSearch(std::move(afterFirstRebuild));
 }
 
@@ -199,7 +198,7 @@ void THoppMain::closeEvent(QCloseEvent* event) {
   event->ignore();
   // Closing a window on screen only hides it, while a tray icon can call it back; without one
   // the close box is the way out.
-  if (WithoutTray())
+  if (tray_->WithoutTray())
     end_->NQuitClick();
   else
     hide();

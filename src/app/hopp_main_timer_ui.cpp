@@ -2,6 +2,7 @@
 #include "app/hopp_main_ui.h"
 #include "app/program_end_ui.h"
 #include "app/timer_safty_part_ui.h"
+#include "app/tray_part_ui.h"
 #include "app/window_index.h"
 
 namespace hopp {
@@ -9,7 +10,7 @@ namespace hopp {
 void THoppMain::BuildReloadTimer() {
   TimerSaftyPart::Window window;
   window.widget = this;
-  window.withoutTray = [this] { return WithoutTray(); };
+  window.withoutTray = [this] { return tray_->WithoutTray(); };
   window.quit = [this] { end_->NQuitClick(); };
   window.rebuilding = [this] { return rebuilder_->Running(); };
   window.rebuildWithoutSearch = [this](std::function<void()> done) {

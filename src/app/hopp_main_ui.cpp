@@ -16,6 +16,8 @@
 #include "app/search_bar_ui.h"
 #include "app/status_bar_ui.h"
 #include "app/status_texts.h"
+#include "app/tray_part_ui.h"
+#include "app/window_commands_ui.h"
 #include "app/window_index.h"
 #include "base/heap_trim.h"
 #include "search/columns.h"
@@ -23,11 +25,6 @@
 #include "search/result_list_view_ui.h"
 #include "search/result_model_ui.h"
 #include "search/search_box_ui.h"
-#include "tray/recent_menus_ui.h"
-#include "tray/recent_source_qt.h"
-#include "tray/tray_icon_ui.h"
-#include "tray/tray_menu_ui.h"
-#include "tray/tray_presence_ui.h"
 #include "widgets/accessible_names_ui.h"
 
 namespace hopp {
@@ -36,7 +33,8 @@ THoppMain::THoppMain(std::string dataFolder, std::function<bool()> trayProbe, QW
     : QWidget(parent, Qt::Tool),
       dataFolder_(std::move(dataFolder)),
       searcher_(pool_, UiPost(), [this] { return session_.NewestIndex(); }) {
-  trayPresence_ = new TrayPresence(this, std::move(trayProbe));
+  tray_ = new TrayPart(settings_, slots_, session_, std::move(trayProbe), this);
+  commands_ = std::make_unique<WindowCommands>(*this);
   setObjectName("HoppMain");
   setWindowTitle("Hopp");
   resize(464, 236);
@@ -95,16 +93,10 @@ void THoppMain::BuildWidgets() {
   NameAfter(*edit1_, *panel1_->BFind());
   NameAfter(*panel1_->BProperty(), *menus_.NProperty);  // the spanner shows no text
   list_->setContextMenuPolicy(Qt::CustomContextMenu);
-  tray_ = new TrayIcon(this);
-  trayMenu_ = std::make_unique<TrayMenu>(BuildTrayMenu(this));
-  tray_->SetMenu(trayMenu_->PopupTaskBar);
   end_ =
-      new ProgramEnd({[this] { return SaveFiles(); }, [this] { return WithoutTray(); },
+      new ProgramEnd({[this] { return SaveFiles(); }, [this] { return tray_->WithoutTray(); },
                       [this] { hide(); }, [this] { Present(); }, [this] { tray_->HideTrayIcon(); }},
                      this);
-  recentSource_ = new RecentSource({}, this);
-  recentMenus_ =
-      new RecentMenus(trayMenu_->NRecentFolder, trayMenu_->NRecentFile, *recentSource_, this);
   BuildReloadTimer();
   qApp->installEventFilter(this);
 }
@@ -171,18 +163,13 @@ void THoppMain::ConnectSignals() {
     menus_.NStayOnTop->setChecked(windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   });
 
-  connect(tray_, &TrayIcon::leftClicked, this, &THoppMain::ShowWindow);
-  connect(trayMenu_->NOpen2, &QAction::triggered, this, &THoppMain::ShowWindow);
-  connect(trayMenu_->NReLoad2, &QAction::triggered, this, [this] { index_->BScanClick(); });
-  connect(trayMenu_->NQuit, &QAction::triggered, end_, &ProgramEnd::NQuitClick);
-  connect(trayMenu_->PopupTaskBar, &QMenu::aboutToShow, this, [this] {
-    recentMenus_->BuildRecentMenus(settings_.RecentShowCount, session_.State().SortReversed);
-  });
-  connect(recentMenus_, &RecentMenus::itemChosen, this,
+  connect(tray_, &TrayPart::showWindowRequested, this, &THoppMain::ShowWindow);
+  connect(tray_, &TrayPart::rebuildRequested, this, [this] { index_->BScanClick(); });
+  connect(tray_, &TrayPart::quitRequested, end_, &ProgramEnd::NQuitClick);
+  connect(tray_, &TrayPart::recentChosen, this,
           [this](const QByteArray& path) { actions_->OpenRecentItem(path.toStdString()); });
   connect(menus_.NQuit1, &QAction::triggered, end_, &ProgramEnd::NQuitClick);
-  connect(trayPresence_, &TrayPresence::availabilityChanged, this,
-          &THoppMain::ApplyTrayAvailability);
+  connect(tray_, &TrayPart::availabilityChanged, this, &THoppMain::ApplyTrayAvailability);
   connect(qApp, &QGuiApplication::applicationStateChanged, this,
           &THoppMain::OnApplicationStateChanged);
   // The session ends: the session manager asks for the files now and then ends the program.
@@ -214,7 +201,7 @@ void THoppMain::SetBusyCursor(bool busy) {
 }
 
 void THoppMain::SetTrayReady(bool ready) {
-  tray_->SetTrayReady(ready, QString::fromStdString(slots_.PrepareingHopp));
+  tray_->SetTrayReady(ready);
 }
 
 void THoppMain::UpdateStatusBar() {

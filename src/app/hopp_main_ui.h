@@ -6,14 +6,10 @@
 #include <string>
 
 #include "app/main_menus_ui.h"
-#include "app/start_tokens_qt.h"
-#include "app/switch_runner.h"
 #include "app/window_visibility.h"
 #include "base/worker_pool.h"
 #include "index/kind_table.h"
 #include "index/rebuild.h"
-#include "instance/single_instance.h"
-#include "instance/start_request.h"
 #include "options/language_slots.h"
 #include "options/settings.h"
 #include "search/row_icon_cache.h"
@@ -33,8 +29,6 @@ namespace hopp {
 
 class FileActions;
 class OptionsPart;
-class RecentMenus;
-class RecentSource;
 class PreviewPart;
 class ReloadTimer;
 class Panel1;
@@ -45,14 +39,13 @@ class StatusBar1;
 class TimerSaftyPart;
 class TXpListView;
 class ThemeIconSource;
-class TrayIcon;
-class TrayPresence;
+class TrayPart;
+class WindowCommands;
 class WindowIndex;
-struct TrayMenu;
 
 // The search window. It wires the parts together: the search bar, the result list, the status
 // bar, the menus and the tray icon over the engine's search session and rebuilder.
-class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
+class THoppMain : public QWidget, public RebuildView {
   Q_OBJECT
  public:
   // `trayProbe` tells whether a notification area exists (the desktop's answer by default).
@@ -66,26 +59,19 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
 
   // Commands that the menus, the tray and the command-line switches run.
   void ShowWindow();
+  // Shows the window as it is sized, un-minimised, in front, with the search box focused.
+  void Present();
+  // "--toggle": hidden when it is the active window (minimised without a tray), else shown.
+  void Toggle();
+  void NDontHideClick();
   void RunSearch(const QString& query);
   void Collapse();
   // "Quit", "--quit" and the system's request to end.
   ProgramEnd& End() { return *end_; }
   // Settings and word list saved; the message of a failure, empty when both were written.
   QString SaveFiles();
-  // Whether the window stands alone, without a notification area to come back from.
-  bool WithoutTray() const;
-
-  // A later start's command line: its switches are carried out, then `reply` answers it.
-  void WMCopyData(const std::string& text, HandoverReply reply);
-  // A later start's request: its start-up tokens bring the window to the front when it is
-  // shown, then its actions are carried out and `reply` answers it.
-  void TakeStartRequest(const StartRequest& request, HandoverReply reply);
-  // The first start's own switches, run once the first rebuild has ended.
-  void HandleFirstStartSwitches(const std::vector<std::string>& args);
-
-  // SwitchTarget
-  void Execute(const SwitchAction& action) override;
-  void Rebuild(std::function<void()> ended) override;
+  // The switches of the first start and the hand-overs of later starts.
+  WindowCommands& Commands() { return *commands_; }
 
   // The preview pane beside the result list ("PreView", F8), and the picture plug-ins.
   PreviewPart& Preview() { return *preview_; }
@@ -108,8 +94,7 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   WindowIndex& Index() { return *index_; }
   IndexRebuilder& Rebuilder() { return *rebuilder_; }
   const MainMenus& Menus() const { return menus_; }
-  const TrayMenu& Tray() const { return *trayMenu_; }
-  RecentSource& Recent() { return *recentSource_; }
+  TrayPart& Tray() { return *tray_; }
   ReloadTimer& SaftyTimer();
   bool IsCollapsed() const;
 
@@ -140,11 +125,8 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   WindowFacts VisibilityFacts() const;
   void TakeStep(WindowStep step);
   void Expand();
-  // Shows the window as it is sized, un-minimised, in front, with the search box focused.
-  void Present();
   QWindow* NativeWindow();
   void ResizeClient(int clientHeight);
-  void NDontHideClick();
   void NStayOnTopClick();
   void ListView1Change(int row);
   void ListView1ColumnClick(int column);
@@ -157,8 +139,6 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   bool& StayOnTopOfMode();
   // How every worker of the window reaches its thread.
   SearchSession::Post UiPost();
-  // "--toggle": hidden when it is the active window (minimised without a tray), else shown.
-  void Toggle();
   void BuildReloadTimer();
   int CollapsedHeight() const;
   void StoreSettings();
@@ -192,7 +172,8 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   int fullClientHeight_ = 200;
   WindowVisibility visibility_;
   bool busyCursor_ = false;
-  StartTokens startTokens_;       // of the later start being served, for the next Present
+  // The switches and the hand-overs; a later start's tokens wait there for the next Present.
+  std::unique_ptr<WindowCommands> commands_;
   bool captionNamesRow_ = false;  // the caption is the current row's path
 
   Panel1* panel1_ = nullptr;
@@ -200,13 +181,9 @@ class THoppMain : public QWidget, public RebuildView, public SwitchTarget {
   TXpListView* list_ = nullptr;
   ResultModel* model_ = nullptr;
   StatusBar1* statusBar_ = nullptr;
-  TrayIcon* tray_ = nullptr;
-  TrayPresence* trayPresence_ = nullptr;
-  std::unique_ptr<TrayMenu> trayMenu_;
+  TrayPart* tray_ = nullptr;  // the notification-area icon, its menu and the area's watch
   MainMenus menus_;
   std::unique_ptr<FileActions> actions_;  // what is done to the selected rows
-  RecentSource* recentSource_ = nullptr;
-  RecentMenus* recentMenus_ = nullptr;
   TimerSaftyPart* timerSafty_ = nullptr;  // TimerSafty: the memory guard and the idle reload
   ProgramEnd* end_ = nullptr;
   OptionsPart* options_ = nullptr;  // "Property": the options dialog

@@ -14,11 +14,11 @@
 #include "app/preview_part_ui.h"
 #include "app/search_bar_ui.h"
 #include "app/status_bar_ui.h"
+#include "app/tray_part_ui.h"
+#include "app/window_commands_ui.h"
 #include "app/window_placement_qt.h"
 #include "search/result_list_view_ui.h"
 #include "search/search_box_ui.h"
-#include "tray/tray_icon_ui.h"
-#include "tray/tray_presence_ui.h"
 
 namespace hopp {
 
@@ -30,7 +30,7 @@ void THoppMain::ShowWindow() {
 void THoppMain::Present() {
   // A later start's token makes the desktop's focus-stealing prevention let the window come
   // to the front; it is used once.
-  const StartTokens tokens = std::exchange(startTokens_, {});
+  const StartTokens tokens = commands_->TakeStartTokens();
   if (!tokens.Empty()) PrepareActivation(*NativeWindow(), tokens);
   // show() and raise() leave a window that the user minimised iconic.
   if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
@@ -57,7 +57,7 @@ WindowFacts THoppMain::VisibilityFacts() const {
   facts.visible = isVisible();
   facts.minimised = isMinimized();
   facts.active = isActiveWindow();
-  facts.trayPresent = !WithoutTray();
+  facts.trayPresent = !tray_->WithoutTray();
   facts.dontHide = menus_.NDontHide->isChecked();
   facts.modalUp = QApplication::activeModalWidget() != nullptr;
   return facts;
@@ -130,12 +130,8 @@ void THoppMain::OnApplicationStateChanged(Qt::ApplicationState state) {
     TakeStep(visibility_.ProgramInactive(VisibilityFacts()));
 }
 
-bool THoppMain::WithoutTray() const {
-  return !trayPresence_->Available();
-}
-
 bool& THoppMain::StayOnTopOfMode() {
-  return WithoutTray() ? settings_.StayOnTopWithoutTray : settings_.StayOnTop;
+  return tray_->WithoutTray() ? settings_.StayOnTopWithoutTray : settings_.StayOnTop;
 }
 
 void THoppMain::ApplyTrayAvailability(bool available) {
@@ -150,12 +146,7 @@ void THoppMain::ApplyTrayAvailability(bool available) {
     setWindowFlags(flags);
     if (wasVisible) show();  // changing the flags hides a window
   }
-  if (available) {
-    tray_->HideTrayIcon();  // into the new notification area
-    tray_->ShowTrayIcon();
-  } else {
-    ShowWindow();
-  }
+  if (!available) ShowWindow();  // with one, the tray part moves the icon into it
 }
 
 void THoppMain::resizeEvent(QResizeEvent* event) {
@@ -180,7 +171,7 @@ void THoppMain::NStayOnTopClick() {
   StayOnTopOfMode() = !windowFlags().testFlag(Qt::WindowStaysOnTopHint);
   setWindowFlag(Qt::WindowStaysOnTopHint, StayOnTopOfMode());
   if (wasVisible) show();  // changing the flags hides a window
-  if (!WithoutTray()) tray_->ShowTrayIcon();
+  if (!tray_->WithoutTray()) tray_->ShowTrayIcon();
 }
 
 void THoppMain::wheelEvent(QWheelEvent* event) {

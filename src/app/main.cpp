@@ -11,6 +11,7 @@
 #include "app/quit_signals_qt.h"
 #include "app/stale_saves_qt.h"
 #include "app/switches.h"
+#include "app/window_commands_ui.h"
 #include "app/window_index.h"
 #include "base/errors.h"
 #include "instance/instance_receiver_qt.h"
@@ -48,17 +49,17 @@ int RunFirstCopy(hopp::InstanceStart& instance, int argc, char** argv) {
     receiver = std::make_unique<hopp::HandoverReceiver>(
         *instance.server,
         [&window](const std::string& text, hopp::HandoverReply reply) {
-          window.WMCopyData(text, std::move(reply));
+          window.Commands().WMCopyData(text, std::move(reply));
         },
         [&window](const hopp::StartRequest& request, hopp::HandoverReply reply) {
-          window.TakeStartRequest(request, std::move(reply));
+          window.Commands().TakeStartRequest(request, std::move(reply));
         },
         [&queries](hopp::HandoverFrame frame, hopp::UniqueFd connection,
                    std::shared_ptr<void> slot) {
           queries.Serve(frame, std::move(connection), std::move(slot));
         });
   const std::vector<std::string> args = hopp::CommandLineArguments(argc, argv);
-  window.FormCreate([&window, args] { window.HandleFirstStartSwitches(args); });
+  window.FormCreate([&window, args] { window.Commands().HandleFirstStartSwitches(args); });
   // Ended while the start reported an error.
   if (const std::optional<int> status = window.End().Status()) return *status;
   if (hopp::FirstStartShowsAtOnce(args)) window.ShowWindow();

@@ -24,6 +24,7 @@
 #include "app/main_menus_ui.h"
 #include "app/options_part_ui.h"
 #include "app/status_bar_ui.h"
+#include "app/tray_part_ui.h"
 #include "options/options_dialog_ui.h"
 #include "search/result_list_view_ui.h"
 #include "search/search_box_ui.h"
@@ -174,7 +175,7 @@ class HoppMainAccessibleTest : public QObject {
   void theBuiltInMenusHaveAccessKeys() {
     auto w = StartWindow();
     const hopp::MainMenus& menus = w->Menus();
-    for (QMenu* menu : {menus.PopupMenu1, menus.PopupMenu2, w->Tray().PopupTaskBar}) {
+    for (QMenu* menu : {menus.PopupMenu1, menus.PopupMenu2, w->Tray().Menu().PopupTaskBar}) {
       QVERIFY2(WithoutAccessKey(*menu).isEmpty(), qPrintable(WithoutAccessKey(*menu).join(", ")));
       QVERIFY2(SharedAccessKeys(*menu).isEmpty(), qPrintable(SharedAccessKeys(*menu).join(", ")));
     }

@@ -25,6 +25,7 @@
 #include "app/preview_part_ui.h"
 #include "app/search_bar_ui.h"
 #include "app/status_bar_ui.h"
+#include "app/tray_part_ui.h"
 #include "index/reload_timer_qt.h"
 #include "options/options_dialog_ui.h"
 #include "preview/preview_pane_ui.h"
@@ -91,7 +92,7 @@ class HoppMainOptionsTest : public QObject {
     w.FormCreate();
     QVERIFY(rebuilt.wait(10000));
     QVERIFY(w.SaftyTimer().IsArmed());
-    QVERIFY(w.Tray().NProperty2->isEnabled());
+    QVERIFY(w.Tray().Menu().NProperty2->isEnabled());
 
     const QString newFolder = QString::fromStdString(tree().Path("new"));
     bool asked = false;
@@ -106,7 +107,7 @@ class HoppMainOptionsTest : public QObject {
       });
       form.BtnOkClick();
     });
-    w.Tray().NProperty2->trigger();
+    w.Tray().Menu().NProperty2->trigger();
     QVERIFY(asked);
     QVERIFY(w.isVisible());
     QVERIFY(!w.SaftyTimer().IsArmed());
@@ -178,7 +179,7 @@ class HoppMainOptionsTest : public QObject {
       });
       form.BtnOkClick();
     });
-    w.Tray().NProperty2->trigger();
+    w.Tray().Menu().NProperty2->trigger();
     QVERIFY(!stayedUp);
     QCOMPARE(started.size(), 1);  // a second rebuild would have started by now
     QVERIFY(!w.Rebuilder().Running() || rebuilt.wait(10000));
@@ -208,7 +209,7 @@ class HoppMainOptionsTest : public QObject {
       page->RBLeft()->setChecked(true);
       form.BtnOkClick();
     });
-    w.Tray().NProperty2->trigger();
+    w.Tray().Menu().NProperty2->trigger();
     QCOMPARE(listed, QStringList({"*.png"}));  // the shipped reader, beside the test program
     QCOMPARE(w.Preview().PluginMasks(),
              (std::vector<std::string>{"*.png", "*.tga", "*.tpic", "*.vda"}));
@@ -252,8 +253,8 @@ class HoppMainOptionsTest : public QObject {
     QCOMPARE(w.Preview().Pane()->PageControl1()->tabText(0), QString("場所"));
     QCOMPARE(w.Menus().NSendTo->menuAction()->text(), QString("送る"));
     QCOMPARE(w.Menus().NCommand->menuAction()->text(), QString("コマンドライン"));
-    QCOMPARE(w.Tray().NRecentFolder->menuAction()->text(), QString("最近使ったフォルダ"));
-    QCOMPARE(w.Tray().NRecentFile->menuAction()->text(), QString("最近使ったファイル"));
+    QCOMPARE(w.Tray().Menu().NRecentFolder->menuAction()->text(), QString("最近使ったフォルダ"));
+    QCOMPARE(w.Tray().Menu().NRecentFile->menuAction()->text(), QString("最近使ったファイル"));
     QStringList headers;
     for (int c = 0; c < w.List()->model()->columnCount(); ++c)
       headers << w.List()->model()->headerData(c, Qt::Horizontal).toString();

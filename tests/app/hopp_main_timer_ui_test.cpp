@@ -16,6 +16,7 @@
 
 #include "app/hopp_main_ui.h"
 #include "app/program_end_ui.h"
+#include "app/tray_part_ui.h"
 #include "index/reload_timer_qt.h"
 #include "search/search_box_ui.h"
 #include "shell/xdg_test_env.h"
@@ -174,8 +175,8 @@ class HoppMainTimerTest : public QObject {
             "visited=\"2024-01-01T00:00:00Z\"/>\n</xbel>\n");
     WriteIni("");
     auto w = StartWindow();
-    QVERIFY(w->Recent().WaitForRefresh(5000));
-    const hopp::TrayMenu& tray = w->Tray();
+    QVERIFY(w->Tray().Recent().WaitForRefresh(5000));
+    const hopp::TrayMenu& tray = w->Tray().Menu();
     QMetaObject::invokeMethod(tray.PopupTaskBar, "aboutToShow");
     QTRY_COMPARE(tray.NRecentFolder->actions().size(), 1);
     QCOMPARE(tray.NRecentFolder->actions()[0]->text(), QString("Recent Folder"));

@@ -1,4 +1,9 @@
-// THoppMain: the command-line switches of the first start and of later starts.
+#include "app/window_commands_ui.h"
+
+#include <QAction>
+#include <memory>
+#include <utility>
+
 #include "app/hopp_main_ui.h"
 #include "app/program_end_ui.h"
 #include "app/switches.h"
@@ -7,13 +12,15 @@
 
 namespace hopp {
 
-void THoppMain::WMCopyData(const std::string& text, HandoverReply reply) {
+WindowCommands::WindowCommands(THoppMain& window) : window_(window) {}
+
+void WindowCommands::WMCopyData(const std::string& text, HandoverReply reply) {
   auto answer = std::make_shared<HandoverReply>(std::move(reply));
   RunSwitchActions(ParseSwitches(text, SwitchSource::HandedOver), *this,
                    [answer] { answer->Done(); });
 }
 
-void THoppMain::TakeStartRequest(const StartRequest& request, HandoverReply reply) {
+void WindowCommands::TakeStartRequest(const StartRequest& request, HandoverReply reply) {
   auto answer = std::make_shared<HandoverReply>(std::move(reply));
   startTokens_ = {request.activationToken, request.startupId};
   RunSwitchActions(ParseStartArguments(request.arguments), *this, [this, answer] {
@@ -22,48 +29,52 @@ void THoppMain::TakeStartRequest(const StartRequest& request, HandoverReply repl
   });
 }
 
-void THoppMain::HandleFirstStartSwitches(const std::vector<std::string>& args) {
+void WindowCommands::HandleFirstStartSwitches(const std::vector<std::string>& args) {
   const std::string text = FirstStartSwitchText(args);
   if (!text.empty()) RunSwitchActions(ParseSwitches(text, SwitchSource::FirstStart), *this, {});
 }
 
-void THoppMain::Execute(const SwitchAction& action) {
+StartTokens WindowCommands::TakeStartTokens() {
+  return std::exchange(startTokens_, {});
+}
+
+void WindowCommands::Execute(const SwitchAction& action) {
   switch (action.kind) {
     case SwitchAction::Kind::Show:
-      ShowWindow();
+      window_.ShowWindow();
       break;
     case SwitchAction::Kind::ShowDontHide:
-      ShowWindow();
-      menus_.NDontHide->setChecked(true);
-      NDontHideClick();
+      window_.ShowWindow();
+      window_.Menus().NDontHide->setChecked(true);
+      window_.NDontHideClick();
       break;
     case SwitchAction::Kind::Search:
-      if (action.searchText) edit1_->setText(QString::fromStdString(*action.searchText));
-      RunSearch(edit1_->text());
-      ShowWindow();
+      if (action.searchText) window_.Edit1()->setText(QString::fromStdString(*action.searchText));
+      window_.RunSearch(window_.Edit1()->text());
+      window_.ShowWindow();
       break;
     case SwitchAction::Kind::SearchAll:
-      RunSearch(QString());
-      ShowWindow();
+      window_.RunSearch(QString());
+      window_.ShowWindow();
       break;
     case SwitchAction::Kind::Collapse:
-      Collapse();
-      Present();
+      window_.Collapse();
+      window_.Present();
       break;
     case SwitchAction::Kind::Rebuild:
       Rebuild({});
       break;
     case SwitchAction::Kind::Toggle:
-      Toggle();
+      window_.Toggle();
       break;
     case SwitchAction::Kind::Quit:
-      end_->QuitByCommand();
+      window_.End().QuitByCommand();
       break;
   }
 }
 
-void THoppMain::Rebuild(std::function<void()> ended) {
-  index_->RebuildWithoutSearch(std::move(ended));
+void WindowCommands::Rebuild(std::function<void()> ended) {
+  window_.Index().RebuildWithoutSearch(std::move(ended));
 }
 
 }  // namespace hopp
