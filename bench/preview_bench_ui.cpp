@@ -29,6 +29,7 @@
 
 #include "app/hopp_main_ui.h"
 #include "app/preview_part_ui.h"
+#include "app/window_presence_ui.h"
 #include "offscreen_home_qt.h"
 #include "preview/preview_pane_ui.h"
 #include "search/result_list_view_ui.h"
@@ -130,7 +131,7 @@ int main(int argc, char** argv) {
   QObject::connect(&window, &hopp::THoppMain::rebuildFinished, [&] { ready = true; });
   window.FormCreate();
   WaitUntil([&] { return ready; });
-  window.ShowWindow();
+  window.Presence().ShowWindow();
   window.resize(1000, 700);
   window.RunSearch(".jpg");
   WaitUntil([&] { return window.List()->model()->rowCount() == count; });

@@ -26,6 +26,7 @@
 #include "app/hopp_main_ui.h"
 #include "app/options_part_ui.h"
 #include "app/window_index.h"
+#include "app/window_presence_ui.h"
 #include "index/rebuild.h"
 #include "offscreen_home_qt.h"
 #include "search/result_list_view_ui.h"
@@ -206,7 +207,7 @@ int main(int argc, char** argv) {
 
   // Searches through the window: the longest time the UI thread is held at a stretch, from
   // Enter until the hits are painted, whatever runs where.
-  window.ShowWindow();
+  window.Presence().ShowWindow();
   std::vector<Query> queries = QueriesOf(tree);
   queries.push_back({"folders", "$f", session.Index().FoldersNewestFirst().size()});
   queries.push_back({"empty", "", entries});

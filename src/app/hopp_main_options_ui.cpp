@@ -9,6 +9,7 @@
 #include "app/timer_safty_part_ui.h"
 #include "app/tray_part_ui.h"
 #include "app/window_index.h"
+#include "app/window_presence_ui.h"
 #include "base/errors.h"
 #include "options/autostart_entry.h"
 #include "options/language_list.h"
@@ -40,7 +41,7 @@ void THoppMain::BuildOptionsPart() {
                        .timer = *timerSafty_,
                        .actions = *actions_,
                        .post = UiPost(),
-                       .show = [this] { ShowWindow(); },
+                       .show = [this] { presence_->ShowWindow(); },
                        .rebuild = [this] { index_->BScanClick(); },
                        .applyLanguage = [this] { ApplyLanguage(); },
                        .captionNamesRow = [this] { return captionNamesRow_; },

@@ -6,6 +6,7 @@
 #include "app/hopp_main_ui.h"
 #include "app/preview_part_ui.h"
 #include "app/window_index.h"
+#include "app/window_presence_ui.h"
 #include "preview/preview_pane_ui.h"
 #include "search/columns.h"
 #include "search/result_list_view_ui.h"
@@ -35,7 +36,7 @@ void THoppMain::RunSearch(const QString& query) {
 
 void THoppMain::SearchShown() {
   UpdateStatusBar();
-  if (isVisible() && IsCollapsed()) Expand();
+  if (isVisible() && presence_->IsCollapsed()) presence_->Expand();
 }
 
 void THoppMain::ListView1Change(int row) {

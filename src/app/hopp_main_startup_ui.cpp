@@ -17,6 +17,7 @@
 #include "app/tray_part_ui.h"
 #include "app/window_index.h"
 #include "app/window_placement_qt.h"
+#include "app/window_presence_ui.h"
 #include "base/errors.h"
 #include "options/language_file.h"
 #include "options/language_list.h"
@@ -132,7 +133,7 @@ void THoppMain::PlaceOnScreen() {
   const int scrollBar = list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   const int chrome = 2 * list_->frameWidth() + scrollBar + 2;
   const QSize defaultSize(columnsWidth + chrome + preview_->WidthBesideList(), PageClientHeight());
-  const QSize minimum(kMinimumWidth, CollapsedHeight());
+  const QSize minimum(kMinimumWidth, presence_->CollapsedHeight());
   // The window manager's frame is not known before the first show: a generous guess.
   const int titleBar =
       std::max(style()->pixelMetric(QStyle::PM_TitleBarHeight), fontMetrics().height() + 10);
@@ -151,7 +152,7 @@ void THoppMain::PlaceOnScreen() {
   // window by the height of its title bar each time.
   if (PlatformReportsWindowPositions()) move(placed.topLeft());
   resize(placed.size());
-  if (height() > 200) fullClientHeight_ = height();
+  presence_->HeightPlaced();
 }
 
 void THoppMain::StoreSettings() {
@@ -164,7 +165,7 @@ void THoppMain::StoreSettings() {
     settings_.PositionStored = true;
   }
   settings_.Width = width();
-  settings_.Height = IsCollapsed() ? fullClientHeight_ : height();
+  settings_.Height = presence_->IsCollapsed() ? presence_->FullClientHeight() : height();
   preview_->StoreSettings();
   settings_.ShownColumnWidths.clear();
   for (int c = 0; c < model_->columnCount(); ++c)

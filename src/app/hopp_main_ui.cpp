@@ -19,6 +19,7 @@
 #include "app/tray_part_ui.h"
 #include "app/window_commands_ui.h"
 #include "app/window_index.h"
+#include "app/window_presence_ui.h"
 #include "base/heap_trim.h"
 #include "search/columns.h"
 #include "search/icon_source_qt.h"
@@ -93,10 +94,20 @@ void THoppMain::BuildWidgets() {
   NameAfter(*edit1_, *panel1_->BFind());
   NameAfter(*panel1_->BProperty(), *menus_.NProperty);  // the spanner shows no text
   list_->setContextMenuPolicy(Qt::CustomContextMenu);
-  end_ =
-      new ProgramEnd({[this] { return SaveFiles(); }, [this] { return tray_->WithoutTray(); },
-                      [this] { hide(); }, [this] { Present(); }, [this] { tray_->HideTrayIcon(); }},
-                     this);
+  end_ = new ProgramEnd(
+      {[this] { return SaveFiles(); }, [this] { return tray_->WithoutTray(); }, [this] { hide(); },
+       [this] { presence_->Present(); }, [this] { tray_->HideTrayIcon(); }},
+      this);
+  presence_ =
+      new WindowPresence({.window = this,
+                          .panel = panel1_,
+                          .statusBar = statusBar_,
+                          .preview = preview_.get(),
+                          .edit = edit1_,
+                          .tray = tray_,
+                          .dontHide = menus_.NDontHide,
+                          .takeStartTokens = [this] { return commands_->TakeStartTokens(); }},
+                         this);
   BuildReloadTimer();
   qApp->installEventFilter(this);
 }
@@ -105,8 +116,7 @@ void THoppMain::ConnectSignals() {
   connect(panel1_->BFind(), &QPushButton::clicked, this, [this] { RunSearch(edit1_->text()); });
   connect(panel1_->BScan(), &QPushButton::clicked, this, [this] { index_->BScanClick(); });
   connect(edit1_, &SearchBox::searchRequested, this, [this] { RunSearch(edit1_->text()); });
-  connect(edit1_, &SearchBox::hideWindowRequested, this,
-          [this] { TakeStep(visibility_.HideAsked(VisibilityFacts())); });
+  connect(edit1_, &SearchBox::hideWindowRequested, this, [this] { presence_->HideAsked(); });
   connect(edit1_, &SearchBox::moveToListRequested, this, [this] {
     if (model_->rowCount() == 0) return;
     list_->setFocus();
@@ -163,15 +173,15 @@ void THoppMain::ConnectSignals() {
     menus_.NStayOnTop->setChecked(windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   });
 
-  connect(tray_, &TrayPart::showWindowRequested, this, &THoppMain::ShowWindow);
+  connect(tray_, &TrayPart::showWindowRequested, presence_, &WindowPresence::ShowWindow);
   connect(tray_, &TrayPart::rebuildRequested, this, [this] { index_->BScanClick(); });
   connect(tray_, &TrayPart::quitRequested, end_, &ProgramEnd::NQuitClick);
   connect(tray_, &TrayPart::recentChosen, this,
           [this](const QByteArray& path) { actions_->OpenRecentItem(path.toStdString()); });
   connect(menus_.NQuit1, &QAction::triggered, end_, &ProgramEnd::NQuitClick);
   connect(tray_, &TrayPart::availabilityChanged, this, &THoppMain::ApplyTrayAvailability);
-  connect(qApp, &QGuiApplication::applicationStateChanged, this,
-          &THoppMain::OnApplicationStateChanged);
+  connect(qApp, &QGuiApplication::applicationStateChanged, presence_,
+          &WindowPresence::ProgramStateChanged);
   // The session ends: the session manager asks for the files now and then ends the program.
   connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
     const QString error = SaveFiles();

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "app/main_menus_ui.h"
-#include "app/window_visibility.h"
 #include "base/worker_pool.h"
 #include "index/kind_table.h"
 #include "index/rebuild.h"
@@ -23,7 +22,6 @@
 #include "shell/xdg_folders_qt.h"
 
 class QMenu;
-class QWindow;
 
 namespace hopp {
 
@@ -42,6 +40,7 @@ class ThemeIconSource;
 class TrayPart;
 class WindowCommands;
 class WindowIndex;
+class WindowPresence;
 
 // The search window. It wires the parts together: the search bar, the result list, the status
 // bar, the menus and the tray icon over the engine's search session and rebuilder.
@@ -58,14 +57,10 @@ class THoppMain : public QWidget, public RebuildView {
   void FormCreate(std::function<void()> afterFirstRebuild = {});
 
   // Commands that the menus, the tray and the command-line switches run.
-  void ShowWindow();
-  // Shows the window as it is sized, un-minimised, in front, with the search box focused.
-  void Present();
-  // "--toggle": hidden when it is the active window (minimised without a tray), else shown.
-  void Toggle();
   void NDontHideClick();
   void RunSearch(const QString& query);
-  void Collapse();
+  // Showing, hiding, collapsing.
+  WindowPresence& Presence() { return *presence_; }
   // "Quit", "--quit" and the system's request to end.
   ProgramEnd& End() { return *end_; }
   // Settings and word list saved; the message of a failure, empty when both were written.
@@ -96,7 +91,6 @@ class THoppMain : public QWidget, public RebuildView {
   const MainMenus& Menus() const { return menus_; }
   TrayPart& Tray() { return *tray_; }
   ReloadTimer& SaftyTimer();
-  bool IsCollapsed() const;
 
  signals:
   void rebuildStarted();
@@ -120,13 +114,6 @@ class THoppMain : public QWidget, public RebuildView {
   void PlaceOnScreen();
   void BuildWindowIndex();
   void SearchShown();
-  void FormResize();
-  void OnApplicationStateChanged(Qt::ApplicationState state);
-  WindowFacts VisibilityFacts() const;
-  void TakeStep(WindowStep step);
-  void Expand();
-  QWindow* NativeWindow();
-  void ResizeClient(int clientHeight);
   void NStayOnTopClick();
   void ListView1Change(int row);
   void ListView1ColumnClick(int column);
@@ -140,7 +127,6 @@ class THoppMain : public QWidget, public RebuildView {
   // How every worker of the window reaches its thread.
   SearchSession::Post UiPost();
   void BuildReloadTimer();
-  int CollapsedHeight() const;
   void StoreSettings();
   void ConnectPreviewPane();
   void BuildOptionsPart();
@@ -169,8 +155,6 @@ class THoppMain : public QWidget, public RebuildView {
   Searcher searcher_;
   // Holds the live follower; refers to the session, searcher_ and rebuilder_, so comes after them.
   std::unique_ptr<WindowIndex> index_;
-  int fullClientHeight_ = 200;
-  WindowVisibility visibility_;
   bool busyCursor_ = false;
   // The switches and the hand-overs; a later start's tokens wait there for the next Present.
   std::unique_ptr<WindowCommands> commands_;
@@ -186,7 +170,8 @@ class THoppMain : public QWidget, public RebuildView {
   std::unique_ptr<FileActions> actions_;  // what is done to the selected rows
   TimerSaftyPart* timerSafty_ = nullptr;  // TimerSafty: the memory guard and the idle reload
   ProgramEnd* end_ = nullptr;
-  OptionsPart* options_ = nullptr;  // "Property": the options dialog
+  WindowPresence* presence_ = nullptr;  // shows, hides and collapses the window
+  OptionsPart* options_ = nullptr;      // "Property": the options dialog
   // Outlives the widgets, which the destructor deletes first.
   std::unique_ptr<PreviewPart> preview_;
 };

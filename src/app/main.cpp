@@ -13,6 +13,7 @@
 #include "app/switches.h"
 #include "app/window_commands_ui.h"
 #include "app/window_index.h"
+#include "app/window_presence_ui.h"
 #include "base/errors.h"
 #include "instance/instance_receiver_qt.h"
 #include "options/autostart_entry.h"
@@ -62,7 +63,7 @@ int RunFirstCopy(hopp::InstanceStart& instance, int argc, char** argv) {
   window.FormCreate([&window, args] { window.Commands().HandleFirstStartSwitches(args); });
   // Ended while the start reported an error.
   if (const std::optional<int> status = window.End().Status()) return *status;
-  if (hopp::FirstStartShowsAtOnce(args)) window.ShowWindow();
+  if (hopp::FirstStartShowsAtOnce(args)) window.Presence().ShowWindow();
   return QApplication::exec();
 }
 

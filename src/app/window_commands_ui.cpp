@@ -8,6 +8,7 @@
 #include "app/program_end_ui.h"
 #include "app/switches.h"
 #include "app/window_index.h"
+#include "app/window_presence_ui.h"
 #include "search/search_box_ui.h"
 
 namespace hopp {
@@ -41,31 +42,31 @@ StartTokens WindowCommands::TakeStartTokens() {
 void WindowCommands::Execute(const SwitchAction& action) {
   switch (action.kind) {
     case SwitchAction::Kind::Show:
-      window_.ShowWindow();
+      window_.Presence().ShowWindow();
       break;
     case SwitchAction::Kind::ShowDontHide:
-      window_.ShowWindow();
+      window_.Presence().ShowWindow();
       window_.Menus().NDontHide->setChecked(true);
       window_.NDontHideClick();
       break;
     case SwitchAction::Kind::Search:
       if (action.searchText) window_.Edit1()->setText(QString::fromStdString(*action.searchText));
       window_.RunSearch(window_.Edit1()->text());
-      window_.ShowWindow();
+      window_.Presence().ShowWindow();
       break;
     case SwitchAction::Kind::SearchAll:
       window_.RunSearch(QString());
-      window_.ShowWindow();
+      window_.Presence().ShowWindow();
       break;
     case SwitchAction::Kind::Collapse:
-      window_.Collapse();
-      window_.Present();
+      window_.Presence().Collapse();
+      window_.Presence().Present();
       break;
     case SwitchAction::Kind::Rebuild:
       Rebuild({});
       break;
     case SwitchAction::Kind::Toggle:
-      window_.Toggle();
+      window_.Presence().Toggle();
       break;
     case SwitchAction::Kind::Quit:
       window_.End().QuitByCommand();

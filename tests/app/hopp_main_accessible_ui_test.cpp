@@ -25,6 +25,7 @@
 #include "app/options_part_ui.h"
 #include "app/status_bar_ui.h"
 #include "app/tray_part_ui.h"
+#include "app/window_presence_ui.h"
 #include "options/options_dialog_ui.h"
 #include "search/result_list_view_ui.h"
 #include "search/search_box_ui.h"
@@ -131,7 +132,7 @@ class HoppMainAccessibleTest : public QObject {
 
   void everyControlOfBothWindowsHasAName() {
     auto w = StartWindow();
-    w->ShowWindow();
+    w->Presence().ShowWindow();
     QVERIFY2(Nameless(*w).isEmpty(), qPrintable(Nameless(*w).join(", ")));
     hopp::TForm2* form = w->Options().Form2();
     QVERIFY(form);
@@ -144,7 +145,7 @@ class HoppMainAccessibleTest : public QObject {
 
   void aRowOfTheResultListReadsOutItsEntry() {
     auto w = StartWindow();
-    w->ShowWindow();
+    w->Presence().ShowWindow();
     w->RunSearch("report");
     QCOMPARE(w->List()->model()->rowCount(), 1);
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(w->List());

@@ -20,6 +20,7 @@
 #include "actions/ext_frame_ui.h"
 #include "app/hopp_main_ui.h"
 #include "app/preview_part_ui.h"
+#include "app/window_presence_ui.h"
 #include "options/settings.h"
 #include "preview/location_list_ui.h"
 #include "preview/preview_pane_ui.h"
@@ -122,7 +123,7 @@ class HoppMainCommandsTest : public QObject {
 
   // Shows the window with the hits of `query`, `rows` selected and the focus in the list.
   void SelectRows(THoppMain& w, const QString& query, std::vector<int> rows) {
-    w.ShowWindow();
+    w.Presence().ShowWindow();
     QApplication::setActiveWindow(&w);
     QVERIFY(QTest::qWaitForWindowActive(&w));
     w.RunSearch(query);

@@ -14,6 +14,7 @@
 #include "app/main_menus_ui.h"
 #include "app/preview_part_ui.h"
 #include "app/status_bar_ui.h"
+#include "app/window_presence_ui.h"
 #include "preview/location_list_ui.h"
 #include "preview/preview_pane_ui.h"
 #include "search/result_list_view_ui.h"
@@ -91,7 +92,7 @@ class HoppMainFilesTest : public QObject {
 
   void removedRowsStayStruckThroughUntilTheNextSearch() {
     auto w = StartWindow();
-    w->ShowWindow();
+    w->Presence().ShowWindow();
     QApplication::setActiveWindow(w.get());
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
     w->RunSearch("del");
@@ -138,7 +139,7 @@ class HoppMainFilesTest : public QObject {
     tree_->MakeDir("env/XDG_DATA_HOME/hopp/SendTo");
     tree_->Symlink(tree_->Path("files"), "env/XDG_DATA_HOME/hopp/SendTo/files");
     auto w = StartWindow();
-    w->ShowWindow();
+    w->Presence().ShowWindow();
     QApplication::setActiveWindow(w.get());
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
     w->RunSearch("del");

@@ -26,6 +26,7 @@
 #include "app/search_bar_ui.h"
 #include "app/status_bar_ui.h"
 #include "app/tray_part_ui.h"
+#include "app/window_presence_ui.h"
 #include "index/reload_timer_qt.h"
 #include "options/options_dialog_ui.h"
 #include "preview/preview_pane_ui.h"
@@ -194,7 +195,7 @@ class HoppMainOptionsTest : public QObject {
     QSignalSpy rebuilt(&w, &THoppMain::rebuildFinished);
     w.FormCreate();
     QVERIFY(rebuilt.wait(10000));
-    w.ShowWindow();
+    w.Presence().ShowWindow();
     QCOMPARE(w.Preview().Splitter1()->indexOf(w.Preview().Pane()), 1);
     const std::string plugins = tree().MakeDir("plugins");
     std::filesystem::copy_file(std::string(HOPP_TEST_PLUGIN_DIR) + "/test_masks_plugin.spi",

@@ -9,6 +9,7 @@
 
 #include "app/hopp_main_ui.h"
 #include "app/preview_part_ui.h"
+#include "app/window_presence_ui.h"
 #include "options/settings.h"
 #include "preview/location_list_ui.h"
 #include "preview/preview_pane_ui.h"
@@ -34,7 +35,7 @@ class HoppMainPreviewTest : public QObject {
     settings.PreViewWidth = previewWidth;
     hopp::SaveSettings(settings, home_ + "/hoppKt.ini");
     auto window = hopp::test::StartedWindow(home_);
-    window->ShowWindow();
+    window->Presence().ShowWindow();
     window->resize(700, 400);
     (void)QTest::qWaitForWindowExposed(window.get());
     return window;

@@ -17,6 +17,7 @@
 #include "app/hopp_main_ui.h"
 #include "app/program_end_ui.h"
 #include "app/tray_part_ui.h"
+#include "app/window_presence_ui.h"
 #include "index/reload_timer_qt.h"
 #include "search/search_box_ui.h"
 #include "shell/xdg_test_env.h"
@@ -100,7 +101,7 @@ class HoppMainTimerTest : public QObject {
   void lowMemoryHidesThenEndsWithFilesSaved() {
     WriteIni("CheckSleep=0\r\n");
     auto w = StartWindow();
-    w->ShowWindow();
+    w->Presence().ShowWindow();
     w->Edit1()->setText("hit");
     w->RunSearch("hit");
     WriteProc(40 * 1024);  // 40 MiB available

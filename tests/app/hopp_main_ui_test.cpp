@@ -20,6 +20,7 @@
 #include "app/main_menus_ui.h"
 #include "app/program_end_ui.h"
 #include "app/status_bar_ui.h"
+#include "app/window_presence_ui.h"
 #include "search/result_list_view_ui.h"
 #include "search/result_model_ui.h"
 #include "search/search_box_ui.h"
@@ -102,7 +103,7 @@ class HoppMainTest : public QObject {
     auto w = std::make_unique<THoppMain>(home_, [this] { return trayAvailable_; });
     QSignalSpy rebuilt(w.get(), &THoppMain::rebuildFinished);
     w->FormCreate();
-    w->ShowWindow();
+    w->Presence().ShowWindow();
     QTest::keyClicks(w->Edit1(), "hit");
     QTest::keyClick(w->Edit1(), Qt::Key_Return);
     if (rebuilt.isEmpty()) QVERIFY(rebuilt.wait(10000));
@@ -111,7 +112,7 @@ class HoppMainTest : public QObject {
 
   void searchPagesAndSortsThroughTheWindow() {
     auto w = StartWindow();
-    w->ShowWindow();
+    w->Presence().ShowWindow();
     QTest::keyClicks(w->Edit1(), "hit");
     QTest::keyClick(w->Edit1(), Qt::Key_Return);
     QCOMPARE(w->StatusBar()->PanelText(0), QString("Hit Count:50/50"));
@@ -159,7 +160,7 @@ class HoppMainTest : public QObject {
   // A keyboard user reaches the buttons with Tab: Enter presses them as Space does.
   void enterPressesTheFocusedButton() {
     auto w = StartWindow();
-    w->ShowWindow();
+    w->Presence().ShowWindow();
     auto* find = w->findChild<QPushButton*>("BFind");
     struct Case {
       const char* text;
@@ -185,7 +186,7 @@ class HoppMainTest : public QObject {
   // user chose stay chosen, the current one included, and the caption still names it.
   void aLiveChangeKeepsTheChosenRows() {
     auto w = StartWindow();
-    w->ShowWindow();
+    w->Presence().ShowWindow();
     QTest::keyClicks(w->Edit1(), "hit");
     QTest::keyClick(w->Edit1(), Qt::Key_Return);
     QCOMPARE(w->StatusBar()->PanelText(0), QString("Hit Count:50/50"));
@@ -244,24 +245,24 @@ class HoppMainTest : public QObject {
 
   void collapsesAndExpandsAndHidesTheStatusBar() {
     auto w = StartWindow();
-    w->ShowWindow();
+    w->Presence().ShowWindow();
     w->resize(464, 300);
-    w->Collapse();
-    QVERIFY2(w->IsCollapsed(), qPrintable(QString::number(w->height())));
+    w->Presence().Collapse();
+    QVERIFY2(w->Presence().IsCollapsed(), qPrintable(QString::number(w->height())));
     QVERIFY(!w->StatusBar()->isVisible());
     // A user making it smaller than the search bar plus the status bar: no room for the latter.
     w->resize(464, w->Edit1()->parentWidget()->height() + w->StatusBar()->height() - 1);
     QVERIFY(!w->StatusBar()->isVisible());
-    w->Collapse();
+    w->Presence().Collapse();
     w->RunSearch("hit");  // a search while collapsed brings the full height back
-    QVERIFY(!w->IsCollapsed());
+    QVERIFY(!w->Presence().IsCollapsed());
     QCOMPARE(w->height(), 300);
     QVERIFY(w->StatusBar()->isVisible());
   }
 
   void closeHidesAndQuitSavesSettingsAndWords() {
     auto w = StartWindow();
-    w->ShowWindow();
+    w->Presence().ShowWindow();
     w->Edit1()->setText("hit");
     w->RunSearch("hit");
     w->close();
@@ -276,7 +277,7 @@ class HoppMainTest : public QObject {
 
   void theCaptionFollowsTheCurrentRowAndHomeEndMove() {
     auto w = StartWindow();
-    w->ShowWindow();
+    w->Presence().ShowWindow();
     w->Edit1()->setText("hit");
     w->RunSearch("hit");
     w->List()->setFocus();
@@ -304,7 +305,7 @@ class HoppMainTest : public QObject {
     tree_->MakeDir("files/zz.folder");
     tree_->SetMtime("files/zz.folder", 1'800'000'000);  // newest: the first row
     auto w = StartWindow();
-    w->ShowWindow();
+    w->Presence().ShowWindow();
     w->RunSearch("");
     for (const auto& [row, selected] : {std::pair{0, "zz.folder"}, {1, "hit-100"}}) {
       w->List()->setFocus();
@@ -322,7 +323,7 @@ class HoppMainTest : public QObject {
 
   void textsAreNotCut() {
     auto w = StartWindow();
-    w->ShowWindow();
+    w->Presence().ShowWindow();
     w->RunSearch("");
     hopp::StatusBar1* bar = w->StatusBar();
     for (int panel = 0; panel < 3; ++panel) {
@@ -410,7 +411,7 @@ class HoppMainTest : public QObject {
     QVERIFY(w->Menus().NQuit1->isVisible());
     QTest::keyClick(w->Edit1(), Qt::Key_Escape);
     QVERIFY(w->isVisible());  // minimised at most, never hidden
-    w->ShowWindow();
+    w->Presence().ShowWindow();
     QVERIFY(!w->isMinimized());
 
     trayAvailable_ = true;
@@ -468,16 +469,16 @@ class HoppMainTest : public QObject {
 
   void aWindowShownFromHiddenIsWholeAndNotMinimised() {
     auto w = StartWindow();
-    w->ShowWindow();
+    w->Presence().ShowWindow();
     w->resize(w->width(), 300);
-    w->Collapse();  // "/m"
-    w->hide();      // Escape
-    w->ShowWindow();
-    QVERIFY(!w->IsCollapsed());
+    w->Presence().Collapse();  // "/m"
+    w->hide();                 // Escape
+    w->Presence().ShowWindow();
+    QVERIFY(!w->Presence().IsCollapsed());
     QVERIFY(w->List()->isVisible());
     QCOMPARE(w->height(), 300);
     w->showMinimized();
-    w->ShowWindow();
+    w->Presence().ShowWindow();
     QVERIFY(!w->isMinimized());
   }
 
@@ -485,11 +486,11 @@ class HoppMainTest : public QObject {
   // it belongs to the hide, not to the new show. Once active, losing the focus hides it.
   void aFocusLossReportedLateDoesNotHideTheWindowShownAgain() {
     auto w = StartWindow();
-    w->ShowWindow();
+    w->Presence().ShowWindow();
     QTRY_VERIFY(w->isActiveWindow());
     w->hide();  // Escape
     QVERIFY(!w->isVisible());
-    w->ShowWindow();
+    w->Presence().ShowWindow();
     emit qApp->applicationStateChanged(Qt::ApplicationInactive);
     QVERIFY(w->isVisible());
     emit qApp->applicationStateChanged(Qt::ApplicationActive);
@@ -500,7 +501,7 @@ class HoppMainTest : public QObject {
   // The first window shows a whole page of rows, or is as tall as the screen lets it be.
   void withoutAStoredSizeAWholePageShows() {
     auto w = StartWindow();
-    w->ShowWindow();
+    w->Presence().ShowWindow();
     w->RunSearch("hit");
     QCOMPARE(w->List()->model()->rowCount(), 21);
     const QRect lastRow = w->List()->visualRect(w->List()->model()->index(20, 0));
@@ -518,7 +519,7 @@ class HoppMainTest : public QObject {
 
   void withoutAStoredSizeTheColumnsShowWhole() {
     auto w = StartWindow();
-    w->ShowWindow();
+    w->Presence().ShowWindow();
     int columns = 0;
     for (int c = 0; c < w->List()->model()->columnCount(); ++c)
       columns += w->List()->columnWidth(c);

@@ -11,6 +11,7 @@
 #include "app/hopp_main_ui.h"
 #include "app/main_menus_ui.h"
 #include "app/window_commands_ui.h"
+#include "app/window_presence_ui.h"
 #include "base/unique_fd.h"
 #include "search/search_box_ui.h"
 #include "support/started_window_ui.h"
@@ -90,7 +91,7 @@ class WindowCommandsTest : public QObject {
     QVERIFY(Answered(connection.peer));  // no rebuild: answered before returning
     QVERIFY(w->isVisible());
     QCOMPARE(w->Menus().NDontHide->isChecked(), dontHide);
-    QCOMPARE(w->IsCollapsed(), collapsed);
+    QCOMPARE(w->Presence().IsCollapsed(), collapsed);
     QCOMPARE(w->Edit1()->text(), box);
     QTRY_COMPARE(w->Session().Hits().size(), size_t(hits));
   }
@@ -114,7 +115,7 @@ class WindowCommandsTest : public QObject {
   // "--toggle" hides a window in front: its tokens are not left for a later show of another's.
   void aStartsTokensGoWithItsAnswer() {
     auto w = StartWindow();
-    w->ShowWindow();
+    w->Presence().ShowWindow();
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
     Connection connection = Connect();
     w->Commands().TakeStartRequest({"activation-token", "startup-id", {"--toggle"}},
