@@ -36,6 +36,17 @@
 #include "widgets/accessible_names_ui.h"
 
 namespace hopp {
+namespace {
+
+// The client height that shows a whole page of `rows` rows with the bars around them.
+int PageClientHeight(const TXpListView& list, int64_t rows, int barsHeight) {
+  const int shown = static_cast<int>(std::clamp<int64_t>(rows + 1, 1, 1000));
+  const int listHeight = 2 * list.frameWidth() + list.horizontalHeader()->sizeHint().height() +
+                         shown * list.verticalHeader()->defaultSectionSize();
+  return barsHeight + listHeight;
+}
+
+}  // namespace
 
 void THoppMain::FormCreate(std::function<void()> afterFirstRebuild) {
   try {
@@ -63,7 +74,7 @@ void THoppMain::FormCreate(std::function<void()> afterFirstRebuild) {
   // Without a notification area Qt would wait for an X11 one, and under Wayland warn on standard
   // error that it cannot; the icon comes with the area (TrayPart).
   if (tray_->WithoutTray())
-    ApplyTrayAvailability(false);
+    presence_->ApplyTrayAvailability(false);
   else
     tray_->ShowTrayIcon();
   timerSafty_->Arm();
@@ -77,7 +88,7 @@ void THoppMain::ApplySettings() {
   rowTexts_.useReverseDirectory = settings_.UseReverseDirectory;
   rowTexts_.dayFormat = settings_.DayFormat;
   rowTexts_.dayLocale = EnvironmentDayLocale();
-  setWindowFlag(Qt::WindowStaysOnTopHint, StayOnTopOfMode());
+  setWindowFlag(Qt::WindowStaysOnTopHint, presence_->StayOnTopOfMode());
   menus_.NDontHide->setChecked(settings_.DontHide);
   edit1_->SetDontHide(settings_.DontHide);
 }
@@ -118,13 +129,6 @@ void THoppMain::BuildColumns() {
   list_->SetColumnWidths(model_->Columns());
 }
 
-int THoppMain::PageClientHeight() const {
-  const int rows = static_cast<int>(std::clamp<int64_t>(session_.ListUpCount() + 1, 1, 1000));
-  const int listHeight = 2 * list_->frameWidth() + list_->horizontalHeader()->sizeHint().height() +
-                         rows * list_->verticalHeader()->defaultSectionSize();
-  return panel1_->minimumHeight() + listHeight + statusBar_->minimumHeight();  // fixed heights
-}
-
 void THoppMain::PlaceOnScreen() {
   // With no size of the user's, the window opens wide enough for its columns and tall enough for
   // a page of rows, as far as the screen allows.
@@ -132,7 +136,10 @@ void THoppMain::PlaceOnScreen() {
   for (int c = 0; c < model_->columnCount(); ++c) columnsWidth += list_->columnWidth(c);
   const int scrollBar = list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   const int chrome = 2 * list_->frameWidth() + scrollBar + 2;
-  const QSize defaultSize(columnsWidth + chrome + preview_->WidthBesideList(), PageClientHeight());
+  const int bars = panel1_->minimumHeight() + statusBar_->minimumHeight();  // fixed heights
+  const QSize defaultSize(columnsWidth + chrome + preview_->WidthBesideList(),
+                          PageClientHeight(*list_, session_.ListUpCount(), bars));
+  constexpr int kMinimumWidth = 200;
   const QSize minimum(kMinimumWidth, presence_->CollapsedHeight());
   // The window manager's frame is not known before the first show: a generous guess.
   const int titleBar =
@@ -158,7 +165,7 @@ void THoppMain::PlaceOnScreen() {
 void THoppMain::StoreSettings() {
   settings_.SearchText = session_.State().SearchText;
   settings_.DontHide = menus_.NDontHide->isChecked();
-  StayOnTopOfMode() = windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+  presence_->StayOnTopOfMode() = windowFlags().testFlag(Qt::WindowStaysOnTopHint);
   if (PlatformReportsWindowPositions()) {  // else the position read stays as it was
     settings_.Left = pos().x();
     settings_.Top = pos().y();

@@ -26,6 +26,7 @@
 #include "search/result_list_view_ui.h"
 #include "search/result_model_ui.h"
 #include "search/search_box_ui.h"
+#include "shell/recent_docs_qt.h"
 #include "widgets/accessible_names_ui.h"
 
 namespace hopp {
@@ -33,6 +34,11 @@ namespace hopp {
 THoppMain::THoppMain(std::string dataFolder, std::function<bool()> trayProbe, QWidget* parent)
     : QWidget(parent, Qt::Tool),
       dataFolder_(std::move(dataFolder)),
+      // A failure to write a recent document comes back here to be shown.
+      recentDocs_(std::make_unique<XbelRecentDocuments>(),
+                  [this, post = UiPost()](const std::string& message) {
+                    post([this, message] { ReportError(QString::fromStdString(message)); });
+                  }),
       searcher_(pool_, UiPost(), [this] { return session_.NewestIndex(); }) {
   tray_ = new TrayPart(settings_, slots_, session_, std::move(trayProbe), this);
   commands_ = std::make_unique<WindowCommands>(*this);
@@ -106,6 +112,8 @@ void THoppMain::BuildWidgets() {
                           .edit = edit1_,
                           .tray = tray_,
                           .dontHide = menus_.NDontHide,
+                          .quitItem = menus_.NQuit1,
+                          .settings = &settings_,
                           .takeStartTokens = [this] { return commands_->TakeStartTokens(); }},
                          this);
   BuildReloadTimer();
@@ -168,7 +176,7 @@ void THoppMain::ConnectSignals() {
   connect(menus_.NShowAll1, &QAction::triggered, this, [this] { session_.ShowAllClick(); });
   connect(menus_.NReLoad, &QAction::triggered, this, [this] { index_->BScanClick(); });
   connect(menus_.NDontHide, &QAction::triggered, this, &THoppMain::NDontHideClick);
-  connect(menus_.NStayOnTop, &QAction::triggered, this, &THoppMain::NStayOnTopClick);
+  connect(menus_.NStayOnTop, &QAction::triggered, presence_, &WindowPresence::NStayOnTopClick);
   connect(menus_.PopupMenu1, &QMenu::aboutToShow, this, [this] {
     menus_.NStayOnTop->setChecked(windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   });
@@ -179,7 +187,7 @@ void THoppMain::ConnectSignals() {
   connect(tray_, &TrayPart::recentChosen, this,
           [this](const QByteArray& path) { actions_->OpenRecentItem(path.toStdString()); });
   connect(menus_.NQuit1, &QAction::triggered, end_, &ProgramEnd::NQuitClick);
-  connect(tray_, &TrayPart::availabilityChanged, this, &THoppMain::ApplyTrayAvailability);
+  connect(tray_, &TrayPart::availabilityChanged, presence_, &WindowPresence::ApplyTrayAvailability);
   connect(qApp, &QGuiApplication::applicationStateChanged, presence_,
           &WindowPresence::ProgramStateChanged);
   // The session ends: the session manager asks for the files now and then ends the program.

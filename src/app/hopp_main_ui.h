@@ -2,7 +2,6 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "app/main_menus_ui.h"
@@ -17,11 +16,8 @@
 #include "search/searcher.h"
 #include "search/word_list.h"
 #include "shell/mime_type_names_qt.h"
-#include "shell/recent_docs_qt.h"
 #include "shell/recent_docs_recorder.h"
 #include "shell/xdg_folders_qt.h"
-
-class QMenu;
 
 namespace hopp {
 
@@ -114,16 +110,10 @@ class THoppMain : public QWidget, public RebuildView {
   void PlaceOnScreen();
   void BuildWindowIndex();
   void SearchShown();
-  void NStayOnTopClick();
   void ListView1Change(int row);
   void ListView1ColumnClick(int column);
   bool ListView1Edited(int row, const std::string& newName);
   void ReportError(const QString& message);
-  void ApplyTrayAvailability(bool available);
-  // The client height that shows a whole page of rows with the bars around them.
-  int PageClientHeight() const;
-  // The stored "Stay On Top" of the mode the window is in: with a notification area or without.
-  bool& StayOnTopOfMode();
   // How every worker of the window reaches its thread.
   SearchSession::Post UiPost();
   void BuildReloadTimer();
@@ -131,18 +121,12 @@ class THoppMain : public QWidget, public RebuildView {
   void ConnectPreviewPane();
   void BuildOptionsPart();
 
-  static constexpr int kMinimumWidth = 200;
-
   const std::string dataFolder_;
   Settings settings_;
   LanguageSlots slots_;
   MimeFileTypeNames typeNames_;
   XdgSpecialFolders specialFolders_;
-  // Written off the window's thread; a failure comes back here to be shown.
-  RecentDocumentsRecorder recentDocs_{
-      std::make_unique<XbelRecentDocuments>(), [this, post = UiPost()](const std::string& message) {
-        post([this, message] { ReportError(QString::fromStdString(message)); });
-      }};
+  RecentDocumentsRecorder recentDocs_;  // written off the window's thread
   KindTable kinds_{typeNames_};
   WorkerPool pool_;
   SearchSession session_{kinds_, pool_};

@@ -26,25 +26,6 @@ void THoppMain::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) presence_->Activated();
 }
 
-bool& THoppMain::StayOnTopOfMode() {
-  return tray_->WithoutTray() ? settings_.StayOnTopWithoutTray : settings_.StayOnTop;
-}
-
-void THoppMain::ApplyTrayAvailability(bool available) {
-  menus_.NQuit1->setVisible(!available);
-  // Without a notification area the window is a normal one, which the taskbar lists; each mode
-  // has its own "Stay On Top".
-  Qt::WindowFlags flags =
-      (windowFlags() & ~Qt::WindowType_Mask) | (available ? Qt::Tool : Qt::Window);
-  flags.setFlag(Qt::WindowStaysOnTopHint, StayOnTopOfMode());
-  if (flags != windowFlags()) {
-    const bool wasVisible = isVisible();
-    setWindowFlags(flags);
-    if (wasVisible) show();  // changing the flags hides a window
-  }
-  if (!available) presence_->ShowWindow();  // with one, the tray part moves the icon into it
-}
-
 void THoppMain::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   presence_->Resized();  // FormResize
@@ -52,15 +33,6 @@ void THoppMain::resizeEvent(QResizeEvent* event) {
 
 void THoppMain::NDontHideClick() {
   edit1_->SetDontHide(menus_.NDontHide->isChecked());
-}
-
-void THoppMain::NStayOnTopClick() {
-  tray_->HideTrayIcon();
-  const bool wasVisible = isVisible();
-  StayOnTopOfMode() = !windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-  setWindowFlag(Qt::WindowStaysOnTopHint, StayOnTopOfMode());
-  if (wasVisible) show();  // changing the flags hides a window
-  if (!tray_->WithoutTray()) tray_->ShowTrayIcon();
 }
 
 void THoppMain::wheelEvent(QWheelEvent* event) {

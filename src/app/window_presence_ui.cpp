@@ -12,6 +12,7 @@
 #include "app/status_bar_ui.h"
 #include "app/tray_part_ui.h"
 #include "app/window_placement_qt.h"
+#include "options/settings.h"
 #include "preview/preview_splitter_ui.h"
 #include "search/search_box_ui.h"
 
@@ -132,6 +133,35 @@ void WindowPresence::Resized() {
   const int bars = parts_.panel->height() + parts_.statusBar->height();
   parts_.statusBar->setVisible(height >= bars);
   parts_.preview->Splitter1()->setVisible(height > bars);
+}
+
+bool& WindowPresence::StayOnTopOfMode() {
+  return parts_.tray->WithoutTray() ? parts_.settings->StayOnTopWithoutTray
+                                    : parts_.settings->StayOnTop;
+}
+
+void WindowPresence::ApplyTrayAvailability(bool available) {
+  parts_.quitItem->setVisible(!available);
+  // Without a notification area the window is a normal one, which the taskbar lists; each mode
+  // has its own "Stay On Top".
+  Qt::WindowFlags flags =
+      (window_.windowFlags() & ~Qt::WindowType_Mask) | (available ? Qt::Tool : Qt::Window);
+  flags.setFlag(Qt::WindowStaysOnTopHint, StayOnTopOfMode());
+  if (flags != window_.windowFlags()) {
+    const bool wasVisible = window_.isVisible();
+    window_.setWindowFlags(flags);
+    if (wasVisible) window_.show();  // changing the flags hides a window
+  }
+  if (!available) ShowWindow();  // with one, the tray part moves the icon into it
+}
+
+void WindowPresence::NStayOnTopClick() {
+  parts_.tray->HideTrayIcon();
+  const bool wasVisible = window_.isVisible();
+  StayOnTopOfMode() = !window_.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+  window_.setWindowFlag(Qt::WindowStaysOnTopHint, StayOnTopOfMode());
+  if (wasVisible) window_.show();  // changing the flags hides a window
+  if (!parts_.tray->WithoutTray()) parts_.tray->ShowTrayIcon();
 }
 
 }  // namespace hopp

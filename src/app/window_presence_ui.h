@@ -12,13 +12,15 @@ class QWindow;
 namespace hopp {
 
 class Panel1;
+struct Settings;
 class PreviewPart;
 class SearchBox;
 class StatusBar1;
 class TrayPart;
 
 // How the search window comes and goes on screen: shown in front, hidden, minimised, collapsed to
-// its search bar and expanded again. WindowVisibility decides; this carries its steps out.
+// its search bar and expanded again (WindowVisibility decides; this carries its steps out), and
+// its window flags: a tool window beside a tray, a normal one without, on top or not.
 class WindowPresence : public QObject {
  public:
   // The window and the bars whose sizes and focus it handles.
@@ -29,7 +31,9 @@ class WindowPresence : public QObject {
     PreviewPart* preview = nullptr;
     SearchBox* edit = nullptr;
     TrayPart* tray = nullptr;
-    QAction* dontHide = nullptr;  // the "Don't Hide" menu item
+    QAction* dontHide = nullptr;   // the "Don't Hide" menu item
+    QAction* quitItem = nullptr;   // "Quit" of the window's menu, for a window without a tray
+    Settings* settings = nullptr;  // its "Stay On Top" of each mode
     // A later start's tokens, used by the next Present only.
     std::function<StartTokens()> takeStartTokens;
   };
@@ -53,6 +57,13 @@ class WindowPresence : public QObject {
 
   // The window was sized before it is shown (no resize event comes then).
   void HeightPlaced();
+  // A notification area came or went: without one the window is a normal one, which the taskbar
+  // lists, and each mode has its own "Stay On Top".
+  void ApplyTrayAvailability(bool available);
+  void NStayOnTopClick();
+  // The stored "Stay On Top" of the mode the window is in: with a notification area or without.
+  bool& StayOnTopOfMode();
+
   // The events of the window that bear on it.
   void Resized();
   void Activated() { visibility_.Activated(); }
