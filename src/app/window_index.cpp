@@ -54,7 +54,11 @@ void WindowIndex::StartRebuild(bool searchAfter, std::function<void()> done) {
     IndexReady(std::move(result));
     window_.enableSearchBar(true);
     window_.selectSearchText();
-    if (searchAfter || std::exchange(searchedDuringRebuild_, false)) window_.searchAgain();
+    if (!searchAfter && !std::exchange(searchedDuringRebuild_, false)) return;
+    window_.searchAgain();
+    // The rebuilder counts as running until this returns, but that search was over the new
+    // index: the next rebuild (an idle reload) must not search again for it.
+    searchedDuringRebuild_ = false;
   };
   live_.RebuildStarted();
   const bool started = rebuilder_.RebuildIndex(std::move(request), std::move(ready));

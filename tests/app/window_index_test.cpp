@@ -43,7 +43,11 @@ class WindowIndexTest : public ::testing::Test {
     WindowIndex::Window window;
     window.enableSearchBar = [this](bool on) { calls.push_back(on ? "bar on" : "bar off"); };
     window.selectSearchText = [this] { calls.push_back("select text"); };
-    window.searchAgain = [this] { calls.push_back("search again"); };
+    // As the window's RunSearch, which tells the part first.
+    window.searchAgain = [this] {
+      calls.push_back("search again");
+      index->SearchAsked();
+    };
     window.readRows = [this] { return list; };
     window.restoreRows = [this](const FoundRows& found) {
       list.chosen.assign(found.chosen.begin(), found.chosen.end());
