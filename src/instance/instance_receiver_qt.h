@@ -8,7 +8,7 @@
 namespace hopp {
 
 // Brings the hand-overs that the server's listener thread reads to the thread this object
-// lives on (the UI thread), where `handler` runs them: the window's WMCopyData. The handler
+// lives on (the UI thread), where `handler` runs them: the window's hand-over commands. The handler
 // answers through the reply when the commands are done, at once or later (after a running
 // rebuild); dropping the reply ends the sender unanswered.
 class HandoverReceiver : public QObject {
