@@ -335,4 +335,4 @@ class HoppMainCommandsTest : public QObject {
 };
 
 QTEST_MAIN(HoppMainCommandsTest)
-#include "hopp_main_commands_ui_test.moc"
+#include "file_actions_commands_ui_test.moc"

@@ -192,4 +192,4 @@ class HoppMainFilesTest : public QObject {
 };
 
 QTEST_MAIN(HoppMainFilesTest)
-#include "hopp_main_files_ui_test.moc"
+#include "file_actions_ui_test.moc"
