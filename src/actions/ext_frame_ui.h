@@ -40,7 +40,7 @@ class TExtFrame1 : public QWidget {
   std::function<void(const QString&)> showMessage;
 
   // The handlers, public for the options dialog and tests.
-  void Button1Click();  // "Browse...": a chosen program fills the row's program and name
+  void Button1Click();  // "...": a chosen program fills the row's program and name
   void BtnAddClick();
   void BtnReplaceClick();
   void BtnDeleteClick();

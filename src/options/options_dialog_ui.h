@@ -39,7 +39,7 @@ class TForm2 : public QDialog {
   void BtnOkClick();
   void BtnAddClick();
   // The handlers keep their controls' names (see docs/architecture.md, "Names kept").
-  void Button1Click();      // "Browse...": a chosen folder becomes the folder list's last line
+  void Button1Click();      // "...": a chosen folder becomes the folder list's last line
   void Button4Click();      // the day format list edited, the sample redrawn
   void CDayFormatChange();  // the sample of the chosen day format
   void TSTimerShow();       // the memory figures of the reload page, read again
