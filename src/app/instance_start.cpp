@@ -12,7 +12,6 @@ namespace {
 
 constexpr auto kRebuildWait = std::chrono::minutes(10);
 constexpr auto kCommandWait = std::chrono::seconds(20);
-constexpr auto kQuitWait = std::chrono::seconds(10);
 
 std::string Duration(std::chrono::milliseconds wait) {
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait).count();
@@ -45,8 +44,15 @@ int HandOverWith(const InstanceLocation& location, const std::string& programPat
       NeedsStartRequestWith(request, actions)
           ? HandOverStart(location, request, *wait)
           : HandOver(location, HandoverText(programPath, request.arguments), *wait);
-  if (result == HandoverResult::Answered && Has(actions, SwitchAction::Kind::Quit))
-    AwaitInstanceEnd(location, kQuitWait);  // so that a script may start Hopp again at once
+  // "--quit" returns once the copy has ended, so that a script may start Hopp again at once.
+  if (result == HandoverResult::Answered && Has(actions, SwitchAction::Kind::Quit) &&
+      !AwaitInstanceEnd(location, wait->endWithin)) {
+    errors << "Hopp: the running copy was asked to quit but has not ended within "
+           << Duration(wait->endWithin)
+           << "; it may be asking something on screen, or be hung. Answer it, or end its "
+              "process.\n";
+    return 1;
+  }
   if (result != HandoverResult::TimedOut) return 0;
   errors << "Hopp: the running copy did not answer within " << Duration(wait->answerWithin)
          << "; it may be hung. Quit it (or end its process) and start Hopp again.\n";

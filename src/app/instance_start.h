@@ -39,7 +39,8 @@ bool NeedsStartRequest(const StartRequest& request);
 // start request; the exit status of this start. A first copy that does not answer in time is
 // reported on `errors` and ends the start with status 1. As on a first start of a copy that is
 // just starting or ending, a copy that takes nothing ends the start quietly with 0. After
-// "--quit" the start ends once the first copy has (within a few seconds).
+// "--quit" the start ends once the first copy has; one that has not ended within a few seconds
+// is reported on `errors` and ends the start with status 1.
 int HandOverAndEnd(const InstanceLocation& location, const std::string& programPath,
                    const StartRequest& request, std::ostream& errors,
                    std::optional<HandoverWait> wait = std::nullopt);

@@ -20,6 +20,8 @@ struct HandoverWait {
   std::chrono::milliseconds connectFor = std::chrono::seconds(5);
   // From the connection on: sending the text and the first copy carrying it out.
   std::chrono::milliseconds answerWithin = std::chrono::seconds(20);
+  // After "--quit" was answered: the first copy saving its files and ending.
+  std::chrono::milliseconds endWithin = std::chrono::seconds(10);
 };
 
 // A later start's hand-over: connects to the first copy, sends `text` as a frame of kind 1

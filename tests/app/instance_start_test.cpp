@@ -94,6 +94,20 @@ TEST(InstanceStartTest, QuitWaitsUntilTheFirstCopyHasEnded) {
   EXPECT_NE(InstanceServer::TryClaim(location), nullptr);
 }
 
+// A copy that answers "--quit" but stays (hung in its save, or asking on screen) is a failure.
+TEST(InstanceStartTest, QuitReportsACopyThatDoesNotEnd) {
+  test::TempTree tree;
+  const InstanceLocation location = InstanceLocationIn(tree.root());
+  std::unique_ptr<InstanceServer> first = InstanceServer::TryClaim(location);
+  first->Start([](std::string, HandoverReply) {}, {},
+               [](StartRequest, HandoverReply reply) { reply.Done(); });
+  std::ostringstream errors;
+  EXPECT_EQ(HandOverAndEnd(location, "/usr/bin/hopp", {{}, {}, {"--quit"}}, errors,
+                           HandoverWait{.endWithin = 200ms}),
+            1);
+  EXPECT_NE(errors.str().find("has not ended"), std::string::npos) << errors.str();
+}
+
 // Plain switches keep to the kind-1 text; a start-up token or a long option without a switch
 // needs the start request.
 TEST(InstanceStartTest, OnlyTokensAndWindowCommandsNeedAStartRequest) {
