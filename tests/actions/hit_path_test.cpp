@@ -2,30 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include "index/rebuild.h"
-#include "support/fake_services.h"
-#include "support/temp_tree.h"
+#include "support/tree_rebuild.h"
 
 namespace hopp {
 namespace {
-
-// The index of the whole tree, as a rebuild makes it.
-RebuildResult IndexOf(const test::TempTree& tree) {
-  RebuildRequest request;
-  request.dirList = {tree.root()};
-  request.options.ScanMyDocument = request.options.ScanDeskTop = false;
-  request.options.IgnoreSystem = false;
-  test::RecordingTypeNames typeNames;
-  KindTable kinds(typeNames);
-  test::FixedSpecialFolders folders;
-  return BuildIndex(request, kinds, folders);
-}
 
 TEST(HitPathTest, HitPathsAreOnDiskFullPathsTopRowFirst) {
   test::TempTree tree;
   tree.WriteFile("Docs/Report One.TXT");
   tree.WriteFile("Docs/Sub/deep.txt");
-  const RebuildResult result = IndexOf(tree);
+  const RebuildResult result = test::RebuildOfTree(tree);
   ASSERT_EQ(result.error, "");
   const FileIndex& index = *result.index;
 
@@ -51,7 +37,7 @@ TEST(HitPathTest, RowsOfHitPathsFindTheSameEntriesAgain) {
   tree.WriteFile("a/same.txt");
   tree.WriteFile("b/same.txt");
   tree.WriteFile("b/other.txt");
-  const RebuildResult result = IndexOf(tree);
+  const RebuildResult result = test::RebuildOfTree(tree);
   ASSERT_EQ(result.error, "");
   const FileIndex& index = *result.index;
   HitList hits;

@@ -4,22 +4,14 @@
 
 #include <memory>
 
-#include "index/rebuild.h"
-#include "support/fake_services.h"
 #include "support/temp_tree.h"
+#include "support/tree_rebuild.h"
 
 namespace hopp {
 namespace {
 
 std::shared_ptr<FileIndex> IndexOf(const test::TempTree& tree) {
-  RebuildRequest request;
-  request.dirList = {tree.root()};
-  request.options.ScanMyDocument = request.options.ScanDeskTop = false;
-  request.options.IgnoreSystem = false;
-  test::RecordingTypeNames typeNames;
-  KindTable kinds(typeNames);
-  test::FixedSpecialFolders folders;
-  RebuildResult result = BuildIndex(request, kinds, folders);
+  RebuildResult result = test::RebuildOfTree(tree);
   EXPECT_EQ(result.error, "");
   return std::move(result.index);
 }

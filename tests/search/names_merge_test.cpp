@@ -4,16 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
 
 #include "base/worker_pool.h"
 #include "index/index_assembler.h"
-#include "index/rebuild.h"
 #include "support/fake_services.h"
+#include "support/owner_queue.h"
 #include "support/synthetic_tree.h"
 #include "support/temp_tree.h"
+#include "support/tree_rebuild.h"
 
 namespace hopp {
 namespace {
@@ -21,51 +19,8 @@ namespace {
 using ::testing::Contains;
 using ::testing::Not;
 
-// The owner's thread, played by the test's: what the merge posts waits here until the test
-// runs it.
-class OwnerTasks {
- public:
-  NamesMerge::Post Post() {
-    return [this](std::function<void()> task) {
-      {
-        const std::lock_guard hold(lock_);
-        tasks_.push_back(std::move(task));
-      }
-      posted_.notify_all();
-    };
-  }
-  std::function<void()> WaitForTask() {
-    std::unique_lock hold(lock_);
-    posted_.wait(hold, [this] { return !tasks_.empty(); });
-    std::function<void()> task = std::move(tasks_.front());
-    tasks_.pop_front();
-    return task;
-  }
-  // Runs what has been posted so far.
-  void RunPosted() {
-    std::deque<std::function<void()>> tasks;
-    {
-      const std::lock_guard hold(lock_);
-      tasks.swap(tasks_);
-    }
-    for (auto& task : tasks) task();
-  }
-
- private:
-  std::mutex lock_;
-  std::condition_variable posted_;
-  std::deque<std::function<void()>> tasks_;  // Under lock_.
-};
-
 std::shared_ptr<const FileIndex> IndexOf(const test::TempTree& tree) {
-  RebuildRequest request;
-  request.dirList = {tree.root()};
-  request.options.ScanMyDocument = request.options.ScanDeskTop = false;
-  request.options.IgnoreSystem = false;
-  test::RecordingTypeNames typeNames;
-  KindTable kinds(typeNames);
-  test::FixedSpecialFolders folders;
-  RebuildResult result = BuildIndex(request, kinds, folders);
+  RebuildResult result = test::RebuildOfTree(tree);
   EXPECT_EQ(result.error, "");
   return std::move(result.index);
 }
@@ -136,13 +91,15 @@ TEST(NamesMergeTest, TheNamesJoinTheListWithWhatChangedMeanwhile) {
   for (const MergeCase& c : cases) {
     WordList words("");
     for (const std::string& word : c.held) words.Add(word);
-    OwnerTasks owner;
+    test::OwnerQueue owner;
     int done = 0;
     NamesMerge merge(
-        words, index, owner.Post(), [&done] { ++done; }, "");
+        words, index, owner.Poster(), [&done] { ++done; }, "");
     c.meanwhile(words);
     EXPECT_FALSE(merge.Delivered()) << c.what;
-    owner.WaitForTask()();
+    const std::function<void()> delivery = owner.TakeNext();
+    ASSERT_TRUE(delivery) << c.what;
+    delivery();
     EXPECT_TRUE(merge.Delivered()) << c.what;
     EXPECT_EQ(done, 1) << c.what;
     for (const std::string& word : c.holds)
@@ -161,15 +118,18 @@ TEST(NamesMergeTest, AJobDestroyedBeforeItsDeliveryDeliversNothing) {
     WordList words("");
     words.Add("held");
     const std::vector<std::string> before = words.entries();
-    OwnerTasks owner;
+    test::OwnerQueue owner;
     bool done = false;
     auto merge = std::make_unique<NamesMerge>(
-        words, index, owner.Post(), [&done] { done = true; }, "");
+        words, index, owner.Poster(), [&done] { done = true; }, "");
     std::function<void()> waiting;
-    if (resultWaiting) waiting = owner.WaitForTask();
+    if (resultWaiting) {
+      waiting = owner.TakeNext();
+      ASSERT_TRUE(waiting);
+    }
     merge.reset();
     if (waiting) waiting();
-    owner.RunPosted();
+    owner.RunAll();
     EXPECT_FALSE(done) << resultWaiting;
     EXPECT_EQ(words.entries(), before) << resultWaiting;
   }

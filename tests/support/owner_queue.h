@@ -25,6 +25,14 @@ class OwnerQueue {
     return changed_.wait_for(lock, std::chrono::seconds(10),
                              [&] { return tasks_.size() >= count; });
   }
+  // Waits for the first task posted and takes it out without running it; empty when none came.
+  std::function<void()> TakeNext() {
+    if (!WaitQueued(1)) return {};
+    std::lock_guard lock(mutex_);
+    std::function<void()> task = std::move(tasks_.front());
+    tasks_.erase(tasks_.begin());
+    return task;
+  }
   // Runs what was posted, in order; returns how many tasks ran.
   size_t RunAll() {
     std::vector<std::function<void()>> tasks;
